@@ -1,0 +1,17 @@
+// Reading an offset typed by the operator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace rnxmark {
+
+// Milliseconds from text: a decimal integer with blanks around it and an
+// optional sign; failing that a decimal number with a point or an exponent,
+// truncated toward zero ("12.7" is 12, "1e3" is 1000). Anything else, the
+// empty text, base prefixes, inf and nan included, holds no number; so does
+// a value outside a signed 64-bit integer.
+std::optional<std::int64_t> parse_offset(std::string_view text);
+
+}  // namespace rnxmark

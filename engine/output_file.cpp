@@ -1,0 +1,128 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+namespace {
+
+constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
+std::string cannot_write(const std::filesystem::path& path, const std::string& reason) {
+    return "cannot write " + platform::utf8_from_path(path) + ": " + reason;
+}
+
+}  // namespace
+
+std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
+                                              std::FILE** opened) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string name = platform::utf8_from_path(path.filename());
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            path.parent_path() /
+            platform::path_from_utf8("." + name + "." + std::to_string(random() % 1000000000) + ".tmp");
+        errno = 0;
+        std::FILE* f = platform::create_new_file(candidate);
+        if (f) {
+            if (opened)
+                *opened = f;
+            else
+                std::fclose(f);
+            return candidate;
+        }
+        error = errno ? errno : EIO;
+        if (error != EEXIST) break;
+    }
+    throw run_error(cannot_write(path, std::strerror(error)));
+}
+
+void rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) throw run_error(cannot_write(to, ec.message()));
+}
+
+void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::filesystem::path temporary = create_temporary_beside(to);
+    std::error_code ec;
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (!ec) {
+        std::filesystem::rename(temporary, to, ec);
+        if (!ec) return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    // Tell apart a source that can't be read from a copy that can't be written.
+    errno = 0;
+    if (std::FILE* f = platform::open_for_reading(from)) {
+        std::fclose(f);
+        throw run_error(cannot_write(to, ec.message()));
+    }
+    throw run_error("cannot read " + platform::utf8_from_path(from) + ": " +
+                    std::strerror(errno ? errno : EIO));
+}
+
+output_file::output_file(const std::filesystem::path& path)
+    : path_(path), buffer_(buffer_size) {
+    temporary_ = create_temporary_beside(path, &file_);
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+output_file::~output_file() {
+    if (committed_) return;
+    if (file_) std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+}
+
+void output_file::fail(int error) const {
+    throw run_error(cannot_write(path_, std::strerror(error ? error : EIO)));
+}
+
+void output_file::flush_buffer() {
+    if (used_ == 0) return;
+    errno = 0;
+    const std::size_t n = std::fwrite(buffer_.data(), 1, used_, file_);
+    if (n != used_) fail(errno);
+    used_ = 0;
+}
+
+void output_file::write_bytes(std::string_view bytes) {
+    if (bytes.size() > buffer_.size() - used_) {
+        flush_buffer();
+        if (bytes.size() > buffer_.size()) {
+            errno = 0;
+            if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void output_file::write_line(std::string_view text, bool has_end) {
+    if (missing_end_) write_bytes(platform::native_line_end());
+    write_bytes(text);
+    if (has_end) write_bytes(platform::native_line_end());
+    missing_end_ = !has_end;
+}
+
+void output_file::commit() {
+    flush_buffer();
+    errno = 0;
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0) fail(errno);
+    rename_into_place(temporary_, path_);
+    committed_ = true;
+}
+
+}  // namespace rnxmark

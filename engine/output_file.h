@@ -1,0 +1,59 @@
+// A file that appears under its name only when it is complete: it is written
+// to a new temporary file in the same folder and renamed into place, so a
+// failed run never leaves a partial or emptied file, and an older file of the
+// same name survives until the new one is whole.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rnxmark {
+
+class output_file {
+public:
+    // Creates the temporary file; a run_error names the file on failure.
+    explicit output_file(const std::filesystem::path& path);
+    ~output_file();
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+
+    // Writes a line and the platform's line end when has_end is set. A line
+    // written without its end gets one before anything else is written, so
+    // two lines are never glued together.
+    void write_line(std::string_view text, bool has_end);
+
+    // Flushes, closes and renames the file into place.
+    void commit();
+
+    const std::filesystem::path& temporary_path() const { return temporary_; }
+
+private:
+    void write_bytes(std::string_view bytes);
+    void flush_buffer();
+    [[noreturn]] void fail(int error) const;
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    bool missing_end_ = false;
+    bool committed_ = false;
+};
+
+// A new, empty file beside `path` with a name of its own; the caller removes
+// or renames it. Throws run_error naming `path`.
+std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
+                                              std::FILE** opened = nullptr);
+
+// Copies the file to `to` through a temporary file and a rename. The
+// platform's own file copy does the work.
+void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Renames `from` onto `to`; throws run_error naming `to`.
+void rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace rnxmark

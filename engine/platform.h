@@ -1,0 +1,53 @@
+// The few things that differ between Windows and the rest; platform.cpp is
+// the only file with platform calls.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rnxmark::platform {
+
+// What a written line end is on this platform: CR LF on Windows, LF elsewhere.
+std::string_view native_line_end();
+
+// Local calendar time of a moment given in seconds since 1970.
+std::tm local_time(std::time_t when);
+
+// Opens for reading, or creates a file that must not exist yet, in binary
+// mode; nullptr with errno set on failure.
+std::FILE* open_for_reading(const std::filesystem::path& path);
+std::FILE* create_new_file(const std::filesystem::path& path);
+
+// Checks bytes in the platform's default text encoding (UTF-8 here, the ANSI
+// code page on Windows) block by block; a character may straddle two blocks.
+class encoding_check {
+public:
+    encoding_check();
+    // Returns the index in [data, data+size) of the first byte that can't
+    // be part of a defined character, or size when all is well so far.
+    std::size_t feed(const char* data, std::size_t size);
+    // At the end of the input: true when no character was left unfinished.
+    bool finish() const { return pending_ == 0; }
+    // Bytes seen of a character that is not finished yet; after a failure,
+    // those of the broken character before the byte that broke it.
+    std::size_t unfinished_bytes() const { return pending_ > 0 ? started_ : 0; }
+
+private:
+    std::size_t pending_ = 0;   // continuation bytes still expected
+    std::size_t started_ = 0;   // bytes of the unfinished character seen
+    unsigned char lead_ = 0;    // its first byte
+    bool utf8_ = true;
+};
+
+// The name of that encoding, for messages.
+std::string_view encoding_name();
+
+// Paths in and out of UTF-8 text, whatever the platform's path encoding.
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string utf8_from_path(const std::filesystem::path& path);
+
+}  // namespace rnxmark::platform

@@ -1,0 +1,191 @@
+#include "run.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "header_note.h"
+#include "line_reader.h"
+#include "output_file.h"
+#include "platform.h"
+#include "run_paths.h"
+#include "time_marks.h"
+
+namespace rnxmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The header notes become the fourth line of the file.
+constexpr std::uint64_t lines_before_notes = 3;
+
+std::string name_of(const fs::path& path) { return platform::utf8_from_path(path); }
+
+// What we check the input against after the second read, to be sure that
+// both reads saw the same file.
+struct file_identity {
+    std::uintmax_t size = 0;
+    fs::file_time_type written{};
+    friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+
+file_identity identify(const fs::path& input) {
+    std::error_code ec;
+    file_identity id;
+    id.size = fs::file_size(input, ec);
+    if (!ec) id.written = fs::last_write_time(input, ec);
+    if (ec) throw run_error("cannot read " + name_of(input) + ": " + ec.message());
+    return id;
+}
+
+void check_input(const fs::path& input) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(input, ec);
+    if (ec && status.type() != fs::file_type::not_found)
+        throw run_error("cannot read " + name_of(input) + ": " + ec.message());
+    if (status.type() == fs::file_type::not_found)
+        throw run_error("cannot read " + name_of(input) + ": " +
+                        std::make_error_code(std::errc::no_such_file_or_directory).message());
+    if (status.type() == fs::file_type::directory)
+        throw run_error("cannot read " + name_of(input) + ": " +
+                        std::make_error_code(std::errc::is_a_directory).message());
+}
+
+[[noreturn]] void bad_time(const fs::path& input, std::uint64_t line_number,
+                           const std::exception& e) {
+    throw run_error("cannot read " + name_of(input) + ": line " + std::to_string(line_number) +
+                    ": " + e.what());
+}
+
+struct first_read {
+    extracted_marks marks;
+    std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
+};
+
+// Pass 1 over the whole file, keeping only the marks.
+first_read read_marks(const fs::path& input, const run_settings& s) {
+    first_read result;
+    line_reader reader(input, true);
+    text_line line;
+    while (reader.next(line)) {
+        ++result.lines;
+        try {
+            extract_time_marks(line.text, s.duplicate, s.offset2, result.marks);
+        } catch (const epoch_time_error& e) {
+            bad_time(input, result.lines, e);
+        }
+    }
+    result.bytes = reader.bytes_read();
+    return result;
+}
+
+std::vector<std::string> header_notes(const run_settings& s, std::uint64_t lines) {
+    const std::string when = note_time_text();
+    std::vector<std::string> notes{header_note(manipulation_prefix, s.offset, when)};
+    if (s.duplicate) {
+        // Each note is inserted as the fourth line in turn, so the later one
+        // stands above; a short file gets them appended in the order made.
+        std::string dup = header_note(duplication_prefix, s.offset2, when);
+        if (lines >= lines_before_notes)
+            notes.insert(notes.begin(), std::move(dup));
+        else
+            notes.push_back(std::move(dup));
+    }
+    return notes;
+}
+
+}  // namespace
+
+std::string log_file_from_text(std::string_view text) {
+    std::string path;
+    path.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(path),
+                 [](char c) { return c != '\n' && c != '\r'; });
+    return path;
+}
+
+run_outcome run(const run_settings& s, run_log& log) {
+    if (s.log_file.empty() || s.log_file == path_placeholder) {
+        log.show_warning("please select observation file");
+        log.clear();
+        return run_outcome::no_file;
+    }
+    const fs::path input = platform::path_from_utf8(s.log_file);
+    if (!has_obs_in_name(input))
+        throw run_error("cannot process " + s.log_file +
+                        ": the file name holds no \".obs\" to derive the backup and output names from");
+    const fs::path output = output_path(input, s.offset, s.duplicate, s.offset2);
+
+    check_input(input);
+    copy_file_atomically(input, backup_path(input));
+
+    log.append("loading RINEX file, please be patient\n");
+    if (!log.refresh()) throw run_stopped();
+
+    const file_identity before = identify(input);
+    first_read first = read_marks(input, s);
+    const std::vector<std::string> notes = header_notes(s, first.lines);
+
+    if (first.marks.events.empty()) {
+        log.show_warning("no valid events found in observation file");
+        log.clear();
+        return run_outcome::no_events;
+    }
+    log.append("time marks, valid: " + std::to_string(first.marks.events.size()) +
+               ", invalid: " + std::to_string(first.marks.itm) + "\n");
+
+    std::vector<timed_mark> marks;
+    try {
+        marks = order_time_marks(shift_time_marks(first.marks.events, s.offset));
+    } catch (const epoch_time_error& e) {
+        throw run_error("cannot shift the time marks of " + name_of(input) + ": " + e.what());
+    }
+    first.marks.events.clear();
+    first.marks.events.shrink_to_fit();
+
+    if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
+    if (s.duplicate)
+        log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
+
+    // Second read: the kept lines, with the notes after the third line, flow
+    // through the merge straight into the output.
+    output_file out(output);
+    line_reader reader(input, false);
+    std::uint64_t line_number = 0;
+    std::size_t notes_given = 0;
+    extracted_marks seen;
+    const auto next_kept = [&](text_line& line) {
+        for (;;) {
+            const bool notes_due = line_number >= lines_before_notes || line_number == first.lines;
+            if (notes_due && notes_given < notes.size()) {
+                line = {notes[notes_given++], true};
+                return true;
+            }
+            if (!reader.next(line)) return false;
+            ++line_number;
+            const line_kind kind = classify_line(line.text);
+            if (kind == line_kind::other) return true;
+            seen.itm += kind == line_kind::invalid_mark;
+            seen.valid += kind == line_kind::valid_mark;
+        }
+    };
+    const auto write = [&](std::string_view text, bool has_end) { out.write_line(text, has_end); };
+    try {
+        merge_time_marks(next_kept, marks, log, write);
+    } catch (const epoch_time_error& e) {
+        bad_time(input, line_number, e);
+    }
+
+    if (reader.bytes_read() != first.bytes || line_number != first.lines ||
+        seen.valid != first.marks.valid || seen.itm != first.marks.itm || identify(input) != before)
+        throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+
+    log.append("\nwriting output file\n");
+    out.commit();
+    log.append("processing finished\n");
+    log.show_end();
+    return run_outcome::written;
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,108 @@
+#include "time_marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "run_error.h"
+
+namespace rnxmark {
+
+line_kind classify_line(std::string_view text) {
+    if (text.starts_with('>')) {
+        if (text.ends_with("5  1")) return line_kind::invalid_mark;
+        if (text.ends_with("5  0")) return line_kind::valid_mark;
+        return line_kind::other;
+    }
+    return text == invalid_mark_comment ? line_kind::invalid_mark_comment : line_kind::other;
+}
+
+bool extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
+                        extracted_marks& marks) {
+    switch (classify_line(text)) {
+        case line_kind::invalid_mark:
+            ++marks.itm;
+            return false;
+        case line_kind::invalid_mark_comment:
+            return false;
+        case line_kind::valid_mark:
+            ++marks.valid;
+            marks.events.emplace_back(text);
+            if (duplicate) marks.events.push_back(shift_mark_line(text, offset2));
+            return false;
+        case line_kind::other:
+            break;
+    }
+    return true;
+}
+
+std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,
+                                          std::int64_t offset) {
+    std::vector<std::string> shifted;
+    shifted.reserve(events.size());
+    for (const std::string& e : events) shifted.push_back(shift_mark_line(e, offset));
+    return shifted;
+}
+
+full_time read_full_time(std::string_view line) {
+    return {parse_epoch_time(time_window(line)), fine_digits(line)};
+}
+
+std::vector<timed_mark> order_time_marks(const std::vector<std::string>& events_off) {
+    std::vector<timed_mark> marks;
+    marks.reserve(events_off.size());
+    for (const std::string& e : events_off) {
+        const full_time t = read_full_time(e);
+        marks.push_back({e, t.window, std::string(t.fine)});
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const timed_mark& a, const timed_mark& b) { return a.time() < b.time(); });
+    return marks;
+}
+
+bool may_be_anchor(std::string_view text) {
+    return text.starts_with("> 2") && !text.ends_with("5  0");
+}
+
+std::string progress_text(std::size_t y, std::size_t n) {
+    // Divide first, as the percentage is defined: 109 of 200 is
+    // 54.50000000000001 and so 55; nearbyint rounds halves to even.
+    const double p = static_cast<double>(y) / static_cast<double>(n) * 100.0;
+    return "moving events: " + std::to_string(static_cast<long long>(std::nearbyint(p))) + "%";
+}
+
+void merge_time_marks(const std::function<bool(text_line&)>& next_kept,
+                      const std::vector<timed_mark>& marks, run_log& log,
+                      const std::function<void(std::string_view, bool)>& write) {
+    const std::size_t n = marks.size();
+    std::size_t next = 0;
+    // Before each mark is looked for, the log shows how far the run has got.
+    const auto announce = [&] {
+        if (next == n) return;
+        log.replace_last_line(progress_text(next + 1, n));
+        log.show_end();
+        if (!log.refresh()) throw run_stopped();
+    };
+
+    log.append(progress_text(0, n));
+    announce();
+    text_line line;
+    while (next_kept(line)) {
+        if (next < n && may_be_anchor(line.text)) {
+            const full_time t = read_full_time(line.text);
+            while (next < n && t > marks[next].time()) {
+                write(marks[next].line, true);
+                ++next;
+                announce();
+            }
+        }
+        write(line.text, line.has_end);
+    }
+    // Later than every epoch: they follow the last line, still in order.
+    while (next < n) {
+        write(marks[next].line, true);
+        ++next;
+        announce();
+    }
+}
+
+}  // namespace rnxmark
