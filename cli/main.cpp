@@ -1,0 +1,11 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console.h"
+
+int main(int argc, char** argv) {
+    rnxmark::console::catch_interrupt();
+    return rnxmark::command_line_main(std::vector<std::string>(argv, argv + argc), stdout, stderr);
+}
