@@ -1,0 +1,88 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "run_error.h"
+#include "temp_folder.h"
+
+namespace rnxmark {
+namespace {
+
+using testing::temp_folder;
+using testing::write_file;
+
+struct read_line {
+    std::string text;
+    bool has_end;
+    friend bool operator==(const read_line&, const read_line&) = default;
+};
+
+std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t block_size) {
+    line_reader reader(file, true, block_size);
+    std::vector<read_line> lines;
+    text_line line;
+    while (reader.next(line)) lines.push_back({std::string(line.text), line.has_end});
+    return lines;
+}
+
+std::string reason_for(const std::filesystem::path& file, std::size_t block_size) {
+    try {
+        read_all(file, block_size);
+    } catch (const run_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(line_reader, every_block_size_gives_the_same_lines) {
+    temp_folder dir;
+    // LF, CR LF, lone CR, an empty line, two-, three- and four-byte UTF-8,
+    // and a last line without its end.
+    const std::string bytes = "header\r\nä line\n\r\nmixed\rend € here\r\n\n𝄞 clef\rlast";
+    write_file(dir / "f.obs", bytes);
+    const std::vector<read_line> expected{
+        {"header", true}, {"ä line", true}, {"", true},        {"mixed", true},
+        {"end € here", true}, {"", true},   {"𝄞 clef", true}, {"last", false}};
+    for (std::size_t block = 1; block <= bytes.size() + 1; ++block)
+        EXPECT_EQ(read_all(dir / "f.obs", block), expected) << "block size " << block;
+}
+
+TEST(line_reader, a_file_ending_in_a_line_end_has_no_extra_line) {
+    temp_folder dir;
+    for (const char* bytes : {"a\n", "a\r\n", "a\r"}) {
+        write_file(dir / "f.obs", bytes);
+        for (std::size_t block : {1u, 2u, 64u})
+            EXPECT_EQ(read_all(dir / "f.obs", block), (std::vector<read_line>{{"a", true}}));
+    }
+    write_file(dir / "f.obs", "");
+    EXPECT_TRUE(read_all(dir / "f.obs", 8).empty());
+}
+
+TEST(line_reader, names_the_file_and_the_byte_of_bad_utf8) {
+    temp_folder dir;
+    const auto file = dir / "bad.obs";
+    const std::string name = file.string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"ok\n\xff rest", "invalid UTF-8 at byte 3"},
+        {"ok\nab\xc3(", "invalid UTF-8 at byte 5"},        // lead without continuation
+        {"\xc0\xaf", "invalid UTF-8 at byte 0"},            // overlong '/'
+        {"x\xed\xa0\x80", "invalid UTF-8 at byte 1"},       // a surrogate
+        {"x\xf4\x90\x80\x80", "invalid UTF-8 at byte 1"},   // above U+10FFFF
+        {"abc\xe2\x82", "invalid UTF-8 at byte 3"},         // cut short by the end of the file
+    };
+    for (const auto& [bytes, reason] : cases) {
+        write_file(file, bytes);
+        for (std::size_t block : {1u, 3u, 4096u})
+            EXPECT_EQ(reason_for(file, block), "cannot read " + name + ": " + reason)
+                << "block size " << block;
+    }
+}
+
+TEST(line_reader, fails_on_a_missing_file_with_its_name) {
+    temp_folder dir;
+    EXPECT_EQ(reason_for(dir / "none.obs", 16),
+              "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace rnxmark

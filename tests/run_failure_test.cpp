@@ -1,0 +1,141 @@
+// Runs that cannot finish: each names the file and the reason, leaves the
+// input as it was and no partial or temporary file behind.
+#include <gtest/gtest.h>
+
+#include "recording_log.h"
+#include "run.h"
+#include "temp_folder.h"
+
+namespace rnxmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::recording_log;
+using testing::temp_folder;
+using testing::write_file;
+
+const std::string good =
+    "H1\nH2\nH3\n"
+    "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+    "> 2019 06 12 10 15 30.1000000  5  0\n"
+    "> 2019 06 12 10 15 30.2000000  0  1\nG01 b\n"
+    "> 2019 06 12 10 15 30.3000000  5  0\n"
+    "> 2019 06 12 10 15 30.4000000  0  1\nG01 c\n";
+
+// Runs on dir/name and returns the error's text, or "" when there was none.
+std::string failure_of(const fs::path& file, run_settings s, recording_log& log) {
+    s.log_file = file.string();
+    try {
+        run(s, log);
+    } catch (const run_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string failure_of(const fs::path& file, run_settings s = {}) {
+    recording_log log;
+    return failure_of(file, std::move(s), log);
+}
+
+TEST(run_failure, missing_file_or_a_name_without_obs_writes_nothing) {
+    temp_folder dir;
+    EXPECT_EQ(failure_of(dir / "none.obs"),
+              "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
+    EXPECT_TRUE(dir.names().empty());
+
+    write_file(dir / "SITE.OBS", good);
+    const std::string reason = failure_of(dir / "SITE.OBS");
+    EXPECT_NE(reason.find((dir / "SITE.OBS").string()), std::string::npos) << reason;
+    EXPECT_NE(reason.find("no \".obs\""), std::string::npos) << reason;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"SITE.OBS"});
+    EXPECT_EQ(read_file(dir / "SITE.OBS"), good);
+
+    fs::create_directory(dir / "folder.obs");
+    EXPECT_EQ(failure_of(dir / "folder.obs"),
+              "cannot read " + (dir / "folder.obs").string() + ": Is a directory");
+}
+
+struct bad_input_case {
+    const char* name;
+    std::string input;
+    bool duplicate;
+    std::string reason;  // after "cannot ... <file>"
+};
+
+void PrintTo(const bad_input_case& c, std::ostream* os) { *os << c.name; }
+
+class bad_input_test : public ::testing::TestWithParam<bad_input_case> {};
+
+TEST_P(bad_input_test, stops_with_the_reason_and_keeps_only_the_backup) {
+    const bad_input_case& c = GetParam();
+    temp_folder dir;
+    write_file(dir / "site.obs", c.input);
+    // An older output of the same name survives a failed run.
+    const std::string output = c.duplicate ? "site_0ms_offset_dpl_tm_250ms_offset.obs"
+                                                    : "site_0ms_offset.obs";
+    write_file(dir / output, "older output");
+
+    const std::string reason = failure_of(dir / "site.obs", {"", 0, c.duplicate, 250});
+    EXPECT_NE(reason.find((dir / "site.obs").string()), std::string::npos) << reason;
+    EXPECT_TRUE(reason.ends_with(c.reason)) << reason;
+    EXPECT_EQ(read_file(dir / "site.obs"), c.input);
+    EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
+    EXPECT_EQ(read_file(dir / output), "older output");
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    inputs, bad_input_test,
+    ::testing::Values(
+        bad_input_case{"invalid_utf8", good + "\xe9t\xe9\n", false, "invalid UTF-8 at byte 207"},
+        bad_input_case{"mark_window_in_pass_1", good + "> 2019 06 12 10 15 60.0000000  5  0\n",
+                       true, "line 12: invalid epoch time \"2019 06 12 10 15 60.0000\""},
+        bad_input_case{"mark_window_in_pass_2", good + "> 2019 02 30 10 15 30.0000000  5  0\n",
+                       false, "invalid epoch time \"2019 02 30 10 15 30.0000\""},
+        bad_input_case{"anchor_window_in_pass_3",
+                       "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
+                       "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",
+                       false, "line 5: invalid epoch time \"2019 06 12 25 15 30.0000\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(run_failure, folders_where_the_backup_or_output_go) {
+    temp_folder dir;
+    write_file(dir / "site.obs", good);
+    fs::create_directory(dir / "site_backup.obs");
+    EXPECT_EQ(failure_of(dir / "site.obs"),
+              "cannot write " + (dir / "site_backup.obs").string() + ": Is a directory");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    fs::remove(dir / "site_backup.obs");
+
+    fs::create_directory(dir / "site_0ms_offset.obs");
+    EXPECT_EQ(failure_of(dir / "site.obs"),
+              "cannot write " + (dir / "site_0ms_offset.obs").string() + ": Is a directory");
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"site.obs", "site_0ms_offset.obs", "site_backup.obs"}));
+    EXPECT_TRUE(fs::is_empty(dir / "site_0ms_offset.obs"));
+}
+
+TEST(run_failure, a_stop_asked_for_during_the_merge_leaves_no_output) {
+    temp_folder dir;
+    write_file(dir / "site.obs", good);
+    recording_log log;
+    log.on_refresh = [](int n) { return n < 3; };  // the start, the first mark, then stop
+    EXPECT_EQ(failure_of(dir / "site.obs", {}, log), "stopped before the end");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_EQ(log.lines().back(), "moving events: 100%");
+}
+
+TEST(run_failure, a_stop_at_the_start_leaves_only_the_backup) {
+    temp_folder dir;
+    write_file(dir / "site.obs", good);
+    recording_log log;
+    log.on_refresh = [](int) { return false; };
+    EXPECT_EQ(failure_of(dir / "site.obs", {}, log), "stopped before the end");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"loading RINEX file, please be patient"});
+}
+
+}  // namespace
+}  // namespace rnxmark

@@ -1,0 +1,188 @@
+// Whole runs on small files, compared byte for byte with what the operator
+// must get. The suite runs with TZ=UTC and SOURCE_DATE_EPOCH fixed.
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include "recording_log.h"
+#include "temp_folder.h"
+#include "time_marks.h"
+
+namespace rnxmark {
+namespace {
+
+using testing::read_file;
+using testing::recording_log;
+using testing::temp_folder;
+using testing::write_file;
+
+const std::string comment = std::string(invalid_mark_comment) + "\n";
+const std::string header =
+    "     3.04           OBSERVATION DATA    M                   RINEX VERSION / TYPE\n"
+    "UAV-CAM-01                                                  MARKER NAME\n"
+    "                                                            END OF HEADER\n";
+const std::string manipulation_100 =
+    "event manipulation: 0100 [ms] offset, 2026-06-01 08:00:00   COMMENT\n";
+const std::string data =
+    "> 2019 06 12 10 15 30.0000000  0  1\n"
+    "G01  20669383.298 6\n"
+    "> 2019 06 12 10 15 30.1234567  5  0\n"
+    "> 2019 06 12 10 15 30.2000000  0  1\n"
+    "G01  20669383.398 6\n"
+    "> 2019 06 12 10 15 30.2500000  5  1\n" +
+    comment +
+    "> 2019 06 12 10 15 30.3000000  5  0\n"
+    "> 2019 06 12 10 15 30.4000000  0  1\n"
+    "G01  20669383.498 6\n"
+    "> 2019 06 12 10 15 30.4100000  5  0\n"
+    "> 2019 06 12 10 15 30.6000000  0  1\n"
+    "G01  20669383.598 6\n";
+
+struct run_case {
+    const char* name;
+    std::string input;
+    std::int64_t offset;
+    bool duplicate;
+    std::int64_t offset2;
+    const char* output_name;
+    std::string output;
+    std::vector<std::string> log;
+};
+
+void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string done_log_tail = "writing output file";
+
+std::vector<run_case> cases() {
+    return {
+        {"offset_100", header + data, 100, false, 250, "site_100ms_offset.obs",
+         header + manipulation_100 +
+             "> 2019 06 12 10 15 30.0000000  0  1\n"
+             "G01  20669383.298 6\n"
+             "> 2019 06 12 10 15 30.2000000  0  1\n"
+             "G01  20669383.398 6\n"
+             "> 2019  6 12 10 15 30.2234567  5  0\n"
+             "> 2019 06 12 10 15 30.4000000  0  1\n"
+             "G01  20669383.498 6\n"
+             // at exactly the epoch's time: after its record
+             "> 2019  6 12 10 15 30.4000000  5  0\n"
+             "> 2019  6 12 10 15 30.5100000  5  0\n"
+             "> 2019 06 12 10 15 30.6000000  0  1\n"
+             "G01  20669383.598 6\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 3, invalid: 1",
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail, "processing finished"}},
+        {"duplicated_with_zero_offset", header + data, 0, true, 250,
+         "site_0ms_offset_dpl_tm_250ms_offset.obs",
+         header +
+             "event duplication:  0250 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+             "event manipulation: 0000 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+             "> 2019 06 12 10 15 30.0000000  0  1\n"
+             "G01  20669383.298 6\n"
+             "> 2019  6 12 10 15 30.1234567  5  0\n"
+             "> 2019 06 12 10 15 30.2000000  0  1\n"
+             "G01  20669383.398 6\n"
+             "> 2019  6 12 10 15 30.3000000  5  0\n"
+             "> 2019  6 12 10 15 30.3734567  5  0\n"
+             "> 2019 06 12 10 15 30.4000000  0  1\n"
+             "G01  20669383.498 6\n"
+             "> 2019  6 12 10 15 30.4100000  5  0\n"
+             "> 2019  6 12 10 15 30.5500000  5  0\n"
+             "> 2019 06 12 10 15 30.6000000  0  1\n"
+             "G01  20669383.598 6\n"
+             "> 2019  6 12 10 15 30.6600000  5  0\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 6, invalid: 1",
+          "duplicating time marks, offset [ms]: 250", "moving events: 100%", done_log_tail,
+          "processing finished"}},
+        {"negative_offset_crlf_and_no_final_line_end",
+         "H1\r\nH2\r\nH3\r\n> 2019 06 12 10 15 30.0000000  0  1\r\nG01 a\r\n"
+         "> 2019 06 12 10 15 31.0000000  0  1\r\nG01 b\r\n> 2019 06 12 10 15 31.0030000  5  0",
+         -5, false, 250, "site_-5ms_offset.obs",
+         "H1\nH2\nH3\nevent manipulation: -005 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 30.9980000  5  0\n"
+         "> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
+          "time offset [ms]: -5", "moving events: 100%", done_log_tail, "processing finished"}},
+        {"late_mark_follows_a_last_line_without_its_end",
+         "H1\nH2\nH3\n> 2019 06 12 10 15 30.9000000  5  0\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a",
+         500, false, 250, "site_500ms_offset.obs",
+         "H1\nH2\nH3\nevent manipulation: 0500 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 31.4000000  5  0\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
+          "time offset [ms]: 500", "moving events: 100%", done_log_tail, "processing finished"}},
+        {"short_file_gets_the_notes_at_its_end",
+         "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
+         "site_1ms_offset_dpl_tm_2ms_offset.obs",
+         "event manipulation: 0001 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "event duplication:  0002 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "> 2019  6 12 10 15 30.0010000  5  0\n> 2019  6 12 10 15 30.0030000  5  0\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 2, invalid: 0",
+          "time offset [ms]: 1", "duplicating time marks, offset [ms]: 2", "moving events: 100%",
+          done_log_tail, "processing finished"}},
+    };
+}
+
+class whole_run_test : public ::testing::TestWithParam<run_case> {};
+
+TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
+    const run_case& c = GetParam();
+    temp_folder dir;
+    write_file(dir / "site.obs", c.input);
+    recording_log log;
+    const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2};
+
+    ASSERT_EQ(run(settings, log), run_outcome::written);
+
+    EXPECT_EQ(read_file(dir / c.output_name), c.output);
+    EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
+    EXPECT_EQ(read_file(dir / "site.obs"), c.input);
+    EXPECT_EQ(log.lines(), c.log);
+    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"site.obs", c.output_name, "site_backup.obs"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(fixtures, whole_run_test, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(run, replaces_an_older_backup_and_output) {
+    temp_folder dir;
+    write_file(dir / "site.obs", header + data);
+    write_file(dir / "site_backup.obs", "old backup");
+    write_file(dir / "site_100ms_offset.obs", "old output");
+    recording_log log;
+    ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
+    EXPECT_EQ(read_file(dir / "site_backup.obs"), header + data);
+    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs").substr(0, header.size()), header);
+}
+
+TEST(run, warns_when_there_is_no_file_or_no_valid_mark) {
+    temp_folder dir;
+    for (const std::string& path : {std::string(), std::string(path_placeholder)}) {
+        recording_log log;
+        log.text = "processing started\n";
+        EXPECT_EQ(run({path, 0, false, 250}, log), run_outcome::no_file);
+        EXPECT_EQ(log.warnings, std::vector<std::string>{"please select observation file"});
+        EXPECT_EQ(log.text, "");
+    }
+
+    const std::string no_marks = header + "> 2019 06 12 10 15 30.0000000  5  1\n" + comment +
+                                 "> 2019 06 12 10 15 30.0000000  5  0 \n";
+    write_file(dir / "site.obs", no_marks);
+    recording_log log;
+    EXPECT_EQ(run({(dir / "site.obs").string(), 0, false, 250}, log), run_outcome::no_events);
+    EXPECT_EQ(log.warnings, std::vector<std::string>{"no valid events found in observation file"});
+    EXPECT_EQ(log.text, "");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+}
+
+TEST(run, refreshes_at_the_start_and_once_per_mark) {
+    temp_folder dir;
+    write_file(dir / "site.obs", header + data);
+    recording_log log;
+    ASSERT_EQ(run({(dir / "site.obs").string(), 100, true, 250}, log), run_outcome::written);
+    EXPECT_EQ(log.refreshes, 1 + 6);
+    EXPECT_EQ(log.progress.size(), 6u);
+}
+
+}  // namespace
+}  // namespace rnxmark
