@@ -1,0 +1,46 @@
+# make run   - set up, build and run rnxmark on the bundled example
+# make test  - set up, build and run the whole suite, also under ASan/UBSan
+# make bench - speed and memory against plain copies (large files, slow)
+
+PACKAGES := cmake g++ make pkg-config qt6-base-dev libcli11-dev libgtest-dev libgmock-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+EXAMPLE_DIR := build/release/example-run
+
+.PHONY: run test deps build build-sanitize test-release test-sanitize clean
+
+# Installs what is missing through apt-get when we are root; otherwise says
+# the one line to run.
+deps:
+	@command -v dpkg >/dev/null 2>&1 || { echo "no dpkg here: install $(PACKAGES) yourself"; exit 0; }; \
+	missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	  else \
+	    echo "missing packages; run:  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+build-sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+
+run: build
+	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs $(EXAMPLE_DIR)/
+	./build/release/cli/rnxmark --offset 100 --duplicate 250 $(EXAMPLE_DIR)/site.obs
+	@echo; echo "written in $(EXAMPLE_DIR):"; ls -l $(EXAMPLE_DIR)
+
+test-release: build
+	ctest --preset release -j $(JOBS)
+
+test-sanitize: build-sanitize
+	ctest --preset sanitize -j $(JOBS)
+
+test: test-release test-sanitize
+
+clean:
+	rm -rf build
