@@ -39,6 +39,20 @@ long read_number(const std::string& s, std::size_t& pos, std::size_t min_digits,
     return value;
 }
 
+// Replaces each two-character pair `from` by `to`, scanning left to right;
+// a replaced pair is skipped whole, so pairs never overlap.
+void replace_pairs(std::string& s, std::string_view from, std::string_view to) {
+    for (std::size_t i = 0; i + 1 < s.size();) {
+        if (s[i] == from[0] && s[i + 1] == from[1]) {
+            s[i] = to[0];
+            s[i + 1] = to[1];
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+}
+
 bool skip_blanks(const std::string& s, std::size_t& pos) {
     const std::size_t start = pos;
     while (pos < s.size() && is_blank(s[pos])) ++pos;
@@ -60,17 +74,9 @@ std::string_view fine_digits(std::string_view line) {
 epoch_time parse_epoch_time(std::string_view window) {
     if (window.size() != window_size) bad_window(window);
 
-    // Blank-padded fields become zero-padded: each pair of blanks turns into
-    // a blank and a 0, pairs taken left to right without overlapping.
+    // Blank-padded fields become zero-padded.
     std::string s(window);
-    for (std::size_t i = 0; i + 1 < s.size();) {
-        if (s[i] == ' ' && s[i + 1] == ' ') {
-            s[i + 1] = '0';
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
+    replace_pairs(s, "  ", " 0");
 
     std::size_t pos = 0;
     std::array<long, 6> field{};  // year, month, day, hour, minute, second
@@ -111,14 +117,7 @@ std::string format_epoch_time(epoch_time t) {
     std::string s(buf.data(), window_size);  // four decimals stay
 
     // Zero-padded fields become blank-padded, the reverse of the reading.
-    for (std::size_t i = 0; i + 1 < s.size();) {
-        if (s[i] == ' ' && s[i + 1] == '0') {
-            s[i + 1] = ' ';
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
+    replace_pairs(s, " 0", "  ");
     return s;
 }
 
