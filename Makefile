@@ -1,12 +1,13 @@
-# make run   - set up, build and run rnxmark on the bundled example
+# make run   - set up, build and open the window on a copy of the bundled example
+#              (without a display: the command line on it)
 # make test  - set up, build and run the whole suite, also under ASan/UBSan
 # make bench - speed and memory against plain copies (large files, slow)
 
-PACKAGES := cmake g++ make pkg-config qt6-base-dev libcli11-dev libgtest-dev libgmock-dev
+PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test deps build build-sanitize test-release test-sanitize clean
+.PHONY: run test deps build build-sanitize test-release test-sanitize screenshot clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -31,8 +32,18 @@ build-sanitize: deps
 
 run: build
 	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs $(EXAMPLE_DIR)/
-	./build/release/cli/rnxmark --offset 100 --duplicate 250 $(EXAMPLE_DIR)/site.obs
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "opening the window on $(EXAMPLE_DIR)/site.obs: press Execute"; \
+	  ./build/release/app/rnxmark-gui $(EXAMPLE_DIR)/site.obs; \
+	else \
+	  echo "no display (DISPLAY and WAYLAND_DISPLAY are unset): running the command-line example instead"; \
+	  ./build/release/cli/rnxmark --offset 100 --duplicate 250 $(EXAMPLE_DIR)/site.obs; \
+	fi
 	@echo; echo "written in $(EXAMPLE_DIR):"; ls -l $(EXAMPLE_DIR)
+
+# The README's picture of the window, drawn off screen by our own code.
+screenshot: build
+	QT_QPA_PLATFORM=offscreen ./build/release/app/window_screenshot docs/window.png
 
 test-release: build
 	ctest --preset release -j $(JOBS)
