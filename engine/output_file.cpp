@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "chunk_reader.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -12,6 +13,7 @@ namespace rnxmark {
 namespace {
 
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+constexpr std::size_t direct_write_size = std::size_t{64} << 10;
 
 std::string cannot_write(const std::filesystem::path& path, const std::string& reason) {
     return "cannot write " + platform::utf8_from_path(path) + ": " + reason;
@@ -50,24 +52,23 @@ void rename_into_place(const std::filesystem::path& from, const std::filesystem:
 }
 
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const std::filesystem::path temporary = create_temporary_beside(to);
+    std::FILE* copy = nullptr;
+    const std::filesystem::path temporary = create_temporary_beside(to, &copy);
+    const platform::copy_result result = platform::copy_contents(from, copy);
+    const int closed = std::fclose(copy);
     std::error_code ec;
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (!ec) {
+    if (result.error == 0 && closed == 0) {
         std::filesystem::rename(temporary, to, ec);
         if (!ec) return;
     }
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    // Tell apart a source that can't be read from a copy that can't be written.
-    errno = 0;
-    if (std::FILE* f = platform::open_for_reading(from)) {
-        std::fclose(f);
-        throw run_error(cannot_write(to, ec.message()));
-    }
-    throw run_error("cannot read " + platform::utf8_from_path(from) + ": " +
-                    std::strerror(errno ? errno : EIO));
+    if (result.error != 0 && result.reading)
+        throw run_error("cannot read " + platform::utf8_from_path(from) + ": " +
+                        std::strerror(result.error));
+    throw run_error(cannot_write(to, result.error != 0 ? std::strerror(result.error)
+                                     : ec ? ec.message()
+                                          : std::strerror(EIO)));
 }
 
 output_file::output_file(const std::filesystem::path& path)
@@ -95,24 +96,39 @@ void output_file::flush_buffer() {
     used_ = 0;
 }
 
-void output_file::write_bytes(std::string_view bytes) {
-    if (bytes.size() > buffer_.size() - used_) {
+void output_file::put(std::string_view bytes) {
+    // Large runs go out as they are, without a copy through the buffer.
+    if (bytes.size() >= direct_write_size) {
         flush_buffer();
-        if (bytes.size() > buffer_.size()) {
-            errno = 0;
-            if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
-            return;
-        }
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+        return;
     }
+    if (bytes.size() > buffer_.size() - used_) flush_buffer();
     std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
 
 void output_file::write_line(std::string_view text, bool has_end) {
-    if (missing_end_) write_bytes(platform::native_line_end());
-    write_bytes(text);
-    if (has_end) write_bytes(platform::native_line_end());
+    if (missing_end_) put(platform::native_line_end());
+    put(text);
+    if (has_end) put(platform::native_line_end());
     missing_end_ = !has_end;
+}
+
+void output_file::write_bytes(std::string_view lines) {
+    if (lines.empty()) return;
+    if (platform::native_line_end() == "\n" && !std::memchr(lines.data(), '\r', lines.size())) {
+        if (missing_end_) put("\n");
+        put(lines);
+        missing_end_ = lines.back() != '\n';
+        return;
+    }
+    while (!lines.empty()) {
+        const line_at_start line = first_line(lines);
+        write_line(line.text, line.has_end);
+        lines.remove_prefix(line.next);
+    }
 }
 
 void output_file::commit() {

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "time_marks.h"
+
 namespace rnxmark {
 
-class output_file {
+class output_file : public line_sink {
 public:
     // Creates the temporary file; a run_error names the file on failure.
     explicit output_file(const std::filesystem::path& path);
@@ -23,7 +25,9 @@ public:
     // Writes a line and the platform's line end when has_end is set. A line
     // written without its end gets one before anything else is written, so
     // two lines are never glued together.
-    void write_line(std::string_view text, bool has_end);
+    void write_line(std::string_view text, bool has_end) override;
+    // Whole lines as they stand; line ends become the platform's own.
+    void write_bytes(std::string_view lines) override;
 
     // Flushes, closes and renames the file into place.
     void commit();
@@ -31,7 +35,7 @@ public:
     const std::filesystem::path& temporary_path() const { return temporary_; }
 
 private:
-    void write_bytes(std::string_view bytes);
+    void put(std::string_view bytes);
     void flush_buffer();
     [[noreturn]] void fail(int error) const;
 

@@ -1,8 +1,10 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -10,7 +12,11 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/sendfile.h>
 #endif
 
 namespace rnxmark::platform {
@@ -161,6 +167,73 @@ std::FILE* create_new_file(const std::filesystem::path& path) {
     }
     return f;
 #endif
+}
+
+namespace {
+
+// The portable way: blocks through our own buffer.
+copy_result copy_by_blocks(std::FILE* from, std::FILE* to) {
+    std::vector<char> block(std::size_t{1} << 20);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(block.data(), 1, block.size(), from);
+        if (n < block.size() && std::ferror(from)) return {errno ? errno : EIO, true};
+        if (n == 0) return {};
+        errno = 0;
+        if (std::fwrite(block.data(), 1, n, to) != n) return {errno ? errno : EIO, false};
+    }
+}
+
+}  // namespace
+
+copy_result copy_contents(const std::filesystem::path& from, std::FILE* to) {
+    errno = 0;
+    std::FILE* source = open_for_reading(from);
+    if (!source) return {errno ? errno : EIO, true};
+    copy_result result;
+#ifdef __linux__
+    // copy_file_range keeps the data in the kernel (and shares blocks where
+    // the file system can); sendfile is the older way. Both may refuse a
+    // pair of files, and then we copy by blocks.
+    const int in = ::fileno(source);
+    const int out = ::fileno(to);
+    struct stat info{};
+    bool copied = false;
+    // Asking for no more than the file holds matters: a request past a
+    // file-size limit fails even when there is nothing left to copy.
+    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        for (const bool use_range : {true, false}) {
+            std::uint64_t done = 0;
+            while (done < size) {
+                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, 1 << 30));
+                errno = 0;
+                const ssize_t n = use_range ? ::copy_file_range(in, nullptr, out, nullptr, want, 0)
+                                            : ::sendfile(out, in, nullptr, want);
+                if (n <= 0) break;
+                done += static_cast<std::uint64_t>(n);
+            }
+            if (done == size) {
+                copied = true;
+                break;
+            }
+            if (done > 0 || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                              errno == EOPNOTSUPP || errno == EBADF)) {
+                // A failure after some data, or one that no other way avoids:
+                // a full disk or a file-size limit as a rule. A file that
+                // shrank meanwhile is caught by the run's own checks.
+                if (errno != 0) result = {errno, false};
+                copied = true;
+                break;
+            }
+        }
+    }
+    if (!copied) result = copy_by_blocks(source, to);
+#else
+    result = copy_by_blocks(source, to);
+#endif
+    std::fclose(source);
+    return result;
 }
 
 std::filesystem::path path_from_utf8(std::string_view text) {

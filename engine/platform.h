@@ -43,6 +43,15 @@ private:
     bool utf8_ = true;
 };
 
+// Copies the whole file into `to`, with the kernel's own file copy where
+// there is one. error is an errno value, 0 on success; reading tells whether
+// it came from the source.
+struct copy_result {
+    int error = 0;
+    bool reading = false;
+};
+copy_result copy_contents(const std::filesystem::path& from, std::FILE* to);
+
 // The name of that encoding, for messages.
 std::string_view encoding_name();
 

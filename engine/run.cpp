@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "header_note.h"
-#include "line_reader.h"
+#include "chunk_reader.h"
+#include "line_scan.h"
 #include "output_file.h"
 #include "platform.h"
 #include "run_paths.h"
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The header notes become the fourth line of the file.
-constexpr std::uint64_t lines_before_notes = 3;
+constexpr int lines_before_notes = head_lines;
 
 std::string name_of(const fs::path& path) { return platform::utf8_from_path(path); }
 
@@ -51,36 +52,52 @@ void check_input(const fs::path& input) {
                         std::make_error_code(std::errc::is_a_directory).message());
 }
 
-[[noreturn]] void bad_time(const fs::path& input, std::uint64_t line_number,
-                           const std::exception& e) {
-    throw run_error("cannot read " + name_of(input) + ": line " + std::to_string(line_number) +
-                    ": " + e.what());
+// Counts the lines before byte `offset`: only for a message, so it may read
+// the file once more.
+std::uint64_t line_number_at(const fs::path& input, std::uint64_t offset) {
+    chunk_reader reader(input, false);
+    std::uint64_t line = 1;
+    std::string_view chunk;
+    while (reader.next(chunk)) {
+        for (std::size_t pos = 0; pos < chunk.size();) {
+            if (reader.chunk_offset() + pos >= offset) return line;
+            pos += first_line(chunk.substr(pos)).next;
+            ++line;
+        }
+    }
+    return line;
+}
+
+[[noreturn]] void bad_time(const fs::path& input, std::uint64_t offset, const std::exception& e) {
+    throw run_error("cannot read " + name_of(input) + ": line " +
+                    std::to_string(line_number_at(input, offset)) + ": " + e.what());
 }
 
 struct first_read {
     extracted_marks marks;
-    std::uint64_t lines = 0;
+    int head_lines = 0;  // up to three
     std::uint64_t bytes = 0;
 };
 
 // Pass 1 over the whole file, keeping only the marks.
 first_read read_marks(const fs::path& input, const run_settings& s) {
     first_read result;
-    line_reader reader(input, true);
-    text_line line;
-    while (reader.next(line)) {
-        ++result.lines;
-        try {
-            extract_time_marks(line.text, s.duplicate, s.offset2, result.marks);
-        } catch (const epoch_time_error& e) {
-            bad_time(input, result.lines, e);
-        }
+    chunk_reader reader(input, true);
+    std::string_view chunk;
+    while (reader.next(chunk)) {
+        scan_chunk(chunk, result.head_lines, [](std::string_view) {}, [&](const found_line& found) {
+            try {
+                extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks);
+            } catch (const epoch_time_error& e) {
+                bad_time(input, reader.chunk_offset() + found.at, e);
+            }
+        });
     }
     result.bytes = reader.bytes_read();
     return result;
 }
 
-std::vector<std::string> header_notes(const run_settings& s, std::uint64_t lines) {
+std::vector<std::string> header_notes(const run_settings& s, int lines) {
     const std::string when = note_time_text();
     std::vector<std::string> notes{header_note(manipulation_prefix, s.offset, when)};
     if (s.duplicate) {
@@ -125,7 +142,7 @@ run_outcome run(const run_settings& s, run_log& log) {
 
     const file_identity before = identify(input);
     first_read first = read_marks(input, s);
-    const std::vector<std::string> notes = header_notes(s, first.lines);
+    const std::vector<std::string> notes = header_notes(s, first.head_lines);
 
     if (first.marks.events.empty()) {
         log.show_warning("no valid events found in observation file");
@@ -151,34 +168,42 @@ run_outcome run(const run_settings& s, run_log& log) {
     // Second read: the kept lines, with the notes after the third line, flow
     // through the merge straight into the output.
     output_file out(output);
-    line_reader reader(input, false);
-    std::uint64_t line_number = 0;
-    std::size_t notes_given = 0;
+    chunk_reader reader(input, false);
     extracted_marks seen;
-    const auto next_kept = [&](text_line& line) {
-        for (;;) {
-            const bool notes_due = line_number >= lines_before_notes || line_number == first.lines;
-            if (notes_due && notes_given < notes.size()) {
-                line = {notes[notes_given++], true};
-                return true;
-            }
-            if (!reader.next(line)) return false;
-            ++line_number;
-            const line_kind kind = classify_line(line.text);
-            if (kind == line_kind::other) return true;
-            seen.itm += kind == line_kind::invalid_mark;
-            seen.valid += kind == line_kind::valid_mark;
+    int heads_seen = 0;
+    bool notes_given = false;
+    {
+        merge_time_marks merge(marks, log, out);
+        const auto give_notes = [&] {
+            for (const std::string& note : notes) merge.kept_line(note, true);
+            notes_given = true;
+        };
+        std::string_view chunk;
+        while (reader.next(chunk)) {
+            scan_chunk(
+                chunk, heads_seen, [&](std::string_view lines) { merge.kept_lines(lines); },
+                [&](const found_line& found) {
+                    switch (classify_line(found.line.text)) {
+                        case line_kind::other:
+                            try {
+                                merge.kept_line(found.line.text, found.line.has_end);
+                            } catch (const epoch_time_error& e) {
+                                bad_time(input, reader.chunk_offset() + found.at, e);
+                            }
+                            break;
+                        case line_kind::invalid_mark: ++seen.itm; break;
+                        case line_kind::valid_mark: ++seen.valid; break;
+                        case line_kind::invalid_mark_comment: break;
+                    }
+                    if (found.head_index == lines_before_notes - 1) give_notes();
+                });
         }
-    };
-    const auto write = [&](std::string_view text, bool has_end) { out.write_line(text, has_end); };
-    try {
-        merge_time_marks(next_kept, marks, log, write);
-    } catch (const epoch_time_error& e) {
-        bad_time(input, line_number, e);
+        if (!notes_given) give_notes();
+        merge.finish();
     }
 
-    if (reader.bytes_read() != first.bytes || line_number != first.lines ||
-        seen.valid != first.marks.valid || seen.itm != first.marks.itm || identify(input) != before)
+    if (reader.bytes_read() != first.bytes || seen.valid != first.marks.valid ||
+        seen.itm != first.marks.itm || identify(input) != before)
         throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
 
     log.append("\nwriting output file\n");

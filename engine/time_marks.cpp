@@ -70,39 +70,37 @@ std::string progress_text(std::size_t y, std::size_t n) {
     return "moving events: " + std::to_string(static_cast<long long>(std::nearbyint(p))) + "%";
 }
 
-void merge_time_marks(const std::function<bool(text_line&)>& next_kept,
-                      const std::vector<timed_mark>& marks, run_log& log,
-                      const std::function<void(std::string_view, bool)>& write) {
-    const std::size_t n = marks.size();
-    std::size_t next = 0;
-    // Before each mark is looked for, the log shows how far the run has got.
-    const auto announce = [&] {
-        if (next == n) return;
-        log.replace_last_line(progress_text(next + 1, n));
-        log.show_end();
-        if (!log.refresh()) throw run_stopped();
-    };
-
-    log.append(progress_text(0, n));
+merge_time_marks::merge_time_marks(const std::vector<timed_mark>& marks, run_log& log,
+                                   line_sink& out)
+    : marks_(marks), log_(log), out_(out) {
+    log_.append(progress_text(0, marks_.size()));
     announce();
-    text_line line;
-    while (next_kept(line)) {
-        if (next < n && may_be_anchor(line.text)) {
-            const full_time t = read_full_time(line.text);
-            while (next < n && t > marks[next].time()) {
-                write(marks[next].line, true);
-                ++next;
-                announce();
-            }
-        }
-        write(line.text, line.has_end);
+}
+
+// Before each mark is looked for, the log shows how far the run has got.
+void merge_time_marks::announce() {
+    if (next_ == marks_.size()) return;
+    log_.replace_last_line(progress_text(next_ + 1, marks_.size()));
+    log_.show_end();
+    if (!log_.refresh()) throw run_stopped();
+}
+
+void merge_time_marks::place_next() {
+    out_.write_line(marks_[next_].line, true);
+    ++next_;
+    announce();
+}
+
+void merge_time_marks::kept_line(std::string_view text, bool has_end) {
+    if (next_ < marks_.size() && may_be_anchor(text)) {
+        const full_time t = read_full_time(text);
+        while (next_ < marks_.size() && t > marks_[next_].time()) place_next();
     }
-    // Later than every epoch: they follow the last line, still in order.
-    while (next < n) {
-        write(marks[next].line, true);
-        ++next;
-        announce();
-    }
+    out_.write_line(text, has_end);
+}
+
+void merge_time_marks::finish() {
+    while (next_ < marks_.size()) place_next();
 }
 
 }  // namespace rnxmark

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "epoch_time.h"
-#include "line_reader.h"
 #include "run_log.h"
 
 namespace rnxmark {
@@ -69,12 +67,37 @@ bool may_be_anchor(std::string_view text);
 // "moving events: p%" for the y-th of n marks, halves rounded to even.
 std::string progress_text(std::size_t y, std::size_t n);
 
-// Pass 3: passes every kept line from next_kept to write and puts each mark
-// right before the first kept line that is later than it; marks with no
-// such line follow the last one. Reports progress once per mark and throws
-// run_stopped when the log's refresh asks to stop.
-void merge_time_marks(const std::function<bool(text_line&)>& next_kept,
-                      const std::vector<timed_mark>& marks, run_log& log,
-                      const std::function<void(std::string_view, bool)>& write);
+// Where pass 3 writes: whole lines, and runs of lines as they stand.
+class line_sink {
+public:
+    virtual ~line_sink() = default;
+    virtual void write_line(std::string_view text, bool has_end) = 0;
+    virtual void write_bytes(std::string_view lines) = 0;
+};
+
+// Pass 3, as the kept lines stream past in file order: each mark goes right
+// before the first kept line that is later than it; marks with no such line
+// follow the last one. Progress is reported once per mark, and run_stopped
+// thrown when the log's refresh asks to stop.
+class merge_time_marks {
+public:
+    merge_time_marks(const std::vector<timed_mark>& marks, run_log& log, line_sink& out);
+
+    // A kept line that may be an anchor.
+    void kept_line(std::string_view text, bool has_end);
+    // Kept lines none of which starts with '>', so none is an anchor.
+    void kept_lines(std::string_view lines) { out_.write_bytes(lines); }
+    // After the last line: the marks later than every epoch.
+    void finish();
+
+private:
+    void place_next();
+    void announce();
+
+    const std::vector<timed_mark>& marks_;
+    run_log& log_;
+    line_sink& out_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace rnxmark

@@ -61,19 +61,20 @@ TEST(progress_text, rounds_halves_to_even_after_dividing) {
 }
 
 // Pass 3 over kept lines in memory: returns the written lines.
+struct line_list : line_sink {
+    std::vector<std::string> lines;
+    void write_line(std::string_view text, bool) override { lines.emplace_back(text); }
+    void write_bytes(std::string_view) override { ADD_FAILURE() << "no line runs here"; }
+};
+
 std::vector<std::string> merge(const std::vector<std::string>& kept,
                                const std::vector<std::string>& events_off, recording_log& log) {
-    std::size_t next = 0;
-    std::vector<std::string> written;
-    merge_time_marks(
-        [&](text_line& line) {
-            if (next == kept.size()) return false;
-            line = {kept[next++], true};
-            return true;
-        },
-        order_time_marks(events_off), log,
-        [&](std::string_view text, bool) { written.emplace_back(text); });
-    return written;
+    const std::vector<timed_mark> marks = order_time_marks(events_off);
+    line_list out;
+    merge_time_marks merging(marks, log, out);
+    for (const std::string& line : kept) merging.kept_line(line, true);
+    merging.finish();
+    return out.lines;
 }
 
 std::vector<std::string> merge(const std::vector<std::string>& kept,

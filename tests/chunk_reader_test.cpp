@@ -1,13 +1,17 @@
-#include "line_reader.h"
+#include "chunk_reader.h"
+
+#include "line_scan.h"
 
 #include <gtest/gtest.h>
 
 #include "run_error.h"
+#include "time_marks.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
 namespace {
 
+constexpr std::string_view invalid_mark_comment_text = invalid_mark_comment;
 using testing::temp_folder;
 using testing::write_file;
 
@@ -17,11 +21,24 @@ struct read_line {
     friend bool operator==(const read_line&, const read_line&) = default;
 };
 
+// Every line of the file as the chunks give it; each chunk must hold whole
+// lines only, but for the file's last line.
 std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t block_size) {
-    line_reader reader(file, true, block_size);
+    chunk_reader reader(file, true, block_size);
     std::vector<read_line> lines;
-    text_line line;
-    while (reader.next(line)) lines.push_back({std::string(line.text), line.has_end});
+    std::string_view chunk;
+    while (reader.next(chunk)) {
+        EXPECT_FALSE(chunk.empty());
+        while (!chunk.empty()) {
+            const line_at_start line = first_line(chunk);
+            lines.push_back({std::string(line.text), line.has_end});
+            chunk.remove_prefix(line.next);
+            // A CR LF is never split between chunks.
+            if (line.has_end) {
+                EXPECT_FALSE(lines.back().text.ends_with('\r'));
+            }
+        }
+    }
     return lines;
 }
 
@@ -34,7 +51,7 @@ std::string reason_for(const std::filesystem::path& file, std::size_t block_size
     return "";
 }
 
-TEST(line_reader, every_block_size_gives_the_same_lines) {
+TEST(chunk_reader, every_block_size_gives_the_same_lines) {
     temp_folder dir;
     // LF, CR LF, lone CR, an empty line, two-, three- and four-byte UTF-8,
     // and a last line without its end.
@@ -47,7 +64,7 @@ TEST(line_reader, every_block_size_gives_the_same_lines) {
         EXPECT_EQ(read_all(dir / "f.obs", block), expected) << "block size " << block;
 }
 
-TEST(line_reader, a_file_ending_in_a_line_end_has_no_extra_line) {
+TEST(chunk_reader, a_file_ending_in_a_line_end_has_no_extra_line) {
     temp_folder dir;
     for (const char* bytes : {"a\n", "a\r\n", "a\r"}) {
         write_file(dir / "f.obs", bytes);
@@ -58,7 +75,7 @@ TEST(line_reader, a_file_ending_in_a_line_end_has_no_extra_line) {
     EXPECT_TRUE(read_all(dir / "f.obs", 8).empty());
 }
 
-TEST(line_reader, names_the_file_and_the_byte_of_bad_utf8) {
+TEST(chunk_reader, names_the_file_and_the_byte_of_bad_utf8) {
     temp_folder dir;
     const auto file = dir / "bad.obs";
     const std::string name = file.string();
@@ -78,10 +95,43 @@ TEST(line_reader, names_the_file_and_the_byte_of_bad_utf8) {
     }
 }
 
-TEST(line_reader, fails_on_a_missing_file_with_its_name) {
+TEST(chunk_reader, fails_on_a_missing_file_with_its_name) {
     temp_folder dir;
     EXPECT_EQ(reason_for(dir / "none.obs", 16),
               "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// scan_chunk must hand on every byte once, in order, and find exactly the
+// lines that the passes look at, whatever the chunk boundaries.
+TEST(scan_chunk, finds_heads_epochs_and_comments_and_passes_the_rest) {
+    temp_folder dir;
+    const std::string comment(invalid_mark_comment_text);
+    const std::string bytes = "H1\n> H2\nH3\nG01 a>b\n> 2019 x\r\nG02\n" + comment +
+                              "\nX" + comment + "\n>last";
+    write_file(dir / "f.obs", bytes);
+    for (std::size_t block = 1; block <= bytes.size(); ++block) {
+        chunk_reader reader(dir / "f.obs", false, block);
+        std::string passed;
+        std::vector<std::string> found;
+        int heads = 0;
+        std::string_view chunk;
+        while (reader.next(chunk))
+            scan_chunk(chunk, heads, [&](std::string_view b) { passed += b; },
+                       [&](const found_line& f) {
+                           passed += chunk.substr(f.at, f.line.next);
+                           found.emplace_back(f.line.text);
+                       });
+        EXPECT_EQ(passed, bytes) << "block size " << block;
+        EXPECT_EQ(found, (std::vector<std::string>{"H1", "> H2", "H3", "> 2019 x", comment,
+                                                   "X" + comment, ">last"}))
+            << "block size " << block;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "chunk_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "run_error.h"
+
+namespace rnxmark {
+
+chunk_reader::chunk_reader(const std::filesystem::path& path, bool check_encoding,
+                           std::size_t block_size)
+    : path_(path), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {
+    errno = 0;
+    file_.reset(platform::open_for_reading(path));
+    if (!file_) fail(std::strerror(errno ? errno : EIO));
+    // Our blocks are large already; a stdio buffer would only add a copy.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+}
+
+void chunk_reader::fail(const std::string& reason) const {
+    throw run_error("cannot read " + platform::utf8_from_path(path_) + ": " + reason);
+}
+
+// Appends up to one block after the kept bytes at the front of the buffer.
+std::size_t chunk_reader::read_more() {
+    if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
+    errno = 0;
+    const std::size_t n = std::fread(buffer_.data() + tail_end_, 1, block_size_, file_.get());
+    if (n < block_size_ && std::ferror(file_.get())) fail(std::strerror(errno ? errno : EIO));
+    const std::string encoding(platform::encoding_name());
+    if (n == 0) {
+        eof_ = true;
+        if (check_encoding_ && !encoding_.finish())
+            fail("invalid " + encoding + " at byte " +
+                 std::to_string(offset_ - encoding_.unfinished_bytes()));
+        return 0;
+    }
+    if (check_encoding_) {
+        const std::size_t good = encoding_.feed(buffer_.data() + tail_end_, n);
+        if (good < n)
+            fail("invalid " + encoding + " at byte " +
+                 std::to_string(offset_ + good - encoding_.unfinished_bytes()));
+    }
+    offset_ += n;
+    tail_end_ += n;
+    return n;
+}
+
+bool chunk_reader::next(std::string_view& chunk) {
+    // What followed the last chunk moves to the front.
+    const std::size_t kept = tail_end_ - tail_begin_;
+    if (tail_begin_ > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + tail_begin_, kept);
+    chunk_offset_ = offset_ - kept;
+    tail_begin_ = 0;
+    tail_end_ = kept;
+
+    for (std::size_t searched = 0;;) {
+        if (eof_ || read_more() == 0) {
+            chunk = std::string_view(buffer_.data(), tail_end_);
+            tail_begin_ = tail_end_;
+            return !chunk.empty();
+        }
+        // The last line end of the buffer. A CR at its very end waits for the
+        // next read, where an LF may complete it.
+        const char* data = buffer_.data();
+        std::size_t end = tail_end_;
+        if (data[end - 1] == '\r') --end;
+        std::size_t cut = end;
+        while (cut > searched && data[cut - 1] != '\n' && data[cut - 1] != '\r') --cut;
+        if (cut > searched) {
+            chunk = std::string_view(data, cut);
+            tail_begin_ = cut;
+            return true;
+        }
+        // No line ends yet in what was read: read on, searching only the new part.
+        searched = end;
+    }
+}
+
+line_at_start first_line(std::string_view text) {
+    const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+    line_at_start line;
+    line.text = text.substr(0, static_cast<std::size_t>(end - text.begin()));
+    line.next = line.text.size();
+    if (end != text.end()) {
+        line.has_end = true;
+        line.next += (*end == '\r' && end + 1 != text.end() && end[1] == '\n') ? 2 : 1;
+    }
+    return line;
+}
+
+}  // namespace rnxmark

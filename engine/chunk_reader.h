@@ -1,0 +1,66 @@
+// Reads a text file in large chunks of whole lines, in bounded memory: only
+// the current block and a line that straddles two blocks are held.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace rnxmark {
+
+class chunk_reader {
+public:
+    static constexpr std::size_t default_block_size = std::size_t{1} << 20;
+
+    // Fails with a run_error naming the file when it can't be opened.
+    // check_encoding: every byte must be defined in the platform's encoding.
+    chunk_reader(const std::filesystem::path& path, bool check_encoding,
+                 std::size_t block_size = default_block_size);
+
+    // The next run of whole lines. CR LF, LF and a lone CR each end a line,
+    // and a chunk never splits one; only the file's last chunk may end in a
+    // line without its end. The view stays valid until the next call; false
+    // at the end of the file.
+    bool next(std::string_view& chunk);
+
+    // Where the last chunk starts in the file.
+    std::uint64_t chunk_offset() const { return chunk_offset_; }
+    std::uint64_t bytes_read() const { return offset_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::size_t read_more();
+    [[noreturn]] void fail(const std::string& reason) const;
+
+    struct file_closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    std::filesystem::path path_;
+    std::unique_ptr<std::FILE, file_closer> file_;
+    std::size_t block_size_;
+    std::vector<char> buffer_;
+    std::size_t tail_begin_ = 0;  // bytes after the last chunk, kept for the next
+    std::size_t tail_end_ = 0;
+    std::uint64_t offset_ = 0;    // file bytes read so far
+    std::uint64_t chunk_offset_ = 0;
+    bool eof_ = false;
+    bool check_encoding_;
+    platform::encoding_check encoding_;
+};
+
+// The line at the start of text: its text without the line end, whether it
+// has one, and where the next line starts.
+struct line_at_start {
+    std::string_view text;
+    bool has_end = false;
+    std::size_t next = 0;
+};
+line_at_start first_line(std::string_view text);
+
+}  // namespace rnxmark

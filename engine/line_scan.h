@@ -1,0 +1,80 @@
+// Finds the few lines of a chunk that the passes look at without splitting
+// every line: the file's first three lines (the notes go after them), every
+// line that starts with '>' (epochs and time marks), and lines that hold the
+// invalid-mark comment. The bytes between them are handed on untouched.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "chunk_reader.h"
+
+namespace rnxmark {
+
+inline constexpr std::string_view comment_core = "Time mark is not valid";
+inline constexpr int head_lines = 3;
+
+// Is the line starting at `at` one the passes look at? Every position in a
+// chunk given here starts a line.
+struct found_line {
+    line_at_start line;
+    std::size_t at = 0;   // where it starts in the chunk
+    int head_index = -1;  // 0, 1, 2 for the file's first three lines
+};
+
+// heads_seen counts the file's first lines across chunks (up to three).
+// on_bytes(std::string_view) gets everything that isn't a found line,
+// on_line(const found_line&) each found line, both in file order.
+template <typename OnBytes, typename OnLine>
+void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnLine&& on_line) {
+    static const std::boyer_moore_horspool_searcher comment_search(comment_core.begin(), comment_core.end());
+    const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
+    const std::size_t size = chunk.size();
+    const char* data = chunk.data();
+
+    // Both searches are cached so that the chunk is scanned once for each.
+    std::size_t next_mark = 0;     // next '>' at a line start, or size
+    std::size_t next_comment = 0;  // start of the next line holding the comment, or size
+    const auto find_mark = [&](std::size_t from) {
+        while (from < size) {
+            const void* hit = std::memchr(data + from, '>', size - from);
+            if (!hit) return size;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+            if (at == 0 || is_end(data[at - 1])) return at;
+            from = at + 1;
+        }
+        return size;
+    };
+    const auto find_comment = [&](std::size_t from) {
+        const auto hit = std::search(data + from, data + size, comment_search);
+        if (hit == data + size) return size;
+        std::size_t start = static_cast<std::size_t>(hit - data);
+        while (start > 0 && !is_end(data[start - 1])) --start;
+        return start;
+    };
+
+    std::size_t pos = 0;
+    next_mark = find_mark(0);
+    next_comment = find_comment(0);
+    while (pos < size) {
+        std::size_t at;
+        int head = -1;
+        if (heads_seen < head_lines) {
+            at = pos;
+            head = heads_seen++;
+        } else {
+            if (next_mark < pos) next_mark = find_mark(pos);
+            if (next_comment < pos) next_comment = find_comment(pos);
+            at = std::min(next_mark, next_comment);
+        }
+        if (at > pos) on_bytes(chunk.substr(pos, at - pos));
+        if (at == size) return;
+        found_line found{first_line(chunk.substr(at)), at, head};
+        pos = at + found.line.next;
+        on_line(found);
+    }
+}
+
+}  // namespace rnxmark
