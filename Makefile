@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-de
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test deps build build-sanitize test-release test-sanitize screenshot clean
+.PHONY: run test bench deps build build-sanitize test-release test-sanitize screenshot clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -40,6 +40,10 @@ run: build
 	  ./build/release/cli/rnxmark --offset 100 --duplicate 250 $(EXAMPLE_DIR)/site.obs; \
 	fi
 	@echo; echo "written in $(EXAMPLE_DIR):"; ls -l $(EXAMPLE_DIR)
+
+bench: EXTRA_PACKAGES = time
+bench: build
+	bash bench/run_bench.sh
 
 # The README's picture of the window, drawn off screen by our own code.
 screenshot: build
