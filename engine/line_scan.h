@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "chunk_reader.h"
@@ -29,7 +28,6 @@ struct found_line {
 // on_line(const found_line&) each found line, both in file order.
 template <typename OnBytes, typename OnLine>
 void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnLine&& on_line) {
-    static const std::boyer_moore_horspool_searcher comment_search(comment_core.begin(), comment_core.end());
     const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
     const std::size_t size = chunk.size();
     const char* data = chunk.data();
@@ -47,12 +45,21 @@ void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnL
         }
         return size;
     };
+    // A 'T' hardly ever stands in observation data, so memchr for it and a
+    // compare beats any general substring search here.
     const auto find_comment = [&](std::size_t from) {
-        const auto hit = std::search(data + from, data + size, comment_search);
-        if (hit == data + size) return size;
-        std::size_t start = static_cast<std::size_t>(hit - data);
-        while (start > 0 && !is_end(data[start - 1])) --start;
-        return start;
+        while (from + comment_core.size() <= size) {
+            const void* hit = std::memchr(data + from, 'T', size - from - comment_core.size() + 1);
+            if (!hit) return size;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+            if (std::memcmp(data + at, comment_core.data(), comment_core.size()) == 0) {
+                std::size_t start = at;
+                while (start > 0 && !is_end(data[start - 1])) --start;
+                return start;
+            }
+            from = at + 1;
+        }
+        return size;
     };
 
     std::size_t pos = 0;

@@ -131,6 +131,22 @@ void output_file::write_bytes(std::string_view lines) {
     }
 }
 
+void output_file::copy_range(std::FILE* from, const std::filesystem::path& from_path,
+                             std::uint64_t offset, std::uint64_t length, bool ends_open) {
+    if (length == 0) return;
+    if (missing_end_) put(platform::native_line_end());
+    flush_buffer();
+    const platform::copy_result result = platform::copy_range(from, offset, length, file_);
+    if (result.error == ENODATA)
+        throw run_error("cannot read " + platform::utf8_from_path(from_path) +
+                        ": the file changed during the run");
+    if (result.error != 0 && result.reading)
+        throw run_error("cannot read " + platform::utf8_from_path(from_path) + ": " +
+                        std::strerror(result.error));
+    if (result.error != 0) fail(result.error);
+    missing_end_ = ends_open;
+}
+
 void output_file::commit() {
     flush_buffer();
     errno = 0;

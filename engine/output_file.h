@@ -29,6 +29,11 @@ public:
     // Whole lines as they stand; line ends become the platform's own.
     void write_bytes(std::string_view lines) override;
 
+    // Copies part of another file as it stands (whole lines, LF line ends);
+    // `ends_open`: the part ends in a line without its end.
+    void copy_range(std::FILE* from, const std::filesystem::path& from_path, std::uint64_t offset,
+                    std::uint64_t length, bool ends_open);
+
     // Flushes, closes and renames the file into place.
     void commit();
 

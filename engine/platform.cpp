@@ -236,6 +236,50 @@ copy_result copy_contents(const std::filesystem::path& from, std::FILE* to) {
     return result;
 }
 
+copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t length, std::FILE* to) {
+#ifdef __linux__
+    const int in = ::fileno(from);
+    const int out = ::fileno(to);
+    auto at = static_cast<off_t>(offset);
+    bool kernel = true;
+    while (length > 0 && kernel) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 30));
+        errno = 0;
+        ssize_t n = ::copy_file_range(in, &at, out, nullptr, want, 0);
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            errno = 0;
+            n = ::sendfile(out, in, &at, want);
+        }
+        if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+            kernel = false;  // neither way for this pair: blocks below
+            break;
+        }
+        if (n < 0) return {errno, false};
+        if (n == 0) return {ENODATA, true};
+        length -= static_cast<std::uint64_t>(n);
+    }
+    if (length == 0) return {};
+    offset = static_cast<std::uint64_t>(at);
+#endif
+#ifdef _WIN32
+    const int seek = _fseeki64(from, static_cast<__int64>(offset), SEEK_SET);
+#else
+    const int seek = ::fseeko(from, static_cast<off_t>(offset), SEEK_SET);
+#endif
+    if (seek != 0) return {errno ? errno : EIO, true};
+    std::vector<char> block(std::size_t{1} << 20);
+    while (length > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
+        errno = 0;
+        const std::size_t n = std::fread(block.data(), 1, want, from);
+        if (n == 0) return {std::ferror(from) ? (errno ? errno : EIO) : ENODATA, true};
+        errno = 0;
+        if (std::fwrite(block.data(), 1, n, to) != n) return {errno ? errno : EIO, false};
+        length -= n;
+    }
+    return {};
+}
+
 std::filesystem::path path_from_utf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }

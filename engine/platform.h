@@ -52,6 +52,10 @@ struct copy_result {
 };
 copy_result copy_contents(const std::filesystem::path& from, std::FILE* to);
 
+// Copies `length` bytes of `from`, starting at `offset`, to where `to`
+// stands. A source shorter than that is an error too (ENODATA).
+copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t length, std::FILE* to);
+
 // The name of that encoding, for messages.
 std::string_view encoding_name();
 

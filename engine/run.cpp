@@ -1,11 +1,16 @@
 #include "run.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "header_note.h"
 #include "chunk_reader.h"
+#include "copy_plan.h"
 #include "line_scan.h"
 #include "output_file.h"
 #include "platform.h"
@@ -77,24 +82,116 @@ struct first_read {
     extracted_marks marks;
     int head_lines = 0;  // up to three
     std::uint64_t bytes = 0;
+    std::optional<copy_plan> plan;
 };
 
-// Pass 1 over the whole file, keeping only the marks.
-first_read read_marks(const fs::path& input, const run_settings& s) {
+// Pass 1 over the whole file, keeping only the marks and the plan for the
+// second read.
+first_read read_marks(const fs::path& input, const run_settings& s, bool plan_copy) {
     first_read result;
+    copy_planner planner(s.offset, s.duplicate, s.offset2);
     chunk_reader reader(input, true);
     std::string_view chunk;
+    bool ends_with_line_end = true;
     while (reader.next(chunk)) {
+        if (std::memchr(chunk.data(), '\r', chunk.size())) planner.line_end_other_than_lf();
+        ends_with_line_end = chunk.back() == '\n';
         scan_chunk(chunk, result.head_lines, [](std::string_view) {}, [&](const found_line& found) {
+            const std::uint64_t at = reader.chunk_offset() + found.at;
             try {
-                extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks);
+                const std::uint64_t valid_before = result.marks.valid;
+                if (extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks)) {
+                    planner.kept_line(at, found.line.text);
+                } else {
+                    planner.dropped_line(at, at + found.line.next);
+                    if (result.marks.valid != valid_before) planner.valid_mark(found.line.text);
+                }
             } catch (const epoch_time_error& e) {
-                bad_time(input, reader.chunk_offset() + found.at, e);
+                bad_time(input, at, e);
             }
+            if (found.head_index == head_lines - 1) planner.notes_after(at + found.line.next);
         });
     }
     result.bytes = reader.bytes_read();
+    if (plan_copy) result.plan = planner.finish(result.bytes, ends_with_line_end);
     return result;
+}
+
+// The second read when the first has planned it: the file goes to the output
+// through the kernel, range by range, and only the notes and the marks are
+// written by us. Ties at one place: notes, then marks, then a dropped line.
+void copy_through(const copy_plan& plan, const fs::path& input, const std::vector<timed_mark>& marks,
+                  const std::vector<std::string>& notes, run_log& log, output_file& out) {
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::open_for_reading(input), std::fclose);
+    if (!in) throw run_error("cannot read " + name_of(input) + ": " + std::strerror(errno ? errno : EIO));
+
+    merge_time_marks merge(marks, log, out);
+    constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t pos = 0;
+    std::size_t next_drop = 0;
+    bool notes_given = false;
+    for (;;) {
+        const std::uint64_t notes_at = notes_given ? never : plan.notes_at;
+        const std::uint64_t mark_at = merge.placed() < marks.size()
+                                          ? plan.anchors[marks[merge.placed()].index]
+                                          : never;
+        const std::uint64_t drop_at = next_drop < plan.drops.size() ? plan.drops[next_drop].begin : never;
+        const std::uint64_t target = std::min({notes_at, mark_at, drop_at, plan.size});
+        if (target < pos) throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+        out.copy_range(in.get(), input, pos, target - pos, target == plan.size && !plan.ends_with_line_end);
+        pos = target;
+        if (notes_at == pos) {
+            for (const std::string& note : notes) out.write_line(note, true);
+            notes_given = true;
+        } else if (mark_at == pos) {
+            merge.place_next();
+        } else if (drop_at == pos) {
+            pos = plan.drops[next_drop++].end;
+        } else {
+            break;  // the end of the file, with everything placed
+        }
+    }
+    merge.finish();
+}
+
+// The second read as the passes describe it: every line that may matter is
+// looked at again, and the rest streams through.
+void scan_through(const fs::path& input, const first_read& first, const std::vector<timed_mark>& marks,
+                  const std::vector<std::string>& notes, run_log& log, output_file& out) {
+    chunk_reader reader(input, false);
+    extracted_marks seen;
+    int heads_seen = 0;
+    bool notes_given = false;
+    merge_time_marks merge(marks, log, out);
+    const auto give_notes = [&] {
+        for (const std::string& note : notes) merge.kept_line(note, true);
+        notes_given = true;
+    };
+    std::string_view chunk;
+    while (reader.next(chunk)) {
+        scan_chunk(
+            chunk, heads_seen, [&](std::string_view lines) { merge.kept_lines(lines); },
+            [&](const found_line& found) {
+                switch (classify_line(found.line.text)) {
+                    case line_kind::other:
+                        try {
+                            merge.kept_line(found.line.text, found.line.has_end);
+                        } catch (const epoch_time_error& e) {
+                            bad_time(input, reader.chunk_offset() + found.at, e);
+                        }
+                        break;
+                    case line_kind::invalid_mark: ++seen.itm; break;
+                    case line_kind::valid_mark: ++seen.valid; break;
+                    case line_kind::invalid_mark_comment: break;
+                }
+                if (found.head_index == lines_before_notes - 1) give_notes();
+            });
+    }
+    if (!notes_given) give_notes();
+    merge.finish();
+    if (reader.bytes_read() != first.bytes || seen.valid != first.marks.valid || seen.itm != first.marks.itm)
+        throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
 }
 
 std::vector<std::string> header_notes(const run_settings& s, int lines) {
@@ -122,7 +219,7 @@ std::string log_file_from_text(std::string_view text) {
     return path;
 }
 
-run_outcome run(const run_settings& s, run_log& log) {
+run_outcome run(const run_settings& s, run_log& log, const run_options& options) {
     if (s.log_file.empty() || s.log_file == path_placeholder) {
         log.show_warning("please select observation file");
         log.clear();
@@ -141,7 +238,7 @@ run_outcome run(const run_settings& s, run_log& log) {
     if (!log.refresh()) throw run_stopped();
 
     const file_identity before = identify(input);
-    first_read first = read_marks(input, s);
+    first_read first = read_marks(input, s, options.copy_through_kernel);
     const std::vector<std::string> notes = header_notes(s, first.head_lines);
 
     if (first.marks.events.empty()) {
@@ -165,45 +262,14 @@ run_outcome run(const run_settings& s, run_log& log) {
     if (s.duplicate)
         log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
 
-    // Second read: the kept lines, with the notes after the third line, flow
-    // through the merge straight into the output.
     output_file out(output);
-    chunk_reader reader(input, false);
-    extracted_marks seen;
-    int heads_seen = 0;
-    bool notes_given = false;
-    {
-        merge_time_marks merge(marks, log, out);
-        const auto give_notes = [&] {
-            for (const std::string& note : notes) merge.kept_line(note, true);
-            notes_given = true;
-        };
-        std::string_view chunk;
-        while (reader.next(chunk)) {
-            scan_chunk(
-                chunk, heads_seen, [&](std::string_view lines) { merge.kept_lines(lines); },
-                [&](const found_line& found) {
-                    switch (classify_line(found.line.text)) {
-                        case line_kind::other:
-                            try {
-                                merge.kept_line(found.line.text, found.line.has_end);
-                            } catch (const epoch_time_error& e) {
-                                bad_time(input, reader.chunk_offset() + found.at, e);
-                            }
-                            break;
-                        case line_kind::invalid_mark: ++seen.itm; break;
-                        case line_kind::valid_mark: ++seen.valid; break;
-                        case line_kind::invalid_mark_comment: break;
-                    }
-                    if (found.head_index == lines_before_notes - 1) give_notes();
-                });
-        }
-        if (!notes_given) give_notes();
-        merge.finish();
+    if (options.copied) *options.copied = first.plan.has_value();
+    if (first.plan) {
+        copy_through(*first.plan, input, marks, notes, log, out);
+    } else {
+        scan_through(input, first, marks, notes, log, out);
     }
-
-    if (reader.bytes_read() != first.bytes || seen.valid != first.marks.valid ||
-        seen.itm != first.marks.itm || identify(input) != before)
+    if (identify(input) != before)
         throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
 
     log.append("\nwriting output file\n");

@@ -29,9 +29,17 @@ enum class run_outcome {
 // The path box's text with every line break removed; nothing else trimmed.
 std::string log_file_from_text(std::string_view text);
 
+struct run_options {
+    // Let the second read copy the file through the kernel when the first
+    // could plan it; off, it always scans. Both give the same bytes.
+    bool copy_through_kernel = true;
+    // When given, told whether the second read did copy.
+    bool* copied = nullptr;
+};
+
 // Everything from checking the path on: backup, both reads, header notes, the
 // three passes and the output, reporting through `log`. A failure throws
 // run_error with the file and the reason, and leaves no partial file.
-run_outcome run(const run_settings& settings, run_log& log);
+run_outcome run(const run_settings& settings, run_log& log, const run_options& options = {});
 
 }  // namespace rnxmark

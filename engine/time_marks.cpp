@@ -52,7 +52,7 @@ std::vector<timed_mark> order_time_marks(const std::vector<std::string>& events_
     marks.reserve(events_off.size());
     for (const std::string& e : events_off) {
         const full_time t = read_full_time(e);
-        marks.push_back({e, t.window, std::string(t.fine)});
+        marks.push_back({e, marks.size(), t.window, std::string(t.fine)});
     }
     std::stable_sort(marks.begin(), marks.end(),
                      [](const timed_mark& a, const timed_mark& b) { return a.time() < b.time(); });

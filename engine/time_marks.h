@@ -51,6 +51,7 @@ full_time read_full_time(std::string_view line);
 
 struct timed_mark {
     std::string line;
+    std::size_t index = 0;  // in events_off
     epoch_time window;
     std::string fine;
     full_time time() const { return {window, fine}; }
@@ -90,8 +91,11 @@ public:
     // After the last line: the marks later than every epoch.
     void finish();
 
-private:
+    // For a caller that knows where each mark goes: writes the next one.
     void place_next();
+    std::size_t placed() const { return next_; }
+
+private:
     void announce();
 
     const std::vector<timed_mark>& marks_;
