@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t direct_write_size = std::size_t{64} << 10;
+constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
 
 std::string cannot_write(const std::filesystem::path& path, const std::string& reason) {
     return "cannot write " + platform::utf8_from_path(path) + ": " + reason;
@@ -135,8 +136,18 @@ void output_file::copy_range(std::FILE* from, const std::filesystem::path& from_
                              std::uint64_t offset, std::uint64_t length, bool ends_open) {
     if (length == 0) return;
     if (missing_end_) put(platform::native_line_end());
-    flush_buffer();
-    const platform::copy_result result = platform::copy_range(from, offset, length, file_);
+    platform::copy_result result;
+    if (length < kernel_copy_size) {
+        // A kernel copy costs a system call of its own; short ranges between
+        // dense marks are cheaper read straight into our buffer.
+        if (length > buffer_.size() - used_) flush_buffer();
+        const auto n = static_cast<std::size_t>(length);
+        result = platform::read_at(from, offset, buffer_.data() + used_, n);
+        if (result.error == 0) used_ += n;
+    } else {
+        flush_buffer();
+        result = platform::copy_range(from, offset, length, file_);
+    }
     if (result.error == ENODATA)
         throw run_error("cannot read " + platform::utf8_from_path(from_path) +
                         ": the file changed during the run");

@@ -280,6 +280,28 @@ copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t leng
     return {};
 }
 
+copy_result read_at(std::FILE* from, std::uint64_t offset, char* into, std::size_t length) {
+#ifdef _WIN32
+    if (_fseeki64(from, static_cast<__int64>(offset), SEEK_SET) != 0) return {errno ? errno : EIO, true};
+    errno = 0;
+    const std::size_t n = std::fread(into, 1, length, from);
+    if (n != length) return {std::ferror(from) ? (errno ? errno : EIO) : ENODATA, true};
+#else
+    const int in = ::fileno(from);
+    while (length > 0) {
+        errno = 0;
+        const ssize_t n = ::pread(in, into, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {errno, true};
+        if (n == 0) return {ENODATA, true};
+        into += n;
+        offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::size_t>(n);
+    }
+#endif
+    return {};
+}
+
 std::filesystem::path path_from_utf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }

@@ -56,6 +56,9 @@ copy_result copy_contents(const std::filesystem::path& from, std::FILE* to);
 // stands. A source shorter than that is an error too (ENODATA).
 copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t length, std::FILE* to);
 
+// Reads exactly `length` bytes at `offset` into `into`; an error as above.
+copy_result read_at(std::FILE* from, std::uint64_t offset, char* into, std::size_t length);
+
 // The name of that encoding, for messages.
 std::string_view encoding_name();
 
