@@ -1,13 +1,15 @@
 # make run   - set up, build and open the window on a copy of the bundled example
 #              (without a display: the command line on it)
 # make test  - set up, build and run the whole suite, also under ASan/UBSan
+# make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
 
-PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev
+PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
+            clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench deps build build-sanitize test-release test-sanitize screenshot clean
+.PHONY: run test bench fuzz deps build build-sanitize test-release test-sanitize test-fuzz screenshot clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -55,7 +57,18 @@ test-release: build
 test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
 
-test: test-release test-sanitize
+# Each fuzz target for FUZZ_SECONDS under ASan/UBSan, and its kept crash inputs.
+FUZZ_SECONDS ?= 60
+test-fuzz: deps
+	cmake --preset fuzz -DFUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
+FUZZ_LONG ?= 600
+fuzz:
+	$(MAKE) test-fuzz FUZZ_SECONDS=$(FUZZ_LONG)
+
+test: test-release test-sanitize test-fuzz
 
 clean:
 	rm -rf build

@@ -40,7 +40,7 @@ private:
     std::size_t pending_ = 0;   // continuation bytes still expected
     std::size_t started_ = 0;   // bytes of the unfinished character seen
     unsigned char lead_ = 0;    // its first byte
-    bool utf8_ = true;
+    [[maybe_unused]] bool utf8_ = true;  // false: the ANSI code page (Windows)
 };
 
 // Copies the whole file into `to`, with the kernel's own file copy where

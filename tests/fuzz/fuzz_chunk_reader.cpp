@@ -1,0 +1,74 @@
+// The chunk reader and the line scan: for every block size the lines are
+// those of reading the file whole, no chunk splits a line, and the scan hands
+// on every byte once and in order.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chunk_reader.h"
+#include "line_scan.h"
+#include "run_error.h"
+
+namespace {
+
+struct line {
+    std::string text;
+    bool has_end;
+    bool operator==(const line&) const = default;
+};
+
+std::filesystem::path scratch_file() {
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("rnxmark-fuzz-" + std::to_string(::getpid()) + ".obs");
+    return path;
+}
+
+// The file's lines, or nothing when it doesn't decode.
+bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanned) {
+    try {
+        rnxmark::chunk_reader reader(scratch_file(), true, block);
+        std::string_view chunk;
+        int heads = 0;
+        while (reader.next(chunk)) {
+            if (chunk.empty()) std::abort();
+            rnxmark::scan_chunk(
+                chunk, heads, [&](std::string_view b) { scanned += b; },
+                [&](const rnxmark::found_line& f) { scanned += chunk.substr(f.at, f.line.next); });
+            for (std::string_view rest = chunk; !rest.empty();) {
+                const rnxmark::line_at_start l = rnxmark::first_line(rest);
+                lines.push_back({std::string(l.text), l.has_end});
+                rest.remove_prefix(l.next);
+                // Only the file's last chunk may end in an open line.
+                if (!l.has_end && !rest.empty()) std::abort();
+            }
+        }
+        return true;
+    } catch (const rnxmark::run_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t block = 1 + data[0] % 64;
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    {
+        std::ofstream out(scratch_file(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    std::vector<line> whole, split;
+    std::string scanned_whole, scanned_split;
+    const bool ok_whole = read_lines(bytes.size() + 1, whole, scanned_whole);
+    const bool ok_split = read_lines(block, split, scanned_split);
+    if (ok_whole != ok_split) std::abort();
+    if (ok_whole && (whole != split || scanned_whole != bytes || scanned_split != bytes)) std::abort();
+    return 0;
+}

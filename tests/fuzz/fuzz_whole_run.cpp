@@ -1,0 +1,80 @@
+// A whole run on arbitrary bytes: it finishes or fails with a message, never
+// crashes; copying through the kernel and scanning give the same bytes; the
+// input is untouched and no temporary file stays behind.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct quiet_log : rnxmark::run_log {
+    void clear() override {}
+    void append(std::string_view) override {}
+    void replace_last_line(std::string_view) override {}
+    void show_end() override {}
+    bool refresh() override { return true; }
+    void show_warning(std::string_view) override {}
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The output's bytes, or the error without the folder's name.
+std::string one_run(const fs::path& dir, const std::string& input, rnxmark::run_settings s, bool copy) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "site.obs";
+    std::ofstream(file, std::ios::binary) << input;
+    s.log_file = file.string();
+    quiet_log log;
+    std::string result = "none";
+    try {
+        if (rnxmark::run(s, log, {copy}) == rnxmark::run_outcome::written) {
+            result = "written, but no output";
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().find("ms_offset") != std::string::npos)
+                    result = slurp(e.path());
+        }
+    } catch (const rnxmark::run_error& e) {
+        result = e.what();
+        result.erase(0, result.find(": "));
+    }
+    if (slurp(file) != input) std::abort();
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(".")) std::abort();  // a temporary file stayed
+    return result;
+}
+
+}  // namespace
+
+// Both runs of an input must write the same header notes.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SOURCE_DATE_EPOCH", "1780300800", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    rnxmark::run_settings s;
+    s.offset = static_cast<std::int8_t>(data[0]) * 37;
+    s.duplicate = data[1] & 1;
+    s.offset2 = static_cast<std::int8_t>(data[1]) * 53;
+    const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const fs::path dir = fs::temp_directory_path() / ("rnxmark-fuzz-run-" + std::to_string(::getpid()));
+    if (one_run(dir, input, s, true) != one_run(dir, input, s, false)) std::abort();
+    return 0;
+}
