@@ -25,9 +25,9 @@ void chunk_reader::fail(const std::string& reason) const {
 // Appends up to one block after the kept bytes at the front of the buffer.
 std::size_t chunk_reader::read_more() {
     if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
-    errno = 0;
-    const std::size_t n = std::fread(buffer_.data() + tail_end_, 1, block_size_, file_.get());
-    if (n < block_size_ && std::ferror(file_.get())) fail(std::strerror(errno ? errno : EIO));
+    int error = 0;
+    const std::size_t n = platform::read_block(file_.get(), buffer_.data() + tail_end_, block_size_, error);
+    if (error != 0) fail(std::strerror(error));
     const std::string encoding(platform::encoding_name());
     if (n == 0) {
         eof_ = true;

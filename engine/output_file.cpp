@@ -91,9 +91,7 @@ void output_file::fail(int error) const {
 
 void output_file::flush_buffer() {
     if (used_ == 0) return;
-    errno = 0;
-    const std::size_t n = std::fwrite(buffer_.data(), 1, used_, file_);
-    if (n != used_) fail(errno);
+    if (const int failed = platform::write_block(file_, buffer_.data(), used_)) fail(failed);
     used_ = 0;
 }
 
@@ -101,8 +99,7 @@ void output_file::put(std::string_view bytes) {
     // Large runs go out as they are, without a copy through the buffer.
     if (bytes.size() >= direct_write_size) {
         flush_buffer();
-        errno = 0;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+        if (const int failed = platform::write_block(file_, bytes.data(), bytes.size())) fail(failed);
         return;
     }
     if (bytes.size() > buffer_.size() - used_) flush_buffer();

@@ -169,18 +169,52 @@ std::FILE* create_new_file(const std::filesystem::path& path) {
 #endif
 }
 
+std::size_t read_block(std::FILE* from, char* into, std::size_t size, int& error) {
+    std::size_t done = 0;
+    error = 0;
+    while (done < size) {
+        errno = 0;
+        const std::size_t n = std::fread(into + done, 1, size - done, from);
+        done += n;
+        if (n > 0) continue;
+        if (!std::ferror(from)) break;  // the end of the file
+        if (errno == EINTR) {
+            std::clearerr(from);
+            continue;
+        }
+        error = errno ? errno : EIO;
+        break;
+    }
+    return done;
+}
+
+int write_block(std::FILE* to, const char* from, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        errno = 0;
+        const std::size_t n = std::fwrite(from + done, 1, size - done, to);
+        done += n;
+        if (n > 0) continue;
+        if (errno == EINTR) {
+            std::clearerr(to);
+            continue;
+        }
+        return errno ? errno : EIO;
+    }
+    return 0;
+}
+
 namespace {
 
 // The portable way: blocks through our own buffer.
 copy_result copy_by_blocks(std::FILE* from, std::FILE* to) {
     std::vector<char> block(std::size_t{1} << 20);
     for (;;) {
-        errno = 0;
-        const std::size_t n = std::fread(block.data(), 1, block.size(), from);
-        if (n < block.size() && std::ferror(from)) return {errno ? errno : EIO, true};
+        int error = 0;
+        const std::size_t n = read_block(from, block.data(), block.size(), error);
+        if (error != 0) return {error, true};
         if (n == 0) return {};
-        errno = 0;
-        if (std::fwrite(block.data(), 1, n, to) != n) return {errno ? errno : EIO, false};
+        if (const int failed = write_block(to, block.data(), n)) return {failed, false};
     }
 }
 
@@ -210,6 +244,7 @@ copy_result copy_contents(const std::filesystem::path& from, std::FILE* to) {
                 errno = 0;
                 const ssize_t n = use_range ? ::copy_file_range(in, nullptr, out, nullptr, want, 0)
                                             : ::sendfile(out, in, nullptr, want);
+                if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 done += static_cast<std::uint64_t>(n);
             }
@@ -250,6 +285,7 @@ copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t leng
             errno = 0;
             n = ::sendfile(out, in, &at, want);
         }
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
             kernel = false;  // neither way for this pair: blocks below
             break;
@@ -270,11 +306,11 @@ copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t leng
     std::vector<char> block(std::size_t{1} << 20);
     while (length > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
-        errno = 0;
-        const std::size_t n = std::fread(block.data(), 1, want, from);
-        if (n == 0) return {std::ferror(from) ? (errno ? errno : EIO) : ENODATA, true};
-        errno = 0;
-        if (std::fwrite(block.data(), 1, n, to) != n) return {errno ? errno : EIO, false};
+        int error = 0;
+        const std::size_t n = read_block(from, block.data(), want, error);
+        if (error != 0) return {error, true};
+        if (n == 0) return {ENODATA, true};
+        if (const int failed = write_block(to, block.data(), n)) return {failed, false};
         length -= n;
     }
     return {};
@@ -283,9 +319,10 @@ copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t leng
 copy_result read_at(std::FILE* from, std::uint64_t offset, char* into, std::size_t length) {
 #ifdef _WIN32
     if (_fseeki64(from, static_cast<__int64>(offset), SEEK_SET) != 0) return {errno ? errno : EIO, true};
-    errno = 0;
-    const std::size_t n = std::fread(into, 1, length, from);
-    if (n != length) return {std::ferror(from) ? (errno ? errno : EIO) : ENODATA, true};
+    int error = 0;
+    const std::size_t n = read_block(from, into, length, error);
+    if (error != 0) return {error, true};
+    if (n != length) return {ENODATA, true};
 #else
     const int in = ::fileno(from);
     while (length > 0) {

@@ -43,6 +43,12 @@ private:
     [[maybe_unused]] bool utf8_ = true;  // false: the ANSI code page (Windows)
 };
 
+// fread and fwrite that carry on when a signal interrupts them. read_block
+// returns the bytes read (fewer only at the end of the file, or with
+// `error` set); write_block returns 0 or the errno value.
+std::size_t read_block(std::FILE* from, char* into, std::size_t size, int& error);
+int write_block(std::FILE* to, const char* from, std::size_t size);
+
 // Copies the whole file into `to`, with the kernel's own file copy where
 // there is one. error is an errno value, 0 on success; reading tells whether
 // it came from the source.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.offset2 = static_cast<std::int8_t>(data[1]) * 53;
     const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
     const fs::path dir = fs::temp_directory_path() / ("rnxmark-fuzz-run-" + std::to_string(::getpid()));
-    if (one_run(dir, input, s, true) != one_run(dir, input, s, false)) std::abort();
+    const std::string copied = one_run(dir, input, s, true);
+    const std::string scanned = one_run(dir, input, s, false);
+    if (copied != scanned) {
+        std::fprintf(stderr, "copying gave:\n%s\nscanning gave:\n%s\n", copied.c_str(), scanned.c_str());
+        std::abort();
+    }
     return 0;
 }
