@@ -4,6 +4,7 @@
 // is made with a file-size limit rather than with permissions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -69,41 +70,49 @@ child_result run_limited(const std::vector<std::string>& args, rlim_t max_bytes,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err_file)};
 }
 
-TEST(fault, a_full_disk_fails_the_output_and_keeps_everything_else) {
+struct disk_full_case {
+    const char* name;
+    double room;             // the file-size limit, as a share of the input's size
+    const char* older;       // a file of an earlier run that must survive
+    const char* failing;     // the file the error names
+    bool backup_written;
+};
+
+void PrintTo(const disk_full_case& c, std::ostream* os) { *os << c.name; }
+
+class disk_full_test : public ::testing::TestWithParam<disk_full_case> {};
+
+TEST_P(disk_full_test, fails_naming_the_file_and_keeps_everything_else) {
+    const disk_full_case& c = GetParam();
     temp_folder dir;
     temp_folder logs;
     const std::string input = sizeable_file();
     write_file(dir / "site.obs", input);
-    write_file(dir / "site_100ms_offset.obs", "older output");
+    write_file(dir / c.older, "older");
     const std::size_t before = hash_of(dir / "site.obs");
 
-    // The backup fits exactly; the output, a little longer, doesn't.
     const child_result r = run_limited({"-q", "-t", "100", (dir / "site.obs").string()},
-                                       input.size(), logs / "err.txt");
+                                       static_cast<rlim_t>(input.size() * c.room), logs / "err.txt");
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "rnxmark: error: cannot write " + (dir / "site_100ms_offset.obs").string() +
-                         ": File too large\n");
+    EXPECT_EQ(r.err, "rnxmark: error: cannot write " + (dir / c.failing).string() + ": File too large\n");
     EXPECT_EQ(hash_of(dir / "site.obs"), before);
-    EXPECT_EQ(read_file(dir / "site_backup.obs"), input);
-    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"site.obs", "site_100ms_offset.obs", "site_backup.obs"}));
+    EXPECT_EQ(read_file(dir / c.older), "older");
+    std::vector<std::string> expected{"site.obs", c.older};
+    if (c.backup_written) {
+        EXPECT_EQ(read_file(dir / "site_backup.obs"), input);
+        expected.push_back("site_backup.obs");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
 }
 
-TEST(fault, a_disk_too_full_for_the_backup_stops_before_reading) {
-    temp_folder dir;
-    temp_folder logs;
-    const std::string input = sizeable_file();
-    write_file(dir / "site.obs", input);
-    write_file(dir / "site_backup.obs", "older backup");
-    const child_result r =
-        run_limited({"-q", (dir / "site.obs").string()}, input.size() / 2, logs / "err.txt");
-    EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "rnxmark: error: cannot write " + (dir / "site_backup.obs").string() +
-                         ": File too large\n");
-    EXPECT_EQ(read_file(dir / "site_backup.obs"), "older backup");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    limits, disk_full_test,
+    ::testing::Values(
+        // The backup fits exactly; the output, a little longer, doesn't.
+        disk_full_case{"output", 1.0, "site_100ms_offset.obs", "site_100ms_offset.obs", true},
+        disk_full_case{"backup", 0.5, "site_backup.obs", "site_backup.obs", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Changes the input once the first read is done: the run logs its counts
 // between the two reads.
