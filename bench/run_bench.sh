@@ -34,14 +34,16 @@ for size in $SIZES; do
     marks=$(grep -c '  5  0$' "$input" || true)
     cat "$input" >/dev/null  # warm, like every later run
     : >"$DATA/rnx.txt"; : >"$DATA/cp.txt"; : >"$DATA/rss.txt"
-    for _ in $(seq "$RUNS"); do
+    # One untimed round first: on a virtual machine the first writes to
+    # fresh memory are much slower than any later ones, on both sides.
+    for round in warm-up $(seq "$RUNS"); do
         # Both sides write new files, and start with nothing dirty.
         rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
         read -r s kb < <(measure "$rnxmark" -q -t 100 -d 250 "$input")
-        echo "$s" >>"$DATA/rnx.txt"; echo "$kb" >>"$DATA/rss.txt"
+        [ "$round" = warm-up ] || { echo "$s" >>"$DATA/rnx.txt"; echo "$kb" >>"$DATA/rss.txt"; }
         rm -f "$DATA/copy_backup" "$DATA/copy_output"; sync
         read -r s _ < <(measure sh -c "cp '$input' '$DATA/copy_backup' && cp '$input' '$DATA/copy_output'")
-        echo "$s" >>"$DATA/cp.txt"
+        [ "$round" = warm-up ] || echo "$s" >>"$DATA/cp.txt"
     done
     rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs" "$DATA/copy_backup" "$DATA/copy_output"
     rnx=$(median <"$DATA/rnx.txt"); cp=$(median <"$DATA/cp.txt")
@@ -54,4 +56,4 @@ done
 if [ -n "${seconds[1000]:-}" ] && [ -n "${seconds[2000]:-}" ]; then
     awk -v a="${seconds[1000]}" -v b="${seconds[2000]}" 'BEGIN { printf "growth 2 GB / 1 GB: %.2fx\n", b / a }'
 fi
-echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }') GiB, $(uname -sr); files warm in the page cache"
+echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }') GiB, $(uname -sr); data in $DATA ($(df --output=fstype "$DATA" | tail -1)), warm in the page cache"
