@@ -62,7 +62,8 @@ std::string marks_file(int marks) {
 TEST(main_window, starts_with_its_defaults) {
     fixture f;
     EXPECT_EQ(f.window.windowTitle(), "RINEX file manipulation tool");
-    EXPECT_EQ(f.window.size().height(), 350);
+    f.window.show();
+    EXPECT_EQ(f.window.size(), QSize(580, 350));  // the content fits: Qt doesn't widen it
     EXPECT_EQ(f.path_box()->toPlainText(), "please select RINEX file");
     EXPECT_EQ(f.log()->toPlainText(),
               "Processing steps:\n1. load a copy of the RINEX file\n"

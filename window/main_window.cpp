@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "offset_text.h"
@@ -103,9 +105,19 @@ main_window::main_window(window_dialogs dialogs, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     const auto west = Qt::AlignLeft | Qt::AlignVCenter;
-    // Tk's rows and columns count from 1 and skip freely; empty ones take no room.
+    // The rows and columns are Tk's. Tk gives a column only the width of the
+    // fields in it and spreads a field that spans columns over them; Qt's
+    // grid also widens the empty columns such a field spans. So a column in
+    // which no field starts is folded into the one before it, which leaves
+    // every field where Tk puts it.
+    const auto qt_column = [](int tk_column) {
+        constexpr int field_starts[] = {1, 4, 6, 10, 11};
+        return static_cast<int>(std::count_if(std::begin(field_starts), std::end(field_starts),
+                                              [&](int start) { return start <= tk_column; }));
+    };
     const auto place = [&](QWidget* w, int row, int column, int span = 1) {
-        grid->addWidget(w, row, column, 1, span, west);
+        const int first = qt_column(column);
+        grid->addWidget(w, row, first, 1, qt_column(column + span - 1) - first + 1, west);
     };
 
     place(padded(label(QStringLiteral("RINEX file"), 10), 10, 5), 1, 1, 2);
@@ -153,7 +165,7 @@ main_window::main_window(window_dialogs dialogs, QWidget* parent)
 
     // Tk's grid keeps its content in the top left corner of a larger window.
     grid->setRowStretch(101, 1);
-    grid->setColumnStretch(13, 1);
+    grid->setColumnStretch(qt_column(12) + 1, 1);
 
     connect(choose_, &QPushButton::clicked, this, &main_window::choose_pos);
     connect(execute_, &QPushButton::clicked, this, &main_window::process);
