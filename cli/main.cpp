@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
     rnxmark::console::catch_interrupt();
-    return rnxmark::command_line_main(std::vector<std::string>(argv, argv + argc), stdout, stderr);
+    return rnxmark::command_line_main(rnxmark::console::utf8_arguments(argc, argv), stdout, stderr);
 }
