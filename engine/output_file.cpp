@@ -20,10 +20,9 @@ std::string cannot_write(const std::filesystem::path& path, const std::string& r
     return "cannot write " + platform::utf8_from_path(path) + ": " + reason;
 }
 
-}  // namespace
-
-std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
-                                              std::FILE** opened) {
+// A new, empty file beside `path` with a name of its own, opened; the caller
+// removes or renames it. Throws run_error naming `path`.
+std::filesystem::path create_temporary_beside(const std::filesystem::path& path, std::FILE** opened) {
     static std::mt19937_64 random{std::random_device{}()};
     const std::string name = platform::utf8_from_path(path.filename());
     int error = 0;
@@ -34,10 +33,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
         errno = 0;
         std::FILE* f = platform::create_new_file(candidate);
         if (f) {
-            if (opened)
-                *opened = f;
-            else
-                std::fclose(f);
+            *opened = f;
             return candidate;
         }
         error = errno ? errno : EIO;
@@ -51,6 +47,8 @@ void rename_into_place(const std::filesystem::path& from, const std::filesystem:
     std::filesystem::rename(from, to, ec);
     if (ec) throw run_error(cannot_write(to, ec.message()));
 }
+
+}  // namespace
 
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::FILE* copy = nullptr;

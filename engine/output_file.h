@@ -37,8 +37,6 @@ public:
     // Flushes, closes and renames the file into place.
     void commit();
 
-    const std::filesystem::path& temporary_path() const { return temporary_; }
-
 private:
     void put(std::string_view bytes);
     void flush_buffer();
@@ -53,16 +51,8 @@ private:
     bool committed_ = false;
 };
 
-// A new, empty file beside `path` with a name of its own; the caller removes
-// or renames it. Throws run_error naming `path`.
-std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
-                                              std::FILE** opened = nullptr);
-
 // Copies the file to `to` through a temporary file and a rename. The
 // platform's own file copy does the work.
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Renames `from` onto `to`; throws run_error naming `to`.
-void rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace rnxmark

@@ -227,45 +227,18 @@ copy_result copy_contents(const std::filesystem::path& from, std::FILE* to) {
     std::FILE* source = open_for_reading(from);
     if (!source) return {errno ? errno : EIO, true};
     copy_result result;
-#ifdef __linux__
-    // copy_file_range keeps the data in the kernel (and shares blocks where
-    // the file system can); sendfile is the older way. Both may refuse a
-    // pair of files, and then we copy by blocks.
-    const int in = ::fileno(source);
-    const int out = ::fileno(to);
-    struct stat info{};
-    bool copied = false;
+#ifndef _WIN32
+    // A regular file goes as one range, which lets the kernel copy it.
     // Asking for no more than the file holds matters: a request past a
     // file-size limit fails even when there is nothing left to copy.
-    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(info.st_size);
-        for (const bool use_range : {true, false}) {
-            std::uint64_t done = 0;
-            while (done < size) {
-                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, 1 << 30));
-                errno = 0;
-                const ssize_t n = use_range ? ::copy_file_range(in, nullptr, out, nullptr, want, 0)
-                                            : ::sendfile(out, in, nullptr, want);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += static_cast<std::uint64_t>(n);
-            }
-            if (done == size) {
-                copied = true;
-                break;
-            }
-            if (done > 0 || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                              errno == EOPNOTSUPP || errno == EBADF)) {
-                // A failure after some data, or one that no other way avoids:
-                // a full disk or a file-size limit as a rule. A file that
-                // shrank meanwhile is caught by the run's own checks.
-                if (errno != 0) result = {errno, false};
-                copied = true;
-                break;
-            }
-        }
+    struct stat info{};
+    if (::fstat(::fileno(source), &info) == 0 && S_ISREG(info.st_mode)) {
+        result = copy_range(source, 0, static_cast<std::uint64_t>(info.st_size), to);
+        // A file that shrank meanwhile gives a shorter copy, as cp would.
+        if (result.error == ENODATA) result = {};
+    } else {
+        result = copy_by_blocks(source, to);
     }
-    if (!copied) result = copy_by_blocks(source, to);
 #else
     result = copy_by_blocks(source, to);
 #endif
@@ -299,21 +272,14 @@ copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t leng
     if (length == 0) return {};
     offset = static_cast<std::uint64_t>(at);
 #endif
-#ifdef _WIN32
-    const int seek = _fseeki64(from, static_cast<__int64>(offset), SEEK_SET);
-#else
-    const int seek = ::fseeko(from, static_cast<off_t>(offset), SEEK_SET);
-#endif
-    if (seek != 0) return {errno ? errno : EIO, true};
     std::vector<char> block(std::size_t{1} << 20);
     while (length > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
-        int error = 0;
-        const std::size_t n = read_block(from, block.data(), want, error);
-        if (error != 0) return {error, true};
-        if (n == 0) return {ENODATA, true};
-        if (const int failed = write_block(to, block.data(), n)) return {failed, false};
-        length -= n;
+        const copy_result read = read_at(from, offset, block.data(), want);
+        if (read.error != 0) return read;
+        if (const int failed = write_block(to, block.data(), want)) return {failed, false};
+        offset += want;
+        length -= want;
     }
     return {};
 }

@@ -22,10 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The header notes become the fourth line of the file.
-constexpr int lines_before_notes = head_lines;
-
 std::string name_of(const fs::path& path) { return platform::utf8_from_path(path); }
+
+[[noreturn]] void changed_during_run(const fs::path& input) {
+    throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+}
 
 // What we check the input against after the second read, to be sure that
 // both reads saw the same file.
@@ -99,12 +100,12 @@ first_read read_marks(const fs::path& input, const run_settings& s, bool plan_co
         scan_chunk(chunk, result.head_lines, [](std::string_view) {}, [&](const found_line& found) {
             const std::uint64_t at = reader.chunk_offset() + found.at;
             try {
-                const std::uint64_t valid_before = result.marks.valid;
-                if (extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks)) {
+                const line_kind kind = extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks);
+                if (kind == line_kind::other) {
                     planner.kept_line(at, found.line.text);
                 } else {
                     planner.dropped_line(at, at + found.line.next);
-                    if (result.marks.valid != valid_before) planner.valid_mark(found.line.text);
+                    if (kind == line_kind::valid_mark) planner.valid_mark(found.line.text);
                 }
             } catch (const epoch_time_error& e) {
                 bad_time(input, at, e);
@@ -138,7 +139,7 @@ void copy_through(const copy_plan& plan, const fs::path& input, const std::vecto
                                           : never;
         const std::uint64_t drop_at = next_drop < plan.drops.size() ? plan.drops[next_drop].begin : never;
         const std::uint64_t target = std::min({notes_at, mark_at, drop_at, plan.size});
-        if (target < pos) throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+        if (target < pos) changed_during_run(input);
         out.copy_range(in.get(), input, pos, target - pos, target == plan.size && !plan.ends_with_line_end);
         pos = target;
         if (notes_at == pos) {
@@ -185,13 +186,13 @@ void scan_through(const fs::path& input, const first_read& first, const std::vec
                     case line_kind::valid_mark: ++seen.valid; break;
                     case line_kind::invalid_mark_comment: break;
                 }
-                if (found.head_index == lines_before_notes - 1) give_notes();
+                if (found.head_index == head_lines - 1) give_notes();
             });
     }
     if (!notes_given) give_notes();
     merge.finish();
     if (reader.bytes_read() != first.bytes || seen.valid != first.marks.valid || seen.itm != first.marks.itm)
-        throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+        changed_during_run(input);
 }
 
 std::vector<std::string> header_notes(const run_settings& s, int lines) {
@@ -201,7 +202,7 @@ std::vector<std::string> header_notes(const run_settings& s, int lines) {
         // Each note is inserted as the fourth line in turn, so the later one
         // stands above; a short file gets them appended in the order made.
         std::string dup = header_note(duplication_prefix, s.offset2, when);
-        if (lines >= lines_before_notes)
+        if (lines >= head_lines)
             notes.insert(notes.begin(), std::move(dup));
         else
             notes.push_back(std::move(dup));
@@ -269,8 +270,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     } else {
         scan_through(input, first, marks, notes, log, out);
     }
-    if (identify(input) != before)
-        throw run_error("cannot read " + name_of(input) + ": the file changed during the run");
+    if (identify(input) != before) changed_during_run(input);
 
     log.append("\nwriting output file\n");
     out.commit();

@@ -11,12 +11,8 @@ std::string file_name(const std::filesystem::path& file) {
     return platform::utf8_from_path(file.filename());
 }
 
-}  // namespace
-
-bool has_obs_in_name(const std::filesystem::path& file) {
-    return file_name(file).find(obs) != std::string::npos;
-}
-
+// Replaces every ".obs" of the file name (never of a folder name), left to
+// right, by the replacement text.
 std::filesystem::path replace_obs(const std::filesystem::path& file, std::string_view by) {
     const std::string name = file_name(file);
     std::string replaced;
@@ -27,6 +23,12 @@ std::filesystem::path replace_obs(const std::filesystem::path& file, std::string
     }
     replaced.append(name, from);
     return file.parent_path() / platform::path_from_utf8(replaced);
+}
+
+}  // namespace
+
+bool has_obs_in_name(const std::filesystem::path& file) {
+    return file_name(file).find(obs) != std::string::npos;
 }
 
 std::filesystem::path backup_path(const std::filesystem::path& file) {

@@ -8,10 +8,6 @@
 
 namespace rnxmark {
 
-// Replaces every ".obs" of the file name (never of a folder name), left to
-// right, by the replacement text.
-std::filesystem::path replace_obs(const std::filesystem::path& file, std::string_view by);
-
 // site.obs -> site_backup.obs
 std::filesystem::path backup_path(const std::filesystem::path& file);
 

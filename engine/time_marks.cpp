@@ -16,23 +16,16 @@ line_kind classify_line(std::string_view text) {
     return text == invalid_mark_comment ? line_kind::invalid_mark_comment : line_kind::other;
 }
 
-bool extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
-                        extracted_marks& marks) {
-    switch (classify_line(text)) {
-        case line_kind::invalid_mark:
-            ++marks.itm;
-            return false;
-        case line_kind::invalid_mark_comment:
-            return false;
-        case line_kind::valid_mark:
-            ++marks.valid;
-            marks.events.emplace_back(text);
-            if (duplicate) marks.events.push_back(shift_mark_line(text, offset2));
-            return false;
-        case line_kind::other:
-            break;
+line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
+                             extracted_marks& marks) {
+    const line_kind kind = classify_line(text);
+    if (kind == line_kind::invalid_mark) ++marks.itm;
+    if (kind == line_kind::valid_mark) {
+        ++marks.valid;
+        marks.events.emplace_back(text);
+        if (duplicate) marks.events.push_back(shift_mark_line(text, offset2));
     }
-    return true;
+    return kind;
 }
 
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,

@@ -31,9 +31,10 @@ struct extracted_marks {
     std::uint64_t valid = 0;          // valid marks found, duplicates not counted
 };
 
-// Pass 1 for one line: true when the line stays in the file. A valid mark
-// goes to `marks.events`, with a copy shifted by offset2 when duplicating.
-bool extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
+// Pass 1 for one line: what it is; only an `other` line stays in the file.
+// A valid mark goes to `marks.events`, with a copy shifted by offset2 when
+// duplicating.
+line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
                         extracted_marks& marks);
 
 // Pass 2: every mark, duplicates included, moved by offset.

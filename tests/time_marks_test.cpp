@@ -39,7 +39,7 @@ TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
     extracted_marks marks;
     std::vector<std::string> kept;
     for (const std::string& line : lines)
-        if (extract_time_marks(line, true, 250, marks)) kept.push_back(line);
+        if (extract_time_marks(line, true, 250, marks) == line_kind::other) kept.push_back(line);
     EXPECT_EQ(kept, (std::vector<std::string>{"> 2019 06 12 10 15 30.0000000  0 12", "G01 data",
                                               "> 2019 06 12 10 15 30.4000000  5  2"}));
     EXPECT_EQ(marks.events, (std::vector<std::string>{"> 2019 06 12 10 15 30.2000000  5  0",

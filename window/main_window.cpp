@@ -189,12 +189,12 @@ void main_window::set_running(bool running) {
 }
 
 void main_window::stop_with(const QString& reason) {
-    if (!processing_->toPlainText().endsWith(QLatin1Char('\n')) &&
-        !processing_->toPlainText().isEmpty())
-        processing_->appendPlainText(QString());
+    QString line = QStringLiteral("run stopped: ") + reason + QLatin1Char('\n');
+    const QString log = processing_->toPlainText();
+    if (!log.isEmpty() && !log.endsWith(QLatin1Char('\n'))) line.prepend(QLatin1Char('\n'));
     QTextCursor end(processing_->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(QStringLiteral("run stopped: ") + reason + QLatin1Char('\n'));
+    end.insertText(line);
     dialogs_.error(this, QStringLiteral("Error"), reason);
 }
 
