@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "console.h"
+#include "header_note.h"
+#include "platform.h"
 #include "offset_text.h"
 #include "run.h"
 #include "terminal_log.h"
@@ -32,18 +34,24 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
     log.set_file(file);
     log.append("processing started\n");
     log.refresh();
+    run_options options;
+    options.stop = &console::stop_request();
     try {
-        switch (run(settings, log)) {
+        switch (run(settings, log, options)) {
             case run_outcome::written: return exit_done;
             case run_outcome::no_events: return exit_no_events;
             case run_outcome::no_file: return exit_usage;
         }
+    } catch (const run_stopped& e) {
+        log.finish();
+        std::fprintf(err, "rnxmark: error: %s: %s\n", quoted(platform::path_from_utf8(file)).c_str(), e.what());
+        return console::stopped_exit_code();
     } catch (const run_error& e) {
         log.finish();
         std::fprintf(err, "rnxmark: error: %s\n", e.what());
     } catch (const std::exception& e) {
         log.finish();
-        std::fprintf(err, "rnxmark: error: %s: %s\n", file.c_str(), e.what());
+        std::fprintf(err, "rnxmark: error: %s: %s\n", quoted(platform::path_from_utf8(file)).c_str(), e.what());
     }
     return exit_failed;
 }
@@ -91,12 +99,20 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         settings.offset2 = *offset2;
     }
 
+    try {
+        source_date_epoch();
+    } catch (const run_error& e) {
+        std::fprintf(err, "rnxmark: error: %s\n", e.what());
+        return exit_usage;
+    }
+
     terminal_log log(out, err, console::is_terminal(out), quiet);
     int code = exit_done;
     for (const std::string& file : files) {
-        if (files.size() > 1) log.append("file: " + file + "\n");
-        code = std::max(code, process_file(file, settings, log, err));
-        if (console::interrupted()) break;
+        if (files.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
+        const int file_code = process_file(file, settings, log, err);
+        if (console::interrupted()) return console::stopped_exit_code();
+        code = std::max(code, file_code);
     }
     std::fflush(out);
     return code;

@@ -12,6 +12,7 @@ enum exit_code : int {
     exit_no_events = 1,   // some file had no valid time mark
     exit_usage = 2,       // the command line was wrong
     exit_failed = 3,      // some run failed
+    // 128 + N: stopped by signal N (130 for Ctrl-C), with nothing partial left
 };
 
 // args holds the program name first, as argv does. Logs go to out, warnings

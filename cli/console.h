@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run_error.h"
+
 namespace rnxmark::console {
 
 bool is_terminal(std::FILE* stream);
@@ -14,9 +16,15 @@ bool is_terminal(std::FILE* stream);
 // from the wide command line.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
-// The first Ctrl-C asks the run to stop at its next refresh point, so that
-// it can clean up; a second one ends the program at once.
-void catch_interrupt();
+// Ctrl-C, a request to terminate and a closed terminal (SIGINT, SIGTERM,
+// SIGHUP; on Windows Ctrl-C, Ctrl-Break and closing the console) ask the
+// run to stop soon, so that it can clean up; a second one ends the program
+// at once. A write past a file-size limit fails like a full disk instead of
+// killing the program.
+void catch_stop_signals();
+const stop_flag& stop_request();
 bool interrupted();
+// The exit code that says how the program was stopped: 128 plus the signal.
+int stopped_exit_code();
 
 }  // namespace rnxmark::console

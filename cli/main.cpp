@@ -6,6 +6,6 @@
 #include "console.h"
 
 int main(int argc, char** argv) {
-    rnxmark::console::catch_interrupt();
+    rnxmark::console::catch_stop_signals();
     return rnxmark::command_line_main(rnxmark::console::utf8_arguments(argc, argv), stdout, stderr);
 }

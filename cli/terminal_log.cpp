@@ -1,6 +1,8 @@
 #include "terminal_log.h"
 
 #include "console.h"
+#include "platform.h"
+#include "run_error.h"
 
 namespace rnxmark {
 
@@ -44,8 +46,8 @@ bool terminal_log::refresh() {
 
 void terminal_log::show_warning(std::string_view message) {
     finish();
-    std::fprintf(err_, "rnxmark: warning: %s: %.*s\n", file_.c_str(), static_cast<int>(message.size()),
-                 message.data());
+    std::fprintf(err_, "rnxmark: warning: %s: %.*s\n", quoted(platform::path_from_utf8(file_)).c_str(),
+                 static_cast<int>(message.size()), message.data());
 }
 
 }  // namespace rnxmark

@@ -1,33 +1,23 @@
 #include "chunk_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "run_error.h"
 
 namespace rnxmark {
 
-chunk_reader::chunk_reader(const std::filesystem::path& path, bool check_encoding,
+chunk_reader::chunk_reader(const input_file& input, bool check_encoding, const stop_flag* stop,
                            std::size_t block_size)
-    : path_(path), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {
-    errno = 0;
-    file_.reset(platform::open_for_reading(path));
-    if (!file_) fail(std::strerror(errno ? errno : EIO));
-    // Our blocks are large already; a stdio buffer would only add a copy.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-}
+    : input_(input), stop_(stop), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {}
 
-void chunk_reader::fail(const std::string& reason) const {
-    throw run_error("cannot read " + platform::utf8_from_path(path_) + ": " + reason);
-}
+void chunk_reader::fail(const std::string& reason) const { throw cannot_read(input_.path(), reason); }
 
 // Appends up to one block after the kept bytes at the front of the buffer.
 std::size_t chunk_reader::read_more() {
+    stop_if_asked(stop_);
     if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
-    int error = 0;
-    const std::size_t n = platform::read_block(file_.get(), buffer_.data() + tail_end_, block_size_, error);
-    if (error != 0) fail(std::strerror(error));
+    const std::size_t n = input_.read_at(offset_, buffer_.data() + tail_end_, block_size_);
     const std::string encoding(platform::encoding_name());
     if (n == 0) {
         eof_ = true;

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "input_file.h"
 #include "platform.h"
 
 namespace rnxmark {
@@ -17,9 +15,10 @@ class chunk_reader {
 public:
     static constexpr std::size_t default_block_size = std::size_t{1} << 20;
 
-    // Fails with a run_error naming the file when it can't be opened.
-    // check_encoding: every byte must be defined in the platform's encoding.
-    chunk_reader(const std::filesystem::path& path, bool check_encoding,
+    // Reads `input` from its start. check_encoding: every byte must be
+    // defined in the platform's encoding. A set stop flag ends the read at
+    // the next block.
+    chunk_reader(const input_file& input, bool check_encoding, const stop_flag* stop = nullptr,
                  std::size_t block_size = default_block_size);
 
     // The next run of whole lines. CR LF, LF and a lone CR each end a line,
@@ -31,18 +30,13 @@ public:
     // Where the last chunk starts in the file.
     std::uint64_t chunk_offset() const { return chunk_offset_; }
     std::uint64_t bytes_read() const { return offset_; }
-    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::size_t read_more();
     [[noreturn]] void fail(const std::string& reason) const;
 
-    struct file_closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-
-    std::filesystem::path path_;
-    std::unique_ptr<std::FILE, file_closer> file_;
+    const input_file& input_;
+    const stop_flag* stop_;
     std::size_t block_size_;
     std::vector<char> buffer_;
     std::size_t tail_begin_ = 0;  // bytes after the last chunk, kept for the next

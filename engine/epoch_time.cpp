@@ -15,8 +15,28 @@ constexpr int last_year = 9999;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
+// The window is cut from its line by bytes; a message shows only the whole
+// UTF-8 characters in it, never half of one.
+std::string_view whole_characters(std::string_view text) {
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (!text.empty() && continuation(text.front())) text.remove_prefix(1);
+    // A sequence cut short at the end: its lead byte says how long it is.
+    for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+        const auto c = static_cast<unsigned char>(text[text.size() - back]);
+        if (c < 0x80) break;
+        if (c >= 0xC0) {
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (length > back) text.remove_suffix(back);
+            break;
+        }
+    }
+    return text;
+}
+
 [[noreturn]] void bad_window(std::string_view window) {
-    throw epoch_time_error("invalid epoch time \"" + std::string(window) + "\"");
+    std::string message = "invalid epoch time \"";
+    message.append(whole_characters(window)).push_back('"');
+    throw epoch_time_error(message);
 }
 
 bool in_range(epoch_time t) {

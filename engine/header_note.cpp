@@ -9,9 +9,16 @@
 #include <optional>
 
 #include "platform.h"
+#include "run_error.h"
 
 namespace rnxmark {
 namespace {
+
+// 9999-12-31 00:00:00 UTC: a day short of the end, so that no time zone
+// takes the local date past the year 9999.
+constexpr long long last_seconds = 253402214400;
+
+}  // namespace
 
 std::optional<std::time_t> source_date_epoch() {
     const char* text = std::getenv("SOURCE_DATE_EPOCH");
@@ -19,11 +26,11 @@ std::optional<std::time_t> source_date_epoch() {
     long long seconds = 0;
     const char* end = text + std::char_traits<char>::length(text);
     const auto [stop, error] = std::from_chars(text, end, seconds);
-    if (error != std::errc{} || stop != end || seconds < 0) return std::nullopt;
+    if (error != std::errc{} || stop != end || seconds < 0 || seconds > last_seconds)
+        throw run_error("SOURCE_DATE_EPOCH \"" + std::string(text) +
+                        "\" is no number of seconds from 1970 to the year 9999");
     return static_cast<std::time_t>(seconds);
 }
-
-}  // namespace
 
 std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when) {
     std::array<char, 32> digits{};

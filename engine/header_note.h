@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,13 @@ inline constexpr std::string_view duplication_prefix = "event duplication:  ";
 // time, three blanks and "COMMENT"; no line end.
 std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when);
 
-// "%Y-%m-%d %H:%M:%S" of the local time now, or of SOURCE_DATE_EPOCH (seconds
-// since 1970) when that is set, so that a run can be reproduced to the byte.
+// SOURCE_DATE_EPOCH (whole seconds since 1970) when it is set and not empty,
+// so that a run can be reproduced to the byte. A value that is no such
+// number, or lies beyond the year 9999, is refused with a run_error: a run
+// meant to be reproducible must not quietly take the clock instead.
+std::optional<std::time_t> source_date_epoch();
+
+// "%Y-%m-%d %H:%M:%S" of the local time now, or of SOURCE_DATE_EPOCH.
 std::string note_time_text();
 
 }  // namespace rnxmark

@@ -1,13 +1,12 @@
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
-#include <system_error>
 
 #include "chunk_reader.h"
-#include "platform.h"
-#include "run_error.h"
 
 namespace rnxmark {
 namespace {
@@ -15,81 +14,57 @@ namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t direct_write_size = std::size_t{64} << 10;
 constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
+// Copies go in pieces of this size, so that a stop is seen soon.
+constexpr std::uint64_t copy_piece = std::uint64_t{64} << 20;
 
-std::string cannot_write(const std::filesystem::path& path, const std::string& reason) {
-    return "cannot write " + platform::utf8_from_path(path) + ": " + reason;
-}
-
-// A new, empty file beside `path` with a name of its own, opened; the caller
-// removes or renames it. Throws run_error naming `path`.
-std::filesystem::path create_temporary_beside(const std::filesystem::path& path, std::FILE** opened) {
+// A new, empty file beside `path` with a short name of its own, so that any
+// name that is legal for `path` works; the caller removes or renames it.
+// Throws run_error naming `path`.
+std::filesystem::path create_temporary_beside(const std::filesystem::path& path, std::uint32_t permissions,
+                                              platform::native_file& file) {
     static std::mt19937_64 random{std::random_device{}()};
-    const std::string name = platform::utf8_from_path(path.filename());
-    int error = 0;
+    platform::error_code error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate =
-            path.parent_path() /
-            platform::path_from_utf8("." + name + "." + std::to_string(random() % 1000000000) + ".tmp");
-        errno = 0;
-        std::FILE* f = platform::create_new_file(candidate);
-        if (f) {
-            *opened = f;
-            return candidate;
-        }
-        error = errno ? errno : EIO;
+        char name[32];
+        std::snprintf(name, sizeof name, ".rnxmark-%08x.tmp", static_cast<unsigned>(random() & 0xffffffffu));
+        const std::filesystem::path candidate = path.parent_path() / name;
+        error = platform::create_new_file(candidate, permissions, file);
+        if (error == 0) return candidate;
         if (error != EEXIST) break;
     }
-    throw run_error(cannot_write(path, std::strerror(error)));
-}
-
-void rename_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec) throw run_error(cannot_write(to, ec.message()));
+    throw cannot_write(path, platform::error_text(error));
 }
 
 }  // namespace
 
-void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::FILE* copy = nullptr;
-    const std::filesystem::path temporary = create_temporary_beside(to, &copy);
-    const platform::copy_result result = platform::copy_contents(from, copy);
-    const int closed = std::fclose(copy);
-    std::error_code ec;
-    if (result.error == 0 && closed == 0) {
-        std::filesystem::rename(temporary, to, ec);
-        if (!ec) return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    if (result.error != 0 && result.reading)
-        throw run_error("cannot read " + platform::utf8_from_path(from) + ": " +
-                        std::strerror(result.error));
-    throw run_error(cannot_write(to, result.error != 0 ? std::strerror(result.error)
-                                     : ec ? ec.message()
-                                          : std::strerror(EIO)));
+void copy_file_atomically(const input_file& from, const std::filesystem::path& to, const stop_flag* stop) {
+    const std::uint64_t size = from.identity().size;
+    output_file copy(to, from.permissions(), stop);
+    // Asking for no more than the file holds matters: a request past a
+    // file-size limit fails even when there is nothing left to copy.
+    copy.copy_range(from, 0, size, false);
+    copy.commit();
 }
 
-output_file::output_file(const std::filesystem::path& path)
-    : path_(path), buffer_(buffer_size) {
-    temporary_ = create_temporary_beside(path, &file_);
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+output_file::output_file(const std::filesystem::path& path, std::uint32_t permissions, const stop_flag* stop)
+    : path_(path), stop_(stop), buffer_(buffer_size) {
+    temporary_ = create_temporary_beside(path, permissions, file_);
 }
 
 output_file::~output_file() {
     if (committed_) return;
-    if (file_) std::fclose(file_);
+    if (file_ != platform::no_file) platform::close_file(file_);
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
 }
 
-void output_file::fail(int error) const {
-    throw run_error(cannot_write(path_, std::strerror(error ? error : EIO)));
+void output_file::fail(platform::error_code error) const {
+    throw cannot_write(path_, platform::error_text(error ? error : EIO));
 }
 
 void output_file::flush_buffer() {
     if (used_ == 0) return;
-    if (const int failed = platform::write_block(file_, buffer_.data(), used_)) fail(failed);
+    if (const platform::error_code e = platform::write_all(file_, buffer_.data(), used_)) fail(e);
     used_ = 0;
 }
 
@@ -97,7 +72,7 @@ void output_file::put(std::string_view bytes) {
     // Large runs go out as they are, without a copy through the buffer.
     if (bytes.size() >= direct_write_size) {
         flush_buffer();
-        if (const int failed = platform::write_block(file_, bytes.data(), bytes.size())) fail(failed);
+        if (const platform::error_code e = platform::write_all(file_, bytes.data(), bytes.size())) fail(e);
         return;
     }
     if (bytes.size() > buffer_.size() - used_) flush_buffer();
@@ -127,39 +102,41 @@ void output_file::write_bytes(std::string_view lines) {
     }
 }
 
-void output_file::copy_range(std::FILE* from, const std::filesystem::path& from_path,
-                             std::uint64_t offset, std::uint64_t length, bool ends_open) {
+void output_file::copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length,
+                             bool ends_open) {
     if (length == 0) return;
     if (missing_end_) put(platform::native_line_end());
-    platform::copy_result result;
     if (length < kernel_copy_size) {
         // A kernel copy costs a system call of its own; short ranges between
         // dense marks are cheaper read straight into our buffer.
         if (length > buffer_.size() - used_) flush_buffer();
         const auto n = static_cast<std::size_t>(length);
-        result = platform::read_at(from, offset, buffer_.data() + used_, n);
-        if (result.error == 0) used_ += n;
+        if (from.read_at(offset, buffer_.data() + used_, n) != n) from.changed();
+        used_ += n;
     } else {
         flush_buffer();
-        result = platform::copy_range(from, offset, length, file_);
+        while (length > 0) {
+            stop_if_asked(stop_);
+            const std::uint64_t piece = std::min(length, copy_piece);
+            const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file_);
+            if (result.error == ENODATA) from.changed();
+            if (result.error != 0 && result.reading) throw cannot_read(from.path(), platform::error_text(result.error));
+            if (result.error != 0) fail(result.error);
+            offset += piece;
+            length -= piece;
+        }
     }
-    if (result.error == ENODATA)
-        throw run_error("cannot read " + platform::utf8_from_path(from_path) +
-                        ": the file changed during the run");
-    if (result.error != 0 && result.reading)
-        throw run_error("cannot read " + platform::utf8_from_path(from_path) + ": " +
-                        std::strerror(result.error));
-    if (result.error != 0) fail(result.error);
     missing_end_ = ends_open;
 }
 
 void output_file::commit() {
     flush_buffer();
-    errno = 0;
-    const int closed = std::fclose(file_);
-    file_ = nullptr;
-    if (closed != 0) fail(errno);
-    rename_into_place(temporary_, path_);
+    stop_if_asked(stop_);
+    if (const platform::error_code e = platform::sync_file(file_)) fail(e);
+    const platform::error_code closed = platform::close_file(file_);
+    file_ = platform::no_file;
+    if (closed != 0) fail(closed);
+    if (const platform::error_code e = platform::replace_file(temporary_, path_)) fail(e);
     committed_ = true;
 }
 

@@ -4,20 +4,23 @@
 // same name survives until the new one is whole.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "input_file.h"
+#include "platform.h"
+#include "run_error.h"
 #include "time_marks.h"
 
 namespace rnxmark {
 
 class output_file : public line_sink {
 public:
-    // Creates the temporary file; a run_error names the file on failure.
-    explicit output_file(const std::filesystem::path& path);
+    // Creates the temporary file with the given permission bits (less the
+    // umask, as cp does); a run_error names the file on failure.
+    output_file(const std::filesystem::path& path, std::uint32_t permissions,
+                const stop_flag* stop = nullptr);
     ~output_file();
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
@@ -29,30 +32,32 @@ public:
     // Whole lines as they stand; line ends become the platform's own.
     void write_bytes(std::string_view lines) override;
 
-    // Copies part of another file as it stands (whole lines, LF line ends);
-    // `ends_open`: the part ends in a line without its end.
-    void copy_range(std::FILE* from, const std::filesystem::path& from_path, std::uint64_t offset,
-                    std::uint64_t length, bool ends_open);
+    // Copies part of the input as it stands (whole lines, which already end
+    // as the platform's lines do); `ends_open`: the part ends in a line
+    // without its end.
+    void copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length, bool ends_open);
 
-    // Flushes, closes and renames the file into place.
+    // Flushes, puts the data on the disk, closes and renames the file into place.
     void commit();
 
 private:
     void put(std::string_view bytes);
     void flush_buffer();
-    [[noreturn]] void fail(int error) const;
+    [[noreturn]] void fail(platform::error_code error) const;
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
-    std::FILE* file_ = nullptr;
+    const stop_flag* stop_;
+    platform::native_file file_ = platform::no_file;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
     bool missing_end_ = false;
     bool committed_ = false;
 };
 
-// Copies the file to `to` through a temporary file and a rename. The
-// platform's own file copy does the work.
-void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the whole input to `to` through a temporary file and a rename,
+// with the input's permission bits.
+void copy_file_atomically(const input_file& from, const std::filesystem::path& to,
+                          const stop_flag* stop = nullptr);
 
 }  // namespace rnxmark

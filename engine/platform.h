@@ -1,9 +1,9 @@
-// The few things that differ between Windows and the rest; platform.cpp is
-// the only file with platform calls.
+// The few things that differ between Windows and the rest. Each platform has
+// its own file (platform_posix.cpp, platform_win32.cpp); what they share is in
+// platform_common.cpp.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -11,16 +11,62 @@
 
 namespace rnxmark::platform {
 
+// An open file: a descriptor here, a HANDLE on Windows; either fits.
+using native_file = std::intptr_t;
+inline constexpr native_file no_file = -1;
+
 // What a written line end is on this platform: CR LF on Windows, LF elsewhere.
 std::string_view native_line_end();
 
 // Local calendar time of a moment given in seconds since 1970.
 std::tm local_time(std::time_t when);
 
-// Opens for reading, or creates a file that must not exist yet, in binary
-// mode; nullptr with errno set on failure.
-std::FILE* open_for_reading(const std::filesystem::path& path);
-std::FILE* create_new_file(const std::filesystem::path& path);
+// What we check an input against between its reads: a change in place shows
+// in the times, a replaced file in the size and the times.
+struct file_identity {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the platform's own units
+    std::int64_t changed = 0;   // metadata change time where there is one
+    friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+
+// The result of a file operation: 0 or the errno value (Windows errors are
+// mapped onto errno values, so that one message text serves).
+using error_code = int;
+
+// Opens a file for reading without blocking on it (a FIFO without writer
+// would), and without keeping others from reading or writing it. The file
+// must be a regular one once links are followed: not_regular otherwise.
+inline constexpr error_code not_regular = -1;
+error_code open_input(const std::filesystem::path& path, native_file& file);
+error_code identify(native_file file, file_identity& id);
+// The permission bits new copies of the file get (before the umask).
+std::uint32_t permissions_of(native_file file);
+
+// Reads up to `size` bytes at `offset`; `done` is 0 at the end of the file.
+error_code read_at(native_file file, std::uint64_t offset, char* into, std::size_t size,
+                   std::size_t& done);
+
+// Creates a file that must not exist yet, with the given permission bits
+// less the umask; EEXIST when the name is taken.
+error_code create_new_file(const std::filesystem::path& path, std::uint32_t permissions,
+                           native_file& file);
+error_code write_all(native_file file, const char* data, std::size_t size);
+// Copies `length` bytes of `from` at `offset` to the end of `to`, through the
+// kernel where it can. A source shorter than that is ENODATA.
+struct copy_result {
+    error_code error = 0;
+    bool reading = false;  // the error came from the source
+};
+copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to);
+// Puts the file's data on the disk.
+error_code sync_file(native_file file);
+error_code close_file(native_file file);
+// Renames, replacing a file already there.
+error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The text of an error_code, for messages.
+std::string error_text(error_code error);
 
 // Checks bytes in the platform's default text encoding (UTF-8 here, the ANSI
 // code page on Windows) block by block; a character may straddle two blocks.
@@ -37,33 +83,13 @@ public:
     std::size_t unfinished_bytes() const { return pending_ > 0 ? started_ : 0; }
 
 private:
+    std::size_t feed_utf8(const char* data, std::size_t size);
+
     std::size_t pending_ = 0;   // continuation bytes still expected
     std::size_t started_ = 0;   // bytes of the unfinished character seen
     unsigned char lead_ = 0;    // its first byte
-    [[maybe_unused]] bool utf8_ = true;  // false: the ANSI code page (Windows)
+    bool utf8_ = true;          // false: the ANSI code page (Windows)
 };
-
-// fread and fwrite that carry on when a signal interrupts them. read_block
-// returns the bytes read (fewer only at the end of the file, or with
-// `error` set); write_block returns 0 or the errno value.
-std::size_t read_block(std::FILE* from, char* into, std::size_t size, int& error);
-int write_block(std::FILE* to, const char* from, std::size_t size);
-
-// Copies the whole file into `to`, with the kernel's own file copy where
-// there is one. error is an errno value, 0 on success; reading tells whether
-// it came from the source.
-struct copy_result {
-    int error = 0;
-    bool reading = false;
-};
-copy_result copy_contents(const std::filesystem::path& from, std::FILE* to);
-
-// Copies `length` bytes of `from`, starting at `offset`, to where `to`
-// stands. A source shorter than that is an error too (ENODATA).
-copy_result copy_range(std::FILE* from, std::uint64_t offset, std::uint64_t length, std::FILE* to);
-
-// Reads exactly `length` bytes at `offset` into `into`; an error as above.
-copy_result read_at(std::FILE* from, std::uint64_t offset, char* into, std::size_t length);
 
 // The name of that encoding, for messages.
 std::string_view encoding_name();

@@ -30,11 +30,15 @@ enum class run_outcome {
 std::string log_file_from_text(std::string_view text);
 
 struct run_options {
-    // Let the second read copy the file through the kernel when the first
-    // could plan it; off, it always scans. Both give the same bytes.
+    // Let the second read copy the input's lines as they stand when their
+    // ends are the platform's own; off, it always rewrites them line by
+    // line. Both give the same bytes.
     bool copy_through_kernel = true;
     // When given, told whether the second read did copy.
     bool* copied = nullptr;
+    // When given and set (by a signal handler, say), the run stops soon,
+    // as at a refresh point that asks it to.
+    const stop_flag* stop = nullptr;
 };
 
 // Everything from checking the path on: backup, both reads, header notes, the

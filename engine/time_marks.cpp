@@ -17,13 +17,11 @@ line_kind classify_line(std::string_view text) {
 }
 
 line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
-                             extracted_marks& marks) {
+                             std::vector<std::string>& events) {
     const line_kind kind = classify_line(text);
-    if (kind == line_kind::invalid_mark) ++marks.itm;
     if (kind == line_kind::valid_mark) {
-        ++marks.valid;
-        marks.events.emplace_back(text);
-        if (duplicate) marks.events.push_back(shift_mark_line(text, offset2));
+        events.emplace_back(text);
+        if (duplicate) events.push_back(shift_mark_line(text, offset2));
     }
     return kind;
 }
@@ -37,18 +35,22 @@ std::vector<std::string> shift_time_marks(const std::vector<std::string>& events
 }
 
 full_time read_full_time(std::string_view line) {
-    return {parse_epoch_time(time_window(line)), fine_digits(line)};
+    full_time t{parse_epoch_time(time_window(line))};
+    const std::string_view fine = fine_digits(line);
+    std::copy(fine.begin(), fine.end(), t.fine.begin());
+    t.fine_length = static_cast<std::uint8_t>(fine.size());
+    return t;
 }
 
-std::vector<timed_mark> order_time_marks(const std::vector<std::string>& events_off) {
+std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off) {
     std::vector<timed_mark> marks;
     marks.reserve(events_off.size());
-    for (const std::string& e : events_off) {
+    for (std::string& e : events_off) {
         const full_time t = read_full_time(e);
-        marks.push_back({e, marks.size(), t.window, std::string(t.fine)});
+        marks.push_back({std::move(e), marks.size(), t});
     }
     std::stable_sort(marks.begin(), marks.end(),
-                     [](const timed_mark& a, const timed_mark& b) { return a.time() < b.time(); });
+                     [](const timed_mark& a, const timed_mark& b) { return a.time < b.time; });
     return marks;
 }
 
@@ -63,37 +65,14 @@ std::string progress_text(std::size_t y, std::size_t n) {
     return "moving events: " + std::to_string(static_cast<long long>(std::nearbyint(p))) + "%";
 }
 
-merge_time_marks::merge_time_marks(const std::vector<timed_mark>& marks, run_log& log,
-                                   line_sink& out)
-    : marks_(marks), log_(log), out_(out) {
-    log_.append(progress_text(0, marks_.size()));
-    announce();
+mark_progress::mark_progress(std::size_t marks, run_log& log) : marks_(marks), log_(log) {
+    log_.append(progress_text(0, marks_));
 }
 
-// Before each mark is looked for, the log shows how far the run has got.
-void merge_time_marks::announce() {
-    if (next_ == marks_.size()) return;
-    log_.replace_last_line(progress_text(next_ + 1, marks_.size()));
+void mark_progress::next() {
+    log_.replace_last_line(progress_text(++done_, marks_));
     log_.show_end();
     if (!log_.refresh()) throw run_stopped();
-}
-
-void merge_time_marks::place_next() {
-    out_.write_line(marks_[next_].line, true);
-    ++next_;
-    announce();
-}
-
-void merge_time_marks::kept_line(std::string_view text, bool has_end) {
-    if (next_ < marks_.size() && may_be_anchor(text)) {
-        const full_time t = read_full_time(text);
-        while (next_ < marks_.size() && t > marks_[next_].time()) place_next();
-    }
-    out_.write_line(text, has_end);
-}
-
-void merge_time_marks::finish() {
-    while (next_ < marks_.size()) place_next();
 }
 
 }  // namespace rnxmark

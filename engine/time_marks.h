@@ -2,6 +2,8 @@
 // shift them, and merge them back among the epochs at their new times.
 #pragma once
 
+#include <array>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,45 +27,47 @@ enum class line_kind {
 
 line_kind classify_line(std::string_view text);
 
-struct extracted_marks {
-    std::vector<std::string> events;  // with duplication, each mark followed by its duplicate
-    std::uint64_t itm = 0;            // invalid marks dropped
-    std::uint64_t valid = 0;          // valid marks found, duplicates not counted
-};
-
 // Pass 1 for one line: what it is; only an `other` line stays in the file.
-// A valid mark goes to `marks.events`, with a copy shifted by offset2 when
-// duplicating.
+// A valid mark is appended to `events`, followed by a copy shifted by
+// offset2 when duplicating.
 line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
-                        extracted_marks& marks);
+                             std::vector<std::string>& events);
 
 // Pass 2: every mark, duplicates included, moved by offset.
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,
                                           std::int64_t offset);
 
-// A mark's full time: the window and then the fine digits, to 0.1 us.
+// A line's full time: the window and then the fine digits, to 0.1 us. The
+// fine digits order as text (a line too short for them has fewer).
 struct full_time {
     epoch_time window;
-    std::string_view fine;
-    friend auto operator<=>(const full_time&, const full_time&) = default;
+    std::array<char, fine_size> fine{};
+    std::uint8_t fine_length = 0;
+
+    std::string_view fine_text() const { return {fine.data(), fine_length}; }
+    friend std::strong_ordering operator<=>(const full_time& a, const full_time& b) {
+        if (a.window != b.window) return a.window < b.window ? std::strong_ordering::less
+                                                              : std::strong_ordering::greater;
+        return a.fine_text().compare(b.fine_text()) <=> 0;
+    }
+    friend bool operator==(const full_time& a, const full_time& b) { return (a <=> b) == 0; }
 };
 
+// Fails as parse_epoch_time does.
 full_time read_full_time(std::string_view line);
 
 struct timed_mark {
     std::string line;
     std::size_t index = 0;  // in events_off
-    epoch_time window;
-    std::string fine;
-    full_time time() const { return {window, fine}; }
+    full_time time;
 };
 
 // The marks in the order they go back: by full time, equal times keeping
 // their list order.
-std::vector<timed_mark> order_time_marks(const std::vector<std::string>& events_off);
+std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off);
 
 // An epoch line of a year 2000-2999 that is no valid mark is where a mark
-// can go; it only needs its time read while marks are still to be placed.
+// can go: before the first such line that is later than the mark.
 bool may_be_anchor(std::string_view text);
 
 // "moving events: p%" for the y-th of n marks, halves rounded to even.
@@ -77,32 +81,18 @@ public:
     virtual void write_bytes(std::string_view lines) = 0;
 };
 
-// Pass 3, as the kept lines stream past in file order: each mark goes right
-// before the first kept line that is later than it; marks with no such line
-// follow the last one. Progress is reported once per mark, and run_stopped
-// thrown when the log's refresh asks to stop.
-class merge_time_marks {
+// Pass 3's report to the operator: 0% first, then before each mark is put
+// in, its share; a refresh that asks to stop throws run_stopped.
+class mark_progress {
 public:
-    merge_time_marks(const std::vector<timed_mark>& marks, run_log& log, line_sink& out);
-
-    // A kept line that may be an anchor.
-    void kept_line(std::string_view text, bool has_end);
-    // Kept lines none of which starts with '>', so none is an anchor.
-    void kept_lines(std::string_view lines) { out_.write_bytes(lines); }
-    // After the last line: the marks later than every epoch.
-    void finish();
-
-    // For a caller that knows where each mark goes: writes the next one.
-    void place_next();
-    std::size_t placed() const { return next_; }
+    mark_progress(std::size_t marks, run_log& log);
+    // Before the next mark goes in.
+    void next();
 
 private:
-    void announce();
-
-    const std::vector<timed_mark>& marks_;
+    std::size_t marks_;
+    std::size_t done_ = 0;
     run_log& log_;
-    line_sink& out_;
-    std::size_t next_ = 0;
 };
 
 }  // namespace rnxmark

@@ -24,7 +24,8 @@ struct read_line {
 // Every line of the file as the chunks give it; each chunk must hold whole
 // lines only, but for the file's last line.
 std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t block_size) {
-    chunk_reader reader(file, true, block_size);
+    const input_file input(file);
+    chunk_reader reader(input, true, nullptr, block_size);
     std::vector<read_line> lines;
     std::string_view chunk;
     while (reader.next(chunk)) {
@@ -90,7 +91,7 @@ TEST(chunk_reader, names_the_file_and_the_byte_of_bad_utf8) {
     for (const auto& [bytes, reason] : cases) {
         write_file(file, bytes);
         for (std::size_t block : {1u, 3u, 4096u})
-            EXPECT_EQ(reason_for(file, block), "cannot read " + name + ": " + reason)
+            EXPECT_EQ(reason_for(file, block), "cannot read " + quoted(file) + ": " + reason)
                 << "block size " << block;
     }
 }
@@ -98,7 +99,7 @@ TEST(chunk_reader, names_the_file_and_the_byte_of_bad_utf8) {
 TEST(chunk_reader, fails_on_a_missing_file_with_its_name) {
     temp_folder dir;
     EXPECT_EQ(reason_for(dir / "none.obs", 16),
-              "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
+              "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ TEST(scan_chunk, finds_heads_epochs_and_comments_and_passes_the_rest) {
                               "\nX" + comment + "\n>last";
     write_file(dir / "f.obs", bytes);
     for (std::size_t block = 1; block <= bytes.size(); ++block) {
-        chunk_reader reader(dir / "f.obs", false, block);
+        const input_file input(dir / "f.obs");
+        chunk_reader reader(input, false, nullptr, block);
         std::string passed;
         std::vector<std::string> found;
         int heads = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "run_error.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -76,14 +77,14 @@ TEST(command_line, the_worst_file_sets_the_exit_code_and_the_rest_still_run) {
     const result some_empty = run_cli({"-q", (dir / "b.obs").string(), (dir / "a.obs").string()});
     EXPECT_EQ(some_empty.code, exit_no_events);
     EXPECT_EQ(some_empty.out, "");
-    EXPECT_EQ(some_empty.err, "rnxmark: warning: " + (dir / "b.obs").string() +
+    EXPECT_EQ(some_empty.err, "rnxmark: warning: " + quoted(dir / "b.obs") +
                                   ": no valid events found in observation file\n");
 
     std::filesystem::remove(dir / "a_0ms_offset.obs");
     const result failed =
         run_cli({"-q", missing, (dir / "b.obs").string(), (dir / "a.obs").string()});
     EXPECT_EQ(failed.code, exit_failed);
-    EXPECT_NE(failed.err.find("rnxmark: error: cannot read " + missing +
+    EXPECT_NE(failed.err.find("rnxmark: error: cannot read " + rnxmark::quoted(std::filesystem::path(missing)) +
                               ": No such file or directory\n"),
               std::string::npos)
         << failed.err;

@@ -1,7 +1,8 @@
-// Faults from outside the run: a disk that fills up, an input that vanishes
-// or changes between the two reads. Each leaves the input as it was, no
-// partial output and no temporary file. We run as root in CI, so a full disk
-// is made with a file-size limit rather than with permissions.
+// Faults from outside the run: a disk that fills up, an input that changes
+// or is replaced during the run, signals, private files and inputs that are
+// no file. Each leaves the input as it was, no partial output and no
+// temporary file. We run as root in CI, so a full disk is made with a
+// file-size limit rather than with permissions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,15 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "recording_log.h"
 #include "run.h"
+#include "run_error.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -46,16 +52,21 @@ std::string sizeable_file() {
 }
 
 struct child_result {
-    int code;
+    int code;  // the exit code, or 128 + the signal that ended it
     std::string err;
 };
 
-// Runs the command line with files limited to max_bytes, writes past that
-// failing with EFBIG instead of killing the process.
-child_result run_limited(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file) {
+child_result result_of(pid_t pid, const fs::path& err_file) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(err_file)};
+}
+
+// Starts the command line with files limited to max_bytes, as a user's
+// `ulimit -f` does; what it does on a write past the limit is its own affair.
+pid_t start_cli(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file) {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{max_bytes, max_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
         if (!std::freopen(err_file.c_str(), "w", stderr)) _exit(100);
@@ -65,9 +76,11 @@ child_result run_limited(const std::vector<std::string>& args, rlim_t max_bytes,
         execv(RNXMARK_BINARY, argv.data());
         _exit(101);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err_file)};
+    return pid;
+}
+
+child_result run_limited(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file) {
+    return result_of(start_cli(args, max_bytes, err_file), err_file);
 }
 
 struct disk_full_case {
@@ -94,7 +107,7 @@ TEST_P(disk_full_test, fails_naming_the_file_and_keeps_everything_else) {
     const child_result r = run_limited({"-q", "-t", "100", (dir / "site.obs").string()},
                                        static_cast<rlim_t>(input.size() * c.room), logs / "err.txt");
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "rnxmark: error: cannot write " + (dir / c.failing).string() + ": File too large\n");
+    EXPECT_EQ(r.err, "rnxmark: error: cannot write " + quoted(dir / c.failing) + ": File too large\n");
     EXPECT_EQ(hash_of(dir / "site.obs"), before);
     EXPECT_EQ(read_file(dir / c.older), "older");
     std::vector<std::string> expected{"site.obs", c.older};
@@ -114,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         disk_full_case{"backup", 0.5, "site_backup.obs", "site_backup.obs", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Changes the input once the first read is done: the run logs its counts
-// between the two reads.
+// Changes the input at a point of the run: the change is seen, and the run
+// fails with no output, whichever the point.
 struct change_case {
     const char* name;
     std::function<void(const fs::path&)> change;
@@ -123,52 +136,195 @@ struct change_case {
 
 void PrintTo(const change_case& c, std::ostream* os) { *os << c.name; }
 
+// A log that calls back when a line starting with `at` is appended.
+struct changing_log : recording_log {
+    std::string at;
+    std::function<void()> then;
+    void append(std::string_view t) override {
+        recording_log::append(t);
+        if (t.starts_with(at)) then();
+    }
+};
+
 class input_change_test : public ::testing::TestWithParam<change_case> {};
 
-TEST_P(input_change_test, between_the_reads_fails_and_writes_no_output) {
-    temp_folder dir;
-    const fs::path file = dir / "site.obs";
-    write_file(file, sizeable_file());
+TEST_P(input_change_test, fails_and_writes_no_output) {
+    // After the backup and before the first read, and between the reads.
+    for (const char* at : {"loading RINEX file", "time marks, valid:"}) {
+        SCOPED_TRACE(at);
+        temp_folder dir;
+        const fs::path file = dir / "site.obs";
+        write_file(file, sizeable_file());
+        changing_log log;
+        log.at = at;
+        log.then = [&] { GetParam().change(file); };
 
-    struct changing_log : recording_log {
-        std::function<void()> on_counts;
-        void append(std::string_view t) override {
-            recording_log::append(t);
-            if (t.starts_with("time marks, valid:")) on_counts();
+        std::string reason;
+        try {
+            run({file.string(), 100, false, 250}, log);
+        } catch (const run_error& e) {
+            reason = e.what();
         }
-    } log;
-    log.on_counts = [&] { GetParam().change(file); };
-
-    std::string reason;
-    try {
-        run({file.string(), 100, false, 250}, log);
-    } catch (const run_error& e) {
-        reason = e.what();
+        EXPECT_EQ(reason, "cannot read " + quoted(file) + ": the file changed during the run");
+        for (const std::string& name : dir.names())
+            EXPECT_TRUE(name == "site.obs" || name == "site_backup.obs") << name;
     }
-    EXPECT_TRUE(reason.starts_with("cannot read " + file.string() + ": ")) << reason;
-    for (const std::string& name : dir.names())
-        EXPECT_TRUE(name == "site.obs" || name == "site_backup.obs") << name;
 }
+
+// Writes the text into the same file, as an editor that saves in place does.
+void rewrite_in_place(const fs::path& f, const std::string& text) { write_file(f, text); }
 
 INSTANTIATE_TEST_SUITE_P(
     changes, input_change_test,
     ::testing::Values(
-        change_case{"vanishes", [](const fs::path& f) { fs::remove(f); }},
-        change_case{"grows", [](const fs::path& f) { write_file(f, read_file(f) + "G01 more\n"); }},
+        change_case{"grows", [](const fs::path& f) { rewrite_in_place(f, read_file(f) + "G01 more\n"); }},
         change_case{"same_size_other_marks",
                     [](const fs::path& f) {
                         std::string text = read_file(f);
                         const std::size_t mark = text.find("  5  0\n");
                         text.replace(mark, 7, "  0  0\n");
-                        write_file(f, text);
+                        rewrite_in_place(f, text);
                     }},
-        change_case{"same_size_same_marks_later_mtime",
+        // A tool that puts the old modification time back still changes the
+        // file's status time.
+        change_case{"same_size_same_mtime",
                     [](const fs::path& f) {
+                        const auto written = fs::last_write_time(f);
                         std::string text = read_file(f);
                         text[text.find("G01x") + 3] = 'y';
-                        write_file(f, text);
-                        fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(1));
+                        rewrite_in_place(f, text);
+                        fs::last_write_time(f, written);
                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file put in place of the input under its name, or the input removed,
+// is seen too: the run reads only the file it opened, and fails.
+TEST(input_replaced, is_seen_and_fails) {
+    for (const bool removed : {false, true}) {
+        temp_folder dir;
+        const fs::path file = dir / "site.obs";
+        write_file(file, sizeable_file());
+        write_file(dir / "other", "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n");
+        changing_log log;
+        log.at = "loading RINEX file";
+        log.then = [&] {
+            if (removed)
+                fs::remove(file);
+            else
+                fs::rename(dir / "other", file);
+        };
+        std::string reason;
+        try {
+            run({file.string(), 0, false, 250}, log);
+        } catch (const run_error& e) {
+            reason = e.what();
+        }
+        EXPECT_EQ(reason, "cannot read " + quoted(file) + ": the file changed during the run");
+        EXPECT_FALSE(fs::exists(dir / "site_0ms_offset.obs"));
+    }
+}
+
+// Copies of a private file stay private: the backup and the output get the
+// input's permission bits, also when they replace older files.
+TEST(permissions, the_copies_keep_the_inputs_bits) {
+    for (const fs::perms bits : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        temp_folder dir;
+        const fs::path file = dir / "site.obs";
+        write_file(file, sizeable_file());
+        write_file(dir / "site_backup.obs", "older");
+        fs::permissions(dir / "site_backup.obs", fs::perms::all);
+        fs::permissions(file, bits);
+        recording_log log;
+        ASSERT_EQ(run({file.string(), 0, false, 250}, log), run_outcome::written);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const fs::perms expected = bits & ~static_cast<fs::perms>(mask);
+        EXPECT_EQ(fs::status(dir / "site_backup.obs").permissions(), expected);
+        EXPECT_EQ(fs::status(dir / "site_0ms_offset.obs").permissions(), expected);
+    }
+}
+
+// Inputs that are no regular file are refused before anything is written,
+// and a FIFO without a writer does not make the run wait.
+TEST(not_a_regular_file, is_refused_before_the_backup) {
+    temp_folder dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.obs").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.obs");
+    fs::create_directory(dir / "folder.obs");
+    for (const char* name : {"fifo.obs", "zero.obs", "folder.obs"}) {
+        recording_log log;
+        std::string reason;
+        try {
+            run({(dir / name).string(), 0, false, 250}, log);
+        } catch (const run_error& e) {
+            reason = e.what();
+        }
+        EXPECT_EQ(reason, "cannot read " + quoted(dir / name) + ": not a regular file");
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.obs", "folder.obs", "zero.obs"}));
+}
+
+// Each signal that asks the command line to stop, sent while the backup or
+// the output is being written: no temporary file stays, older files
+// survive, and the exit code names the signal.
+struct stop_case {
+    const char* name;
+    int signal;
+    bool during_output;
+};
+
+void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+
+class stop_signal_test : public ::testing::TestWithParam<stop_case> {};
+
+bool has_temporary(const temp_folder& dir) {
+    for (const std::string& name : dir.names())
+        if (name.starts_with(".rnxmark-")) return true;
+    return false;
+}
+
+TEST_P(stop_signal_test, cleans_up_and_says_so) {
+    const stop_case& c = GetParam();
+    temp_folder dir;
+    temp_folder logs;
+    // Large enough that the signal lands while a file is being written.
+    std::string input = sizeable_file();
+    while (input.size() < 150'000'000) input += input.substr(9);
+    write_file(dir / "site.obs", input);
+    input.clear();
+    write_file(dir / "site_100ms_offset.obs", "older output");
+    if (!c.during_output) write_file(dir / "site_backup.obs", "older backup");
+
+    const pid_t pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt");
+    // Wait for the stage, hold the run there, and signal it.
+    const auto reached = [&] {
+        if (!has_temporary(dir)) return false;
+        return !c.during_output || fs::exists(dir / "site_backup.obs");
+    };
+    while (!reached()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(pid, SIGSTOP);
+    kill(pid, c.signal);
+    kill(pid, SIGCONT);
+    const child_result r = result_of(pid, logs / "err.txt");
+
+    EXPECT_EQ(r.code, 128 + c.signal);
+    EXPECT_EQ(r.err, "rnxmark: error: " + quoted(dir / "site.obs") + ": stopped before the end\n");
+    EXPECT_FALSE(has_temporary(dir));
+    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
+    if (!c.during_output) {
+        EXPECT_EQ(read_file(dir / "site_backup.obs"), "older backup");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    signals, stop_signal_test,
+    ::testing::Values(stop_case{"interrupt_during_backup", SIGINT, false},
+                      stop_case{"terminate_during_backup", SIGTERM, false},
+                      stop_case{"hangup_during_backup", SIGHUP, false},
+                      stop_case{"interrupt_during_output", SIGINT, true},
+                      stop_case{"terminate_during_output", SIGTERM, true},
+                      stop_case{"hangup_during_output", SIGHUP, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

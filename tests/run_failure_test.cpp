@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_log.h"
+#include "run_error.h"
 #include "run.h"
 #include "temp_folder.h"
 
@@ -42,7 +43,7 @@ std::string failure_of(const fs::path& file, run_settings s = {}) {
 TEST(run_failure, missing_file_or_a_name_without_obs_writes_nothing) {
     temp_folder dir;
     EXPECT_EQ(failure_of(dir / "none.obs"),
-              "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
+              "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
     EXPECT_TRUE(dir.names().empty());
 
     write_file(dir / "SITE.OBS", good);
@@ -54,14 +55,14 @@ TEST(run_failure, missing_file_or_a_name_without_obs_writes_nothing) {
 
     fs::create_directory(dir / "folder.obs");
     EXPECT_EQ(failure_of(dir / "folder.obs"),
-              "cannot read " + (dir / "folder.obs").string() + ": Is a directory");
+              "cannot read " + quoted(dir / "folder.obs") + ": not a regular file");
 }
 
 struct bad_input_case {
     const char* name;
     std::string input;
     bool duplicate;
-    std::string reason;  // after "cannot ... <file>"
+    std::string reason;  // after "cannot ... "<file>": "
 };
 
 void PrintTo(const bad_input_case& c, std::ostream* os) { *os << c.name; }
@@ -78,8 +79,7 @@ TEST_P(bad_input_test, stops_with_the_reason_and_keeps_only_the_backup) {
     write_file(dir / output, "older output");
 
     const std::string reason = failure_of(dir / "site.obs", {"", 0, c.duplicate, 250});
-    EXPECT_NE(reason.find((dir / "site.obs").string()), std::string::npos) << reason;
-    EXPECT_TRUE(reason.ends_with(c.reason)) << reason;
+    EXPECT_TRUE(reason.ends_with(quoted(dir / "site.obs") + ": " + c.reason)) << reason;
     EXPECT_EQ(read_file(dir / "site.obs"), c.input);
     EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
     EXPECT_EQ(read_file(dir / output), "older output");
@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{"mark_window_in_pass_1", good + "> 2019 06 12 10 15 60.0000000  5  0\n",
                        true, "line 12: invalid epoch time \"2019 06 12 10 15 60.0000\""},
         bad_input_case{"mark_window_in_pass_2", good + "> 2019 02 30 10 15 30.0000000  5  0\n",
-                       false, "invalid epoch time \"2019 02 30 10 15 30.0000\""},
+                       false, "line 12: invalid epoch time \"2019 02 30 10 15 30.0000\""},
+        // The quoted window starts inside the two bytes of the e acute: the
+        // message shows whole characters only.
+        bad_input_case{"half_a_character", good + ">\xc3\xa9" "2019 06 12 10 15 30.0000000  5  0\n", false,
+                       "line 12: invalid epoch time \"2019 06 12 10 15 30.000\""},
         bad_input_case{"anchor_window_in_pass_3",
                        "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
                        "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",
@@ -105,13 +109,13 @@ TEST(run_failure, folders_where_the_backup_or_output_go) {
     write_file(dir / "site.obs", good);
     fs::create_directory(dir / "site_backup.obs");
     EXPECT_EQ(failure_of(dir / "site.obs"),
-              "cannot write " + (dir / "site_backup.obs").string() + ": Is a directory");
+              "cannot write " + quoted(dir / "site_backup.obs") + ": Is a directory");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
     fs::remove(dir / "site_backup.obs");
 
     fs::create_directory(dir / "site_0ms_offset.obs");
     EXPECT_EQ(failure_of(dir / "site.obs"),
-              "cannot write " + (dir / "site_0ms_offset.obs").string() + ": Is a directory");
+              "cannot write " + quoted(dir / "site_0ms_offset.obs") + ": Is a directory");
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"site.obs", "site_0ms_offset.obs", "site_backup.obs"}));
     EXPECT_TRUE(fs::is_empty(dir / "site_0ms_offset.obs"));

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "recording_log.h"
 #include "temp_folder.h"
 #include "time_marks.h"
@@ -150,82 +148,6 @@ TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
 
 INSTANTIATE_TEST_SUITE_P(fixtures, whole_run_test, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Random files with what makes placing marks hard: marks out of order,
-// negative and large offsets, marks at an epoch's exact time, invalid marks
-// and their comments anywhere, epochs of other years, no final line end.
-std::string random_file(std::mt19937& random) {
-    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    std::string text;
-    const int lines = pick(40);
-    int second = 0;
-    for (int i = 0; i < lines; ++i) {
-        char line[96];
-        switch (pick(8)) {
-            case 0:
-            case 1:
-                second += pick(3);
-                std::snprintf(line, sizeof line, "> %d 06 12 10 15 %02d.%07d  0  1", pick(6) == 0 ? 1999 : 2019,
-                              second % 60, pick(2) * 5000000);
-                break;
-            case 2:
-            case 3:
-                std::snprintf(line, sizeof line, "> 2019 06 12 10 15 %02d.%07d  5  0", pick(60),
-                              pick(4) * 2500000 + pick(2) * 500);
-                break;
-            case 4:
-                std::snprintf(line, sizeof line, "> 2019 06 12 10 15 %02d.0000000  5  1", pick(60));
-                break;
-            case 5:
-                std::snprintf(line, sizeof line, "%s", invalid_mark_comment.data());
-                break;
-            default:
-                std::snprintf(line, sizeof line, "G%02d  2066938%d.298 6", pick(32), pick(10));
-        }
-        text += line;
-        if (i + 1 < lines || pick(2) == 0) text += "\n";
-    }
-    return text;
-}
-
-TEST(run, copying_and_scanning_agree_on_random_files) {
-    std::mt19937 random(20261216);
-    int written = 0;
-    int copied_rounds = 0;
-    for (int round = 0; round < 300; ++round) {
-        const std::string input = random_file(random);
-        const run_settings base{"", static_cast<std::int64_t>(random() % 5001) - 2500,
-                                random() % 2 == 0, static_cast<std::int64_t>(random() % 5001) - 2500};
-        std::string outputs[2];
-        std::string logs[2];
-        for (const bool copy : {true, false}) {
-            temp_folder dir;
-            write_file(dir / "site.obs", input);
-            recording_log log;
-            run_settings s = base;
-            s.log_file = (dir / "site.obs").string();
-            std::string result;
-            bool copied = false;
-            try {
-                if (run(s, log, {copy, &copied}) == run_outcome::written) {
-                    copied_rounds += copied;
-                    for (const std::string& name : dir.names())
-                        if (name.find("ms_offset") != std::string::npos) result = read_file(dir / name);
-                    written += copy;
-                }
-            } catch (const run_error& e) {
-                result = std::string("error: ") + e.what();
-                result.erase(0, result.find(": ", 7));  // the folder differs
-            }
-            outputs[copy] = result;
-            logs[copy] = log.text;
-        }
-        ASSERT_EQ(outputs[true], outputs[false]) << "round " << round << ", input:\n" << input;
-        ASSERT_EQ(logs[true], logs[false]) << "round " << round;
-    }
-    EXPECT_GT(written, 100);       // most rounds had marks to place
-    EXPECT_GT(copied_rounds, 50);  // and many of those were planned for copying
-}
 
 TEST(run, replaces_an_older_backup_and_output) {
     temp_folder dir;

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "first_read.h"
+#include "output_file.h"
 #include "recording_log.h"
+#include "second_read.h"
+#include "temp_folder.h"
 #include "run_error.h"
 
 namespace rnxmark {
 namespace {
 
+using testing::read_file;
 using testing::recording_log;
+using testing::temp_folder;
+using testing::write_file;
 
 constexpr const char* comment = invalid_mark_comment.data();
 
@@ -36,17 +43,20 @@ TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
         "> 2019 06 12 10 15 30.1000000  5  1", comment,
         "> 2019 06 12 10 15 30.2000000  5  0", "> 2019 06 12 10 15 30.3000000  5  1",
         "> 2019 06 12 10 15 30.4000000  5  2", comment};
-    extracted_marks marks;
+    std::vector<std::string> events;
     std::vector<std::string> kept;
-    for (const std::string& line : lines)
-        if (extract_time_marks(line, true, 250, marks) == line_kind::other) kept.push_back(line);
+    int itm = 0;
+    for (const std::string& line : lines) {
+        const line_kind kind = extract_time_marks(line, true, 250, events);
+        if (kind == line_kind::other) kept.push_back(line);
+        itm += kind == line_kind::invalid_mark;
+    }
     EXPECT_EQ(kept, (std::vector<std::string>{"> 2019 06 12 10 15 30.0000000  0 12", "G01 data",
                                               "> 2019 06 12 10 15 30.4000000  5  2"}));
-    EXPECT_EQ(marks.events, (std::vector<std::string>{"> 2019 06 12 10 15 30.2000000  5  0",
-                                                      "> 2019  6 12 10 15 30.4500000  5  0"}));
-    EXPECT_EQ(marks.itm, 2u);
-    EXPECT_EQ(marks.valid, 1u);
-    EXPECT_EQ(shift_time_marks(marks.events, 100),
+    EXPECT_EQ(events, (std::vector<std::string>{"> 2019 06 12 10 15 30.2000000  5  0",
+                                                "> 2019  6 12 10 15 30.4500000  5  0"}));
+    EXPECT_EQ(itm, 2);
+    EXPECT_EQ(shift_time_marks(events, 100),
               (std::vector<std::string>{"> 2019  6 12 10 15 30.3000000  5  0",
                                         "> 2019  6 12 10 15 30.5500000  5  0"}));
 }
@@ -60,21 +70,31 @@ TEST(progress_text, rounds_halves_to_even_after_dividing) {
     for (const auto& [y, n, text] : cases) EXPECT_EQ(progress_text(y, n), text);
 }
 
-// Pass 3 over kept lines in memory: returns the written lines.
-struct line_list : line_sink {
-    std::vector<std::string> lines;
-    void write_line(std::string_view text, bool) override { lines.emplace_back(text); }
-    void write_bytes(std::string_view) override { ADD_FAILURE() << "no line runs here"; }
-};
-
+// Pass 3 on a file of the kept lines with the marks at its end (a shift of
+// 0 leaves them as they are), both ways: returns the output's lines.
 std::vector<std::string> merge(const std::vector<std::string>& kept,
                                const std::vector<std::string>& events_off, recording_log& log) {
-    const std::vector<timed_mark> marks = order_time_marks(events_off);
-    line_list out;
-    merge_time_marks merging(marks, log, out);
-    for (const std::string& line : kept) merging.kept_line(line, true);
-    merging.finish();
-    return out.lines;
+    std::vector<std::string> results[2];
+    for (const byte_moving way : {byte_moving::copy, byte_moving::rewrite}) {
+        temp_folder dir;
+        std::string text;
+        for (const std::string& line : kept) text += line + "\n";
+        for (const std::string& line : events_off) text += line + "\n";
+        write_file(dir / "f.obs", text);
+        const input_file input(dir / "f.obs");
+        output_plan plan = read_first(input, run_settings{}, nullptr);
+        const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
+        {
+            output_file out(dir / "out.obs", 0644);
+            merge_time_marks(input, plan, marks, {}, way, out, log, nullptr);
+            out.commit();
+        }
+        std::string written = read_file(dir / "out.obs");
+        for (std::size_t at; (at = written.find('\n')) != std::string::npos; written.erase(0, at + 1))
+            results[way == byte_moving::rewrite].push_back(written.substr(0, at));
+    }
+    EXPECT_EQ(results[0], results[1]) << "copying and rewriting differ";
+    return results[0];
 }
 
 std::vector<std::string> merge(const std::vector<std::string>& kept,
@@ -130,11 +150,12 @@ TEST(merge_time_marks, orders_marks_by_time_and_keeps_list_order_for_equal_times
 
 TEST(merge_time_marks, never_anchors_on_marks_old_epochs_or_other_lines) {
     const std::string m = "> 2019  6 12 10 15 30.5000000  5  0";
-    const std::string kept_mark = "> 2019 06 12 10 15 31.0000000  5  0";  // passes no test b
     const std::string y1999 = "> 1999 06 12 10 15 31.0000000  0 12";
     const std::string flag5_count2 = "> 2019 06 12 10 15 40.0000000  5  2";
-    EXPECT_EQ(merge({e30, kept_mark, y1999, "not an epoch 2020", flag5_count2}, {m}),
-              (std::vector<std::string>{e30, kept_mark, y1999, "not an epoch 2020", m, flag5_count2}));
+    EXPECT_EQ(merge({e30, y1999, "not an epoch 2020", flag5_count2}, {m}),
+              (std::vector<std::string>{e30, y1999, "not an epoch 2020", m, flag5_count2}));
+    // An inserted mark is no anchor for the next one.
+    EXPECT_FALSE(may_be_anchor(m));
 }
 
 TEST(merge_time_marks, appends_marks_later_than_every_epoch_in_order) {
@@ -152,11 +173,13 @@ TEST(merge_time_marks, reports_progress_once_per_mark) {
     recording_log log;
     merge({e30, e31}, marks, log);
     EXPECT_EQ(log.text, "moving events: 100%");
-    EXPECT_EQ(log.progress,
-              (std::vector<std::string>{"moving events: 12%", "moving events: 25%", "moving events: 38%",
+    const std::vector<std::string> once{"moving events: 12%", "moving events: 25%", "moving events: 38%",
                                         "moving events: 50%", "moving events: 62%", "moving events: 75%",
-                                        "moving events: 88%", "moving events: 100%"}));
-    EXPECT_EQ(log.refreshes, 8);
+                                        "moving events: 88%", "moving events: 100%"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(log.progress, twice);
+    EXPECT_EQ(log.refreshes, 16);
 }
 
 TEST(merge_time_marks, stops_when_a_refresh_says_so_and_fails_on_unreadable_epochs) {
@@ -165,9 +188,20 @@ TEST(merge_time_marks, stops_when_a_refresh_says_so_and_fails_on_unreadable_epoc
     EXPECT_THROW(merge({e30, e31}, {"> 2019  6 12 10 15 30.1000000  5  0",
                                     "> 2019  6 12 10 15 30.2000000  5  0"}, log),
                  run_stopped);
-    EXPECT_THROW(merge({"> 2019 06 12 10 15 61.0000000  0 12"},
-                       {"> 2019  6 12 10 15 30.1000000  5  0"}),
-                 epoch_time_error);
+    try {
+        merge({"H", "> 2019 06 12 10 15 61.0000000  0 12"}, {"> 2019  6 12 10 15 30.1000000  5  0"});
+        ADD_FAILURE() << "an unreadable epoch before the mark's place must fail";
+    } catch (const run_error& e) {
+        EXPECT_NE(std::string(e.what()).find(": line 2: invalid epoch time \"2019 06 12 10 15 61.0000\""),
+                  std::string::npos)
+            << e.what();
+    }
+    // After the last mark's place no epoch is read.
+    EXPECT_EQ(merge({"> 2019 06 12 10 15 31.0000000  0 12", "> 2019 06 12 10 15 61.0000000  0 12"},
+                    {"> 2019  6 12 10 15 30.1000000  5  0"}),
+              (std::vector<std::string>{"> 2019  6 12 10 15 30.1000000  5  0",
+                                        "> 2019 06 12 10 15 31.0000000  0 12",
+                                        "> 2019 06 12 10 15 61.0000000  0 12"}));
 }
 
 }  // namespace

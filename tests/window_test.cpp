@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window.h"
+#include "run_error.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -147,7 +148,7 @@ TEST(main_window, a_failed_run_shows_an_error_box_and_keeps_the_log) {
     f.set_path(dir / "missing.obs");
     f.execute();
     const QString reason =
-        QString::fromStdString("cannot read " + (dir / "missing.obs").string() + ": No such file or directory");
+        QString::fromStdString("cannot read " + quoted(dir / "missing.obs") + ": No such file or directory");
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_EQ(f.boxes[0].title, "Error");
     EXPECT_EQ(f.boxes[0].text, reason);

@@ -32,7 +32,8 @@ std::filesystem::path scratch_file() {
 // The file's lines, or nothing when it doesn't decode.
 bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanned) {
     try {
-        rnxmark::chunk_reader reader(scratch_file(), true, block);
+        const rnxmark::input_file input(scratch_file());
+        rnxmark::chunk_reader reader(input, true, nullptr, block);
         std::string_view chunk;
         int heads = 0;
         while (reader.next(chunk)) {

@@ -1,6 +1,7 @@
 // A whole run on arbitrary bytes: it finishes or fails with a message, never
-// crashes; copying through the kernel and scanning give the same bytes; the
-// input is untouched and no temporary file stays behind.
+// crashes; copying the lines as they stand and rewriting them line by line
+// give the same bytes, and those the plain in-memory passes give; the input
+// is untouched and no temporary file stays behind.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform.h"
+#include "reference_passes.h"
 #include "run.h"
 
 namespace {
@@ -34,8 +37,11 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-// The output's bytes, or the error without the folder's name.
-std::string one_run(const fs::path& dir, const std::string& input, rnxmark::run_settings s, bool copy) {
+// The output's bytes, or the error without the folder's name; `written`
+// says which.
+std::string one_run(const fs::path& dir, const std::string& input, rnxmark::run_settings s, bool copy,
+                    bool& written) {
+    written = false;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "site.obs";
@@ -47,8 +53,10 @@ std::string one_run(const fs::path& dir, const std::string& input, rnxmark::run_
         if (rnxmark::run(s, log, {copy}) == rnxmark::run_outcome::written) {
             result = "written, but no output";
             for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().find("ms_offset") != std::string::npos)
+                if (e.path().filename().string().find("ms_offset") != std::string::npos) {
                     result = slurp(e.path());
+                    written = true;
+                }
         }
     } catch (const rnxmark::run_error& e) {
         result = e.what();
@@ -76,10 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.offset2 = static_cast<std::int8_t>(data[1]) * 53;
     const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
     const fs::path dir = fs::temp_directory_path() / ("rnxmark-fuzz-run-" + std::to_string(::getpid()));
-    const std::string copied = one_run(dir, input, s, true);
-    const std::string scanned = one_run(dir, input, s, false);
-    if (copied != scanned) {
-        std::fprintf(stderr, "copying gave:\n%s\nscanning gave:\n%s\n", copied.c_str(), scanned.c_str());
+    bool written = false;
+    const std::string copied = one_run(dir, input, s, true, written);
+    const std::string rewritten = one_run(dir, input, s, false, written);
+    if (copied != rewritten) {
+        std::fprintf(stderr, "copying gave:\n%s\nrewriting gave:\n%s\n", copied.c_str(), rewritten.c_str());
+        std::abort();
+    }
+    // What was written is what the passes written plainly give.
+    if (!written) return 0;
+    const rnxmark::testing::reference_result expected =
+        rnxmark::testing::reference_run(input, s, std::string(rnxmark::platform::native_line_end()));
+    if (expected.failed || expected.outcome != rnxmark::run_outcome::written || copied != expected.output) {
+        std::fprintf(stderr, "the run gave:\n%s\nthe passes give:\n%s\n", copied.c_str(), expected.output.c_str());
         std::abort();
     }
     return 0;

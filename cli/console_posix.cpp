@@ -1,0 +1,36 @@
+#include <unistd.h>
+
+#include <csignal>
+
+#include "console.h"
+
+namespace rnxmark::console {
+namespace {
+
+stop_flag stop_seen{false};
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+    stop_seen.store(true, std::memory_order_relaxed);
+    std::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+void catch_stop_signals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, on_stop_signal);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+const stop_flag& stop_request() { return stop_seen; }
+
+bool interrupted() { return stop_seen.load(std::memory_order_relaxed); }
+
+int stopped_exit_code() { return 128 + (stop_signal != 0 ? static_cast<int>(stop_signal) : SIGINT); }
+
+}  // namespace rnxmark::console

@@ -1,0 +1,34 @@
+#include "input_file.h"
+
+namespace rnxmark {
+
+input_file::input_file(const std::filesystem::path& path) : path_(path) {
+    if (const platform::error_code e = platform::open_input(path, file_))
+        throw cannot_read(path, platform::error_text(e));
+}
+
+input_file::~input_file() {
+    if (file_ != platform::no_file) platform::close_file(file_);
+}
+
+platform::file_identity input_file::identity() const {
+    platform::file_identity id;
+    if (const platform::error_code e = platform::identify(file_, id))
+        throw cannot_read(path_, platform::error_text(e));
+    return id;
+}
+
+std::size_t input_file::read_at(std::uint64_t offset, char* into, std::size_t size) const {
+    std::size_t done = 0;
+    if (const platform::error_code e = platform::read_at(file_, offset, into, size, done))
+        throw cannot_read(path_, platform::error_text(e));
+    return done;
+}
+
+void input_file::check_unchanged(const platform::file_identity& before) const {
+    if (identity() != before) changed();
+}
+
+void input_file::changed() const { throw cannot_read(path_, "the file changed during the run"); }
+
+}  // namespace rnxmark

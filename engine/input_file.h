@@ -1,0 +1,40 @@
+// The input, opened once: the backup and both reads go through this one
+// handle, so a file put in its place under the same name meanwhile is never
+// read; a change made to the file itself shows in its identity.
+#pragma once
+
+#include <filesystem>
+
+#include "platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+
+class input_file {
+public:
+    // Refuses anything but a regular file (after links): "cannot read
+    // "FILE": not a regular file", and a FIFO is never waited on.
+    explicit input_file(const std::filesystem::path& path);
+    ~input_file();
+    input_file(const input_file&) = delete;
+    input_file& operator=(const input_file&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    platform::native_file handle() const { return file_; }
+    platform::file_identity identity() const;
+    std::uint32_t permissions() const { return platform::permissions_of(file_); }
+
+    // Up to `size` bytes at `offset`; fewer only at the end of the file.
+    std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) const;
+
+    // "the file changed during the run" unless it is as it was.
+    void check_unchanged(const platform::file_identity& before) const;
+
+    [[noreturn]] void changed() const;
+
+private:
+    std::filesystem::path path_;
+    platform::native_file file_ = platform::no_file;
+};
+
+}  // namespace rnxmark

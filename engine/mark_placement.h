@@ -1,0 +1,58 @@
+// Where each mark goes back: right before the first line of the file that
+// may be an anchor (see may_be_anchor) and whose full time is later than the
+// mark's, or at the end when there is none. Both ways of writing the output
+// follow what this decides, and nothing else decides it.
+//
+// Putting the marks back in time order in one forward scan, each from where
+// the one before it went, gives exactly that place, whatever the order of
+// the epochs: every epoch later than a mark is later than all the marks
+// before it. So the place can be found while the file streams past, from the
+// epochs seen so far (only those later than every one before them can be the
+// first later one) and the epochs still to come.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <queue>
+#include <vector>
+
+#include "time_marks.h"
+
+namespace rnxmark {
+
+class mark_placement {
+public:
+    // How many epochs we remember for marks moved back before them.
+    static constexpr std::size_t default_look_back = 8192;
+    explicit mark_placement(std::size_t look_back = default_look_back);
+
+    // An anchor line at byte `at`, in file order.
+    void epoch(std::uint64_t at, const full_time& time);
+    // The next mark, in events order; returns its index.
+    std::size_t mark(const full_time& time);
+
+    // After the last line, which ends at `end`: each mark's place. Marks
+    // that went further back than we remember are left `unplaced`.
+    static constexpr std::uint64_t unplaced = UINT64_MAX;
+    std::vector<std::uint64_t> finish(std::uint64_t end);
+
+private:
+    struct epoch_at {
+        full_time time;
+        std::uint64_t at;
+    };
+    struct waiting {
+        full_time time;
+        std::size_t index;
+        // For a min-heap on time.
+        friend bool operator<(const waiting& a, const waiting& b) { return b.time < a.time; }
+    };
+
+    std::size_t look_back_;
+    std::deque<epoch_at> records_;  // epochs later than every one before them
+    bool forgot_ = false;
+    std::priority_queue<waiting> waiting_;  // marks whose epoch is still to come
+    std::vector<std::uint64_t> places_;
+};
+
+}  // namespace rnxmark

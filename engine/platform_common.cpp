@@ -1,0 +1,70 @@
+// What every platform shares: the UTF-8 check and path conversions.
+#include <cstring>
+
+#include "platform.h"
+
+namespace rnxmark::platform {
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t continuation_count(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;  // a stray continuation byte or a lead that is never valid
+}
+
+bool second_byte_fits(unsigned char lead, unsigned char b) {
+    switch (lead) {
+        case 0xE0: return b >= 0xA0 && b <= 0xBF;
+        case 0xED: return b >= 0x80 && b <= 0x9F;
+        case 0xF0: return b >= 0x90 && b <= 0xBF;
+        case 0xF4: return b >= 0x80 && b <= 0x8F;
+        default: return b >= 0x80 && b <= 0xBF;
+    }
+}
+
+bool is_ascii_word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
+std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        if (pending_ == 0) {
+            // Plain ASCII goes eight bytes at a time.
+            while (i + 8 <= size && is_ascii_word(data + i)) i += 8;
+            if (i == size) break;
+            const unsigned char b = p[i++];
+            if (b < 0x80) continue;
+            pending_ = continuation_count(b);
+            if (pending_ == 0) return i - 1;
+            lead_ = b;
+            started_ = 1;
+            continue;
+        }
+        const unsigned char b = p[i];
+        const bool fits = started_ == 1 ? second_byte_fits(lead_, b) : (b & 0xC0) == 0x80;
+        if (!fits) return i;
+        ++i;
+        ++started_;
+        --pending_;
+    }
+    return size;
+}
+
+std::filesystem::path path_from_utf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_from_path(const std::filesystem::path& path) {
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+}  // namespace rnxmark::platform

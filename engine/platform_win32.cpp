@@ -1,0 +1,217 @@
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform.h"
+
+namespace rnxmark::platform {
+namespace {
+
+HANDLE handle_of(native_file file) { return reinterpret_cast<HANDLE>(file); }
+
+// Windows errors that have an errno of the same meaning take it, so that
+// messages read alike everywhere; the rest keep their own text.
+constexpr error_code windows_error_base = 100000;
+
+error_code last_error() {
+    const DWORD e = GetLastError();
+    switch (e) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME: return ENOENT;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_HANDLE_EOF: return ENODATA;
+        default: return windows_error_base + static_cast<error_code>(e);
+    }
+}
+
+std::int64_t ticks(const LARGE_INTEGER& t) { return static_cast<std::int64_t>(t.QuadPart); }
+
+// 0: undefined, 1: a character of its own, 2: first byte of a double-byte one.
+// The ANSI code pages decode the bytes they leave unassigned (0x81, 0x8D,
+// 0x8F, 0x90 and 0x9D in code page 1252) to the C1 control characters
+// U+0080-U+009F instead of refusing them; no text file holds those, so they
+// count as undefined here.
+std::array<unsigned char, 256> code_page_classes(UINT cp) {
+    std::array<unsigned char, 256> classes{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        wchar_t w[2];
+        if (IsDBCSLeadByteEx(cp, static_cast<BYTE>(b))) {
+            classes[b] = 2;
+        } else if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &c, 1, w, 2) == 1) {
+            const bool c1_stand_in = b >= 0x80 && w[0] >= 0x80 && w[0] <= 0x9F;
+            classes[b] = c1_stand_in ? 0 : 1;
+        }
+    }
+    return classes;
+}
+
+}  // namespace
+
+encoding_check::encoding_check() : utf8_(GetACP() == CP_UTF8) {}
+
+std::size_t encoding_check::feed(const char* data, std::size_t size) {
+    if (utf8_) return feed_utf8(data, size);
+    static const UINT cp = GetACP();
+    static const auto classes = code_page_classes(cp);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (pending_ > 0) {
+            const char pair[2] = {static_cast<char>(lead_), static_cast<char>(p[i])};
+            wchar_t w[2];
+            if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, pair, 2, w, 2) <= 0) return i;
+            pending_ = started_ = 0;
+        } else if (classes[p[i]] == 2) {
+            lead_ = p[i];
+            pending_ = started_ = 1;
+        } else if (classes[p[i]] == 0) {
+            return i;
+        }
+    }
+    return size;
+}
+
+std::string_view encoding_name() {
+    if (GetACP() != CP_UTF8) {
+        static const std::string name = "code page " + std::to_string(GetACP()) + " text";
+        return name;
+    }
+    return "UTF-8";
+}
+
+std::string_view native_line_end() { return "\r\n"; }
+
+std::tm local_time(std::time_t when) {
+    std::tm parts{};
+    localtime_s(&parts, &when);
+    return parts;
+}
+
+error_code open_input(const std::filesystem::path& path, native_file& file) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
+    // Others may go on reading, writing, renaming: a viewer that has the
+    // file open must not stop us, nor we it.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return not_regular;
+    }
+    file = reinterpret_cast<native_file>(h);
+    return 0;
+}
+
+error_code identify(native_file file, file_identity& id) {
+    LARGE_INTEGER size{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileSizeEx(handle_of(file), &size) ||
+        !GetFileInformationByHandleEx(handle_of(file), FileBasicInfo, &basic, sizeof basic))
+        return last_error();
+    id.size = static_cast<std::uint64_t>(size.QuadPart);
+    id.modified = ticks(basic.LastWriteTime);
+    id.changed = ticks(basic.ChangeTime);
+    return 0;
+}
+
+std::uint32_t permissions_of(native_file) { return 0666; }  // the folder's ACL decides
+
+error_code read_at(native_file file, std::uint64_t offset, char* into, std::size_t size,
+                   std::size_t& done) {
+    done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle_of(file), into + done, want, &got, &where)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return last_error();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return 0;
+}
+
+error_code create_new_file(const std::filesystem::path& path, std::uint32_t, native_file& file) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    file = reinterpret_cast<native_file>(h);
+    return 0;
+}
+
+error_code write_all(native_file file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(handle_of(file), data, want, &put, nullptr)) return last_error();
+        if (put == 0) return EIO;
+        data += put;
+        size -= put;
+    }
+    return 0;
+}
+
+copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to) {
+    // No kernel copy between two open handles here: large blocks through
+    // one buffer keep the calls few.
+    std::vector<char> block(std::size_t{4} << 20);
+    while (length > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
+        std::size_t got = 0;
+        if (const error_code e = read_at(from, offset, block.data(), want, got)) return {e, true};
+        if (got == 0) return {ENODATA, true};
+        if (const error_code e = write_all(to, block.data(), got)) return {e, false};
+        offset += got;
+        length -= got;
+    }
+    return {};
+}
+
+error_code sync_file(native_file file) { return FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
+
+error_code close_file(native_file file) { return CloseHandle(handle_of(file)) ? 0 : last_error(); }
+
+error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : last_error();
+}
+
+std::string error_text(error_code error) {
+    if (error == not_regular) return "not a regular file";
+    if (error < windows_error_base) return std::strerror(error);
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error - windows_error_base), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", n);
+    if (text) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.'))
+        wide.pop_back();
+    if (wide.empty()) return "Windows error " + std::to_string(error - windows_error_base);
+    return utf8_from_path(std::filesystem::path(wide));
+}
+
+}  // namespace rnxmark::platform

@@ -1,0 +1,114 @@
+#include "second_read.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "chunk_reader.h"
+
+namespace rnxmark {
+namespace {
+
+// Moves the input's lines in [from, to) to the output; each call starts at
+// or after where the one before ended.
+class byte_mover {
+public:
+    virtual ~byte_mover() = default;
+    virtual void move(std::uint64_t from, std::uint64_t to) = 0;
+};
+
+class copying_mover : public byte_mover {
+public:
+    copying_mover(const input_file& input, const output_plan& plan, output_file& out)
+        : input_(input), plan_(plan), out_(out) {}
+
+    void move(std::uint64_t from, std::uint64_t to) override {
+        out_.copy_range(input_, from, to - from, to == plan_.size && !plan_.ends_with_line_end);
+    }
+
+private:
+    const input_file& input_;
+    const output_plan& plan_;
+    output_file& out_;
+};
+
+class rewriting_mover : public byte_mover {
+public:
+    rewriting_mover(const input_file& input, output_file& out, const stop_flag* stop)
+        : input_(input), reader_(input, false, stop), out_(out) {}
+
+    void move(std::uint64_t from, std::uint64_t to) override {
+        // Chunks end at line ends, and so do the ranges: every piece is whole lines.
+        while (from < to) {
+            if (from >= chunk_at_ + chunk_.size()) {
+                if (!reader_.next(chunk_)) input_.changed();
+                chunk_at_ = reader_.chunk_offset();
+                continue;
+            }
+            const std::uint64_t end = std::min<std::uint64_t>(to, chunk_at_ + chunk_.size());
+            out_.write_bytes(chunk_.substr(static_cast<std::size_t>(from - chunk_at_),
+                                           static_cast<std::size_t>(end - from)));
+            from = end;
+        }
+    }
+
+private:
+    const input_file& input_;
+    chunk_reader reader_;
+    output_file& out_;
+    std::string_view chunk_;
+    std::uint64_t chunk_at_ = 0;
+};
+
+}  // namespace
+
+byte_moving way_for(const output_plan& plan, bool may_copy) {
+    return may_copy && plan.native_line_ends ? byte_moving::copy : byte_moving::rewrite;
+}
+
+void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
+                      const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
+                      const stop_flag* stop) {
+    std::unique_ptr<byte_mover> bytes;
+    if (way == byte_moving::copy)
+        bytes = std::make_unique<copying_mover>(input, plan, out);
+    else
+        bytes = std::make_unique<rewriting_mover>(input, out, stop);
+
+    mark_progress progress(marks.size(), log);
+    if (!marks.empty()) progress.next();
+
+    constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t pos = 0;
+    std::size_t next_mark = 0;
+    std::size_t next_drop = 0;
+    bool notes_given = false;
+    // Ties at one place: the notes, then the marks, then a dropped line.
+    for (;;) {
+        const bool marks_left = next_mark < marks.size();
+        const std::uint64_t notes_at = notes_given ? never : plan.notes_at;
+        const std::uint64_t mark_at = marks_left ? plan.places[marks[next_mark].index] : never;
+        const std::uint64_t drop_at = next_drop < plan.drops.size() ? plan.drops[next_drop].begin : never;
+        const std::uint64_t fail_at = marks_left && plan.unreadable_epoch ? plan.unreadable_epoch->at : never;
+        const std::uint64_t target = std::min({notes_at, mark_at, drop_at, fail_at, plan.size});
+        if (target < pos) throw std::logic_error("the output plan goes back in the file");
+        bytes->move(pos, target);
+        pos = target;
+        if (target == notes_at) {
+            for (const std::string& note : notes) out.write_line(note, true);
+            notes_given = true;
+        } else if (target == mark_at) {
+            out.write_line(marks[next_mark].line, true);
+            if (++next_mark < marks.size()) progress.next();
+        } else if (target == fail_at) {
+            throw cannot_read(input.path(), line_at(input, fail_at) + ": " + plan.unreadable_epoch->what);
+        } else if (target == drop_at) {
+            pos = plan.drops[next_drop++].end;
+        } else {
+            break;  // the end of the file, with everything placed
+        }
+    }
+}
+
+}  // namespace rnxmark

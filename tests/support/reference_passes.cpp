@@ -1,0 +1,91 @@
+#include "reference_passes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "header_note.h"
+#include "time_marks.h"
+
+namespace rnxmark::testing {
+namespace {
+
+struct line {
+    std::string text;
+    bool has_end = true;
+};
+
+std::vector<line> split_lines(const std::string& input) {
+    std::vector<line> lines;
+    std::string text;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const char c = input[i];
+        if (c != '\n' && c != '\r') {
+            text.push_back(c);
+            continue;
+        }
+        if (c == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
+        lines.push_back({text, true});
+        text.clear();
+    }
+    if (!text.empty()) lines.push_back({text, false});
+    return lines;
+}
+
+}  // namespace
+
+reference_result reference_run(const std::string& input, const run_settings& s, const std::string& line_end) {
+    reference_result result;
+    std::vector<line> contents = split_lines(input);
+
+    const std::string when = note_time_text();
+    const std::vector<line> notes = {{header_note(manipulation_prefix, s.offset, when)},
+                                     {header_note(duplication_prefix, s.offset2, when)}};
+    // A line that gets another after it gets its end first: lines are
+    // never glued together.
+    const auto insert_note = [&](const line& note) {
+        const std::size_t at = std::min<std::size_t>(contents.size(), 3);
+        if (at > 0) contents[at - 1].has_end = true;
+        contents.insert(contents.begin() + static_cast<std::ptrdiff_t>(at), note);
+    };
+    insert_note(notes[0]);
+    if (s.duplicate) insert_note(notes[1]);
+
+    try {
+        // Pass 1.
+        std::vector<line> kept;
+        std::vector<std::string> events;
+        for (const line& l : contents) {
+            switch (classify_line(l.text)) {
+                case line_kind::valid_mark:
+                    events.push_back(l.text);
+                    if (s.duplicate) events.push_back(shift_mark_line(l.text, s.offset2));
+                    break;
+                case line_kind::other: kept.push_back(l); break;
+                default: break;
+            }
+        }
+        if (events.empty()) {
+            result.outcome = run_outcome::no_events;
+            return result;
+        }
+        // Pass 2.
+        const std::vector<std::string> events_off = shift_time_marks(events, s.offset);
+        // Pass 3, marks in time order, each from where the one before went;
+        // marks no epoch follows go at the end.
+        const std::vector<timed_mark> marks = order_time_marks(events_off);
+        std::size_t pos = 0;
+        for (const timed_mark& m : marks) {
+            while (pos < kept.size() && !(may_be_anchor(kept[pos].text) && m.time < read_full_time(kept[pos].text)))
+                ++pos;
+            if (pos == kept.size() && !kept.empty()) kept.back().has_end = true;
+            kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(pos), line{m.line, true});
+            ++pos;
+        }
+        for (const line& l : kept) result.output += l.text + (l.has_end ? line_end : "");
+    } catch (const epoch_time_error&) {
+        result.failed = true;
+    }
+    return result;
+}
+
+}  // namespace rnxmark::testing
