@@ -65,7 +65,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.add_option("-d,--duplicate", duplicate_text,
                    "add a duplicate of every mark at this further offset in milliseconds");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
-    app.add_option("FILE", files, "RINEX 3 observation files (*.obs)")->required();
+    app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->required();
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);

@@ -227,12 +227,11 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
         return run_outcome::no_file;
     }
     const fs::path input = platform::path_from_utf8(s.log_file);
-    if (!has_obs_in_name(input))
-        throw run_error("cannot process " + s.log_file +
-                        ": the file name holds no \".obs\" to derive the backup and output names from");
+    check_input(input);
+    if (!is_accepted_name(input))
+        throw run_error("cannot process " + quoted_path(input) + ": " + std::string(accepted_names_text));
     const fs::path output = output_path(input, s.offset, s.duplicate, s.offset2);
 
-    check_input(input);
     copy_file_atomically(input, backup_path(input));
 
     log.append("loading RINEX file, please be patient\n");

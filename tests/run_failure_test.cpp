@@ -39,18 +39,19 @@ std::string failure_of(const fs::path& file, run_settings s = {}) {
     return failure_of(file, std::move(s), log);
 }
 
-TEST(run_failure, missing_file_or_a_name_without_obs_writes_nothing) {
+TEST(run_failure, missing_file_or_a_name_we_cannot_derive_from_writes_nothing) {
     temp_folder dir;
     EXPECT_EQ(failure_of(dir / "none.obs"),
               "cannot read " + (dir / "none.obs").string() + ": No such file or directory");
     EXPECT_TRUE(dir.names().empty());
 
-    write_file(dir / "SITE.OBS", good);
-    const std::string reason = failure_of(dir / "SITE.OBS");
-    EXPECT_NE(reason.find((dir / "SITE.OBS").string()), std::string::npos) << reason;
-    EXPECT_NE(reason.find("no \".obs\""), std::string::npos) << reason;
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"SITE.OBS"});
-    EXPECT_EQ(read_file(dir / "SITE.OBS"), good);
+    write_file(dir / "site.txt", good);
+    EXPECT_EQ(failure_of(dir / "site.txt"),
+              "cannot process \"" + (dir / "site.txt").string() +
+                  "\": the file name must end in .obs or .rnx (any case) or in two digits and o (.25o, "
+                  ".25O), or hold \".obs\", to derive the backup and output names from");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"site.txt"});
+    EXPECT_EQ(read_file(dir / "site.txt"), good);
 
     fs::create_directory(dir / "folder.obs");
     EXPECT_EQ(failure_of(dir / "folder.obs"),
