@@ -10,6 +10,7 @@
 
 #include "header_note.h"
 #include "chunk_reader.h"
+#include "input_kind.h"
 #include "copy_plan.h"
 #include "line_scan.h"
 #include "output_file.h"
@@ -228,6 +229,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     }
     const fs::path input = platform::path_from_utf8(s.log_file);
     check_input(input);
+    check_input_kind(input);
     if (!is_accepted_name(input))
         throw run_error("cannot process " + quoted_path(input) + ": " + std::string(accepted_names_text));
     const fs::path output = output_path(input, s.offset, s.duplicate, s.offset2);

@@ -2,6 +2,8 @@
 // input as it was and no partial or temporary file behind.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "recording_log.h"
 #include "run.h"
 #include "temp_folder.h"
@@ -56,6 +58,46 @@ TEST(run_failure, missing_file_or_a_name_we_cannot_derive_from_writes_nothing) {
     fs::create_directory(dir / "folder.obs");
     EXPECT_EQ(failure_of(dir / "folder.obs"),
               "cannot read " + (dir / "folder.obs").string() + ": Is a directory");
+}
+
+// Files the passes would misread are refused before the backup: nothing
+// is written and the log shows no step of the run.
+TEST(run_failure, files_of_another_rinex_version_or_kind_or_compressed_write_nothing) {
+    const std::string rinex_2_with_events =
+        "     2.11           OBSERVATION DATA    G (GPS)             RINEX VERSION / TYPE\n"
+        "                                                            END OF HEADER\n"
+        " 19  6 12 10 15 30.0000000  0  1G01\n"
+        "  20669383.298 6\n"
+        // as one converter wrote events into RINEX 2 files
+        "> 2019 06 12 10 15 30.1000000  5  0\n";
+    const std::string navigation =
+        "     3.04           N: GNSS NAV DATA    M: MIXED            RINEX VERSION / TYPE\n" + good;
+    const std::string crinex =
+        "3.0                 COMPACT RINEX FORMAT                    CRINEX VERS   / TYPE\n"
+        "RNX2CRX ver.4.0.7                       01-Jun-26 10:15     CRINEX PROG / DATE\n";
+    const std::string gzip("\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03site.obs\0", 19);
+    const std::tuple<const char*, std::string, std::string> cases[] = {
+        {"site.obs", rinex_2_with_events,
+         "\"DIR/site.obs\" is RINEX 2.11: time marks are read in RINEX 3 and 4 observation files"},
+        {"site.nav.obs", navigation,
+         "\"DIR/site.nav.obs\" is RINEX 3.04 navigation data: time marks are read in RINEX 3 and 4 "
+         "observation files"},
+        {"site.crx", crinex,
+         "cannot process \"DIR/site.crx\": it is Hatanaka-compressed RINEX (CRINEX) and must be "
+         "expanded first"},
+        {"site.obs.gz", gzip, "cannot process \"DIR/site.obs.gz\": it is compressed with gzip and must be "
+                              "expanded first"},
+    };
+    for (const auto& [name, input, reason] : cases) {
+        temp_folder dir;
+        write_file(dir / name, input);
+        recording_log log;
+        std::string expected = reason;
+        expected.replace(expected.find("DIR"), 3, dir.path().string());
+        EXPECT_EQ(failure_of(dir / name, {}, log), expected);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+        EXPECT_EQ(log.text, "");
+    }
 }
 
 struct bad_input_case {
