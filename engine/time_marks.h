@@ -19,10 +19,11 @@ inline constexpr std::string_view invalid_mark_comment =
 enum class line_kind {
     other,
     invalid_mark,          // ">" ... "5  1": flag 5 with its one comment record
-    invalid_mark_comment,  // exactly the comment above, wherever it stands
+    invalid_mark_comment,  // the comment above, wherever it stands
     valid_mark,            // ">" ... "5  0": flag 5 with no records after it
 };
 
+// Trailing blanks are not looked at: a mark padded with blanks is a mark.
 line_kind classify_line(std::string_view text);
 
 struct extracted_marks {
@@ -62,8 +63,9 @@ struct timed_mark {
 // their list order.
 std::vector<timed_mark> order_time_marks(const std::vector<std::string>& events_off);
 
-// An epoch line of a year 2000-2999 that is no valid mark is where a mark
-// can go; it only needs its time read while marks are still to be placed.
+// An epoch line of a year 2000-2999 that classify_line takes for no valid
+// mark is where a mark can go; it only needs its time read while marks are
+// still to be placed.
 bool may_be_anchor(std::string_view text);
 
 // "moving events: p%" for the y-th of n marks, halves rounded to even.

@@ -55,6 +55,8 @@ void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string done_log_tail = "writing output file";
 
+std::string padded(const std::string& epoch_line) { return epoch_line + std::string(21, ' ') + "\n"; }
+
 std::vector<run_case> cases() {
     return {
         {"offset_100", header + data, 100, false, 250, "site_100ms_offset.obs",
@@ -111,6 +113,17 @@ std::vector<run_case> cases() {
          "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 31.4000000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
           "time offset [ms]: 500", "moving events: 100%", done_log_tail, "processing finished"}},
+        // One converter pads every epoch line with 21 blanks: its marks are
+        // marks, and keep their padding.
+        {"marks_padded_with_blanks", header + padded("> 2019 06 12 10 15 30.0000000  0  1") + "G01 a\n" +
+             padded("> 2019 06 12 10 15 30.1000000  5  0") + padded("> 2019 06 12 10 15 30.2000000  5  1") +
+             comment + padded("> 2019 06 12 10 15 30.3000000  0  1") + "G01 b\n",
+         100, false, 250, "site_100ms_offset.obs",
+         header + manipulation_100 + padded("> 2019 06 12 10 15 30.0000000  0  1") + "G01 a\n" +
+             padded("> 2019  6 12 10 15 30.2000000  5  0") + padded("> 2019 06 12 10 15 30.3000000  0  1") +
+             "G01 b\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 1",
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail, "processing finished"}},
         {"short_file_gets_the_notes_at_its_end",
          "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
          "site_1ms_offset_dpl_tm_2ms_offset.obs",
@@ -249,7 +262,7 @@ TEST(run, warns_when_there_is_no_file_or_no_valid_mark) {
     }
 
     const std::string no_marks = header + "> 2019 06 12 10 15 30.0000000  5  1\n" + comment +
-                                 "> 2019 06 12 10 15 30.0000000  5  0 \n";
+                                 "> 2019 06 12 10 15 30.0000000  5  0        0.000123456\n";
     write_file(dir / "site.obs", no_marks);
     recording_log log;
     EXPECT_EQ(run({(dir / "site.obs").string(), 0, false, 250}, log), run_outcome::no_events);
