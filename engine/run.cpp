@@ -15,6 +15,7 @@
 #include "line_scan.h"
 #include "output_file.h"
 #include "platform.h"
+#include "run_findings.h"
 #include "run_paths.h"
 #include "time_marks.h"
 
@@ -82,6 +83,7 @@ std::uint64_t line_number_at(const fs::path& input, std::uint64_t offset) {
 
 struct first_read {
     extracted_marks marks;
+    run_findings findings;
     int head_lines = 0;  // up to three
     std::uint64_t bytes = 0;
     std::optional<copy_plan> plan;
@@ -102,6 +104,7 @@ first_read read_marks(const fs::path& input, const run_settings& s, bool plan_co
             const std::uint64_t at = reader.chunk_offset() + found.at;
             try {
                 const line_kind kind = extract_time_marks(found.line.text, s.duplicate, s.offset2, result.marks);
+                result.findings.line_seen(at, found.line.text, kind);
                 if (kind == line_kind::other) {
                     planner.kept_line(at, found.line.text);
                 } else {
@@ -275,6 +278,10 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
 
     log.append("\nwriting output file\n");
     out.commit();
+    for (const std::string& line : first.findings.lines(marks, s.offset, s.duplicate, s.offset2, [&](std::uint64_t at) {
+             return line_number_at(input, at);
+         }))
+        log.report(line);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;

@@ -96,6 +96,8 @@ std::vector<run_case> cases() {
              "> 2019  6 12 10 15 30.6600000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 6, invalid: 1",
           "duplicating time marks, offset [ms]: 250", "moving events: 100%", done_log_tail,
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:30.6600000, written at the "
+          "end of the file",
           "processing finished"}},
         {"negative_offset_crlf_and_no_final_line_end",
          "H1\r\nH2\r\nH3\r\n> 2019 06 12 10 15 30.0000000  0  1\r\nG01 a\r\n"
@@ -112,7 +114,10 @@ std::vector<run_case> cases() {
          "H1\nH2\nH3\nevent manipulation: 0500 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
          "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 31.4000000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
-          "time offset [ms]: 500", "moving events: 100%", done_log_tail, "processing finished"}},
+          "time offset [ms]: 500", "moving events: 100%", done_log_tail,
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:31.4000000, written at the "
+          "end of the file",
+          "processing finished"}},
         // One converter pads every epoch line with 21 blanks: its marks are
         // marks, and keep their padding.
         {"marks_padded_with_blanks", header + padded("> 2019 06 12 10 15 30.0000000  0  1") + "G01 a\n" +
@@ -124,6 +129,24 @@ std::vector<run_case> cases() {
              "G01 b\n",
          {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 1",
           "time offset [ms]: 100", "moving events: 100%", done_log_tail, "processing finished"}},
+        // What the run saw is reported after its own lines, and changes nothing.
+        {"findings_after_the_run",
+         "H1\nH2\nH3\n> 2019 06 12 10 15 28.0000000  5  0\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+         "> 2019 06 12 10 15 30.2000000  5  0        0.000123456\n> 2019 06 12 10 15 31.0000000  0  1\n"
+         "G01 b\n> 2019 06 12 10 15 31.0000000  5  0\n",
+         1500, false, 250, "site_1500ms_offset.obs",
+         "H1\nH2\nH3\nevent manipulation: 1500 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "> 2019  6 12 10 15 29.5000000  5  0\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+         "> 2019 06 12 10 15 30.2000000  5  0        0.000123456\n> 2019 06 12 10 15 31.0000000  0  1\n"
+         "G01 b\n> 2019  6 12 10 15 32.5000000  5  0\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 2, invalid: 0",
+          "time offset [ms]: 1500", "moving events: 100%", done_log_tail,
+          "flag-5 lines not taken as time marks, left unshifted: 1, the first on line 7",
+          "time marks before the first epoch: 1, the first at 2019-06-12 10:15:29.5000000, written "
+          "before the first epoch",
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:32.5000000, written at the "
+          "end of the file",
+          "time offset of more than one second: 1500 ms", "processing finished"}},
         {"short_file_gets_the_notes_at_its_end",
          "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
          "site_1ms_offset_dpl_tm_2ms_offset.obs",
@@ -132,7 +155,10 @@ std::vector<run_case> cases() {
          "> 2019  6 12 10 15 30.0010000  5  0\n> 2019  6 12 10 15 30.0030000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 2, invalid: 0",
           "time offset [ms]: 1", "duplicating time marks, offset [ms]: 2", "moving events: 100%",
-          done_log_tail, "processing finished"}},
+          done_log_tail,
+          "time marks with no epoch in the file: 2, the first at 2019-06-12 10:15:30.0010000, written at "
+          "the end of the file",
+          "processing finished"}},
     };
 }
 
