@@ -278,9 +278,8 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
 
     log.append("\nwriting output file\n");
     out.commit();
-    for (const std::string& line : first.findings.lines(marks, s.offset, s.duplicate, s.offset2, [&](std::uint64_t at) {
-             return line_number_at(input, at);
-         }))
+    const auto line_number = [&](std::uint64_t at) { return line_number_at(input, at); };
+    for (const std::string& line : first.findings.lines(marks, s.offset, s.duplicate, s.offset2, line_number))
         log.report(line);
     log.append("processing finished\n");
     log.show_end();
