@@ -266,6 +266,24 @@ TEST(run, copying_and_scanning_agree_on_random_files) {
     EXPECT_GT(copied_rounds, 50);  // and many of those were planned for copying
 }
 
+TEST(run, takes_a_rinex_4_file_under_a_receivers_short_name) {
+    const std::string rinex_4 =
+        "     4.00           OBSERVATION DATA    M                   RINEX VERSION / TYPE\n"
+        "Base                                                        MARKER NAME\n"
+        "                                                            END OF HEADER\n";
+    temp_folder dir;
+    write_file(dir / "Base.25O", rinex_4 + data);
+    recording_log log;
+    ASSERT_EQ(run({(dir / "Base.25O").string(), 100, true, 250}, log), run_outcome::written);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Base.25O", "Base_100ms_offset_dpl_tm_250ms_offset.25O",
+                                                     "Base_backup.25O"}));
+    EXPECT_EQ(read_file(dir / "Base_backup.25O"), rinex_4 + data);
+    const std::string output = read_file(dir / "Base_100ms_offset_dpl_tm_250ms_offset.25O");
+    EXPECT_TRUE(output.starts_with(rinex_4 + "event duplication:  0250")) << output;
+    EXPECT_NE(output.find("> 2019  6 12 10 15 30.2234567  5  0\n"), std::string::npos) << output;
+    EXPECT_EQ(log.lines()[1], "time marks, valid: 6, invalid: 1");
+}
+
 TEST(run, replaces_an_older_backup_and_output) {
     temp_folder dir;
     write_file(dir / "site.obs", header + data);
