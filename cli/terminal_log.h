@@ -26,7 +26,7 @@ public:
     bool refresh() override;
     void show_warning(std::string_view message) override;
     // On standard error, as a warning about the file.
-    void report(std::string_view line) override { show_warning(line); }
+    void report(std::string_view line) override;
 
 private:
     std::FILE* out_;
