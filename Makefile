@@ -33,7 +33,7 @@ build-sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 
 run: build
-	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs $(EXAMPLE_DIR)/
+	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs examples/*.rnx $(EXAMPLE_DIR)/
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "opening the window on $(EXAMPLE_DIR)/site.obs: press Execute"; \
 	  ./build/release/app/rnxmark-gui $(EXAMPLE_DIR)/site.obs; \

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     int satellites = 14;
     int marks = 20;
     int invalid = 2;
+    std::string marker = "UAV-CAM-01";
     app.add_option("OUTPUT", output, "file to write")->required();
     app.add_option("--seed", seed, "random seed");
     app.add_option("--hz", hz, "epochs per second")->check(CLI::Range(1.0, 50.0));
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     app.add_option("--satellites", satellites, "satellites per epoch")->check(CLI::Range(4, 60));
     app.add_option("--marks", marks, "valid time marks, spread over the session");
     app.add_option("--invalid", invalid, "time marks flagged as not valid");
+    app.add_option("--marker", marker, "the header's marker name");
     CLI11_PARSE(app, argc, argv);
 
     std::mt19937_64 random(seed);
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
     put(header_line("     3.04           OBSERVATION DATA    M", "RINEX VERSION / TYPE"));
     put(header_line(padded("make_rinex", 20) + padded("rnxmark", 20) + "20260601 101500 UTC",
                     "PGM / RUN BY / DATE"));
-    put(header_line("UAV-CAM-01", "MARKER NAME"));
+    put(header_line(marker, "MARKER NAME"));
     put(header_line("NON_GEODETIC", "MARKER TYPE"));
     put(header_line(padded("survey crew", 20) + "rnxmark", "OBSERVER / AGENCY"));
     put(header_line(padded("3012345", 20) + padded("GNSS-RX5", 20) + "5.4.1", "REC # / TYPE / VERS"));

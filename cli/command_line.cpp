@@ -60,9 +60,9 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
 
 int command_line_main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{
-        "Shifts the time marks (external events) of RINEX 3 observation files by an offset,\n"
-        "drops the invalid ones, optionally duplicates them, and writes FILE_<MS>ms_offset.obs\n"
-        "beside each input after keeping a FILE_backup.obs copy.",
+        "Shifts the time marks (external events) of RINEX 3 and 4 observation files by an offset,\n"
+        "drops the invalid ones, optionally duplicates them, and writes NAME_<MS>ms_offset.obs\n"
+        "(.rnx, .25O: the input's extension) beside each input after keeping a NAME_backup.obs copy.",
         "rnxmark"};
     std::string offset_text = "0";
     std::string duplicate_text;
@@ -73,7 +73,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.add_option("-d,--duplicate", duplicate_text,
                    "add a duplicate of every mark at this further offset in milliseconds");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
-    app.add_option("FILE", files, "RINEX 3 observation files (*.obs)")->required();
+    app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->required();
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);

@@ -50,4 +50,10 @@ void terminal_log::show_warning(std::string_view message) {
                  static_cast<int>(message.size()), message.data());
 }
 
+void terminal_log::report(std::string_view line) {
+    // The log's lines so far come first, also when both streams go to one terminal.
+    std::fflush(out_);
+    show_warning(line);
+}
+
 }  // namespace rnxmark

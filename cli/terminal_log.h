@@ -25,6 +25,8 @@ public:
     void show_end() override { std::fflush(out_); }
     bool refresh() override;
     void show_warning(std::string_view message) override;
+    // On standard error, as a warning about the file.
+    void report(std::string_view line) override;
 
 private:
     std::FILE* out_;

@@ -67,11 +67,15 @@ output_plan read_first(const input_file& input, const run_settings& s, const sto
         scan_chunk(chunk, heads, [](std::string_view) {}, [&](const found_line& found) {
             const std::uint64_t at = reader.chunk_offset() + found.at;
             const std::string_view text = found.line.text;
-            switch (classify_line(text)) {
+            const line_kind kind = classify_line(text);
+            plan.findings.line_seen(at, text, kind);
+            switch (kind) {
                 case line_kind::other:
                     if (may_be_anchor(text)) {
                         try {
-                            marks.placement.epoch(at, read_full_time(text));
+                            const full_time t = read_full_time(text);
+                            marks.placement.epoch(at, t);
+                            plan.findings.epoch_seen(t);
                         } catch (const epoch_time_error& e) {
                             if (!plan.unreadable_epoch) plan.unreadable_epoch = line_failure{at, e.what()};
                         }
@@ -131,18 +135,22 @@ void place_far_marks(const input_file& input, output_plan& plan, const stop_flag
     for (std::size_t k = 0; k < far.size(); ++k) plan.places[far[k]] = places[k];
 }
 
-std::string line_at(const input_file& input, std::uint64_t at) {
+std::uint64_t line_number_at(const input_file& input, std::uint64_t at) {
     chunk_reader reader(input, false);
     std::uint64_t line = 1;
     std::string_view chunk;
     while (reader.next(chunk)) {
         for (std::size_t pos = 0; pos < chunk.size();) {
-            if (reader.chunk_offset() + pos >= at) return "line " + std::to_string(line);
+            if (reader.chunk_offset() + pos >= at) return line;
             pos += first_line(chunk.substr(pos)).next;
             ++line;
         }
     }
-    return "line " + std::to_string(line);
+    return line;
+}
+
+std::string line_at(const input_file& input, std::uint64_t at) {
+    return "line " + std::to_string(line_number_at(input, at));
 }
 
 }  // namespace rnxmark

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "run_findings.h"
 #include "run.h"
 
 namespace rnxmark {
@@ -43,6 +44,7 @@ struct output_plan {
     // The first anchor line whose time doesn't read: the merge fails there
     // when a mark is still to be placed.
     std::optional<line_failure> unreadable_epoch;
+    run_findings findings;  // what the operator should hear of
 };
 
 output_plan read_first(const input_file& input, const run_settings& settings, const stop_flag* stop);
@@ -51,8 +53,9 @@ output_plan read_first(const input_file& input, const run_settings& settings, co
 // by reading the file's epochs once more.
 void place_far_marks(const input_file& input, output_plan& plan, const stop_flag* stop);
 
-// "line N" for the line that starts at byte `at`; reads the file again, so
-// it is for messages only.
+// The number of the line that starts at byte `at`, and "line N" for it;
+// they read the file again, so they are for messages only.
+std::uint64_t line_number_at(const input_file& input, std::uint64_t at);
 std::string line_at(const input_file& input, std::uint64_t at);
 
 }  // namespace rnxmark

@@ -5,6 +5,7 @@
 #include "first_read.h"
 #include "header_note.h"
 #include "input_file.h"
+#include "input_kind.h"
 #include "line_scan.h"
 #include "mark_placement.h"
 #include "output_file.h"
@@ -53,14 +54,14 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
         return run_outcome::no_file;
     }
     const std::filesystem::path path = platform::path_from_utf8(s.log_file);
-    if (!has_obs_in_name(path))
-        throw run_error("cannot process " + quoted(path) +
-                        ": the file name holds no \".obs\" to derive the backup and output names from");
-    const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
-    // Before anything is written, so that a bad setting costs nothing.
-    source_date_epoch();
-
+    // Everything that can refuse the run does so before anything is written;
+    // what the file is tells more than its name.
     const input_file input(path);
+    check_input_kind(input);
+    if (!is_accepted_name(path))
+        throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
+    const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
+    source_date_epoch();
     const platform::file_identity before = input.identity();
     copy_file_atomically(input, backup_path(path), options.stop);
     input.check_unchanged(before);
@@ -98,6 +99,9 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
 
     log.append("\nwriting output file\n");
     out.commit();
+    const auto line_number = [&](std::uint64_t at) { return line_number_at(input, at); };
+    for (const std::string& line : plan.findings.lines(marks, s.offset, s.duplicate, s.offset2, line_number))
+        log.report(line);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;

@@ -20,6 +20,12 @@ public:
     virtual bool refresh() = 0;
     // Tells the operator and returns once they have seen it.
     virtual void show_warning(std::string_view message) = 0;
+    // Something the run saw that changes nothing but that the operator
+    // should know: one line of the log by default.
+    virtual void report(std::string_view line) {
+        append(line);
+        append("\n");
+    }
 };
 
 }  // namespace rnxmark

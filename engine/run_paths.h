@@ -1,14 +1,27 @@
-// The names of the backup and of the output, made from the input's name.
+// The names of the backup and of the output, made from the input's name, and
+// which input names we make them from.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rnxmark {
 
-// site.obs -> site_backup.obs
+// Whether we can name a backup and an output after the file: a name holding
+// ".obs" (every ".obs" of it is replaced), or else one whose extension is an
+// observation file's: .obs or .rnx in any case, or two digits and o/O as in
+// RINEX 2 short names (.25o); the suffix then goes before the extension.
+bool is_accepted_name(const std::filesystem::path& file);
+
+// Says which names are accepted, for a refusal.
+inline constexpr std::string_view accepted_names_text =
+    "the file name must end in .obs or .rnx (any case) or in two digits and o (.25o, .25O), "
+    "or hold \".obs\", to derive the backup and output names from";
+
+// site.obs -> site_backup.obs, Base.25O -> Base_backup.25O
 std::filesystem::path backup_path(const std::filesystem::path& file);
 
 // site.obs -> site_100ms_offset.obs, or with duplication
@@ -16,6 +29,15 @@ std::filesystem::path backup_path(const std::filesystem::path& file);
 std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
                                   bool duplicate, std::int64_t offset2);
 
-bool has_obs_in_name(const std::filesystem::path& file);
+// One choice of the file dialog: a label and the name patterns it shows.
+struct file_filter {
+    std::string label;
+    std::vector<std::string> patterns;
+    friend bool operator==(const file_filter&, const file_filter&) = default;
+};
+
+// The open dialog's choices: "obs files" first, one for every other
+// observation name we accept, and "all files" last.
+std::vector<file_filter> observation_file_filters();
 
 }  // namespace rnxmark

@@ -7,13 +7,25 @@
 
 namespace rnxmark {
 
+namespace {
+
+// Many writers pad records with blanks, which carry no meaning in RINEX.
+std::string_view without_trailing_blanks(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+}  // namespace
+
 line_kind classify_line(std::string_view text) {
-    if (text.starts_with('>')) {
-        if (text.ends_with("5  1")) return line_kind::invalid_mark;
-        if (text.ends_with("5  0")) return line_kind::valid_mark;
+    const std::string_view kept = without_trailing_blanks(text);
+    if (kept.starts_with('>')) {
+        if (kept.ends_with("5  1")) return line_kind::invalid_mark;
+        if (kept.ends_with("5  0")) return line_kind::valid_mark;
         return line_kind::other;
     }
-    return text == invalid_mark_comment ? line_kind::invalid_mark_comment : line_kind::other;
+    return kept == without_trailing_blanks(invalid_mark_comment) ? line_kind::invalid_mark_comment
+                                                                : line_kind::other;
 }
 
 line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
@@ -55,7 +67,7 @@ std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off) {
 }
 
 bool may_be_anchor(std::string_view text) {
-    return text.starts_with("> 2") && !text.ends_with("5  0");
+    return text.starts_with("> 2") && classify_line(text) != line_kind::valid_mark;
 }
 
 std::string progress_text(std::size_t y, std::size_t n) {

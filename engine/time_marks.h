@@ -21,10 +21,11 @@ inline constexpr std::string_view invalid_mark_comment =
 enum class line_kind {
     other,
     invalid_mark,          // ">" ... "5  1": flag 5 with its one comment record
-    invalid_mark_comment,  // exactly the comment above, wherever it stands
+    invalid_mark_comment,  // the comment above, wherever it stands
     valid_mark,            // ">" ... "5  0": flag 5 with no records after it
 };
 
+// Trailing blanks are not looked at: a mark padded with blanks is a mark.
 line_kind classify_line(std::string_view text);
 
 // Pass 1 for one line: what it is; only an `other` line stays in the file.

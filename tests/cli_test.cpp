@@ -52,8 +52,30 @@ TEST(command_line, runs_a_file_and_prints_the_log_once_per_line) {
               "time marks, valid: 2, invalid: 0\ntime offset [ms]: -40\n"
               "duplicating time marks, offset [ms]: 250\nmoving events: 100%\n"
               "writing output file\nprocessing finished\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) +
+                         ": time marks after the last epoch: 1, the first at 2019-06-12 10:15:30.3100000, "
+                         "written at the end of the file\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "site_-40ms_offset_dpl_tm_250ms_offset.obs"));
+}
+
+TEST(command_line, what_the_run_saw_goes_to_standard_error_as_warnings) {
+    temp_folder dir;
+    const std::string file = (dir / "Base.25O").string();
+    write_file(file, with_marks + "> 2019 06 12 10 15 30.2500000  5  0        0.000123456\n");
+    for (const bool quiet : {true, false}) {
+        const result r = quiet ? run_cli({"-q", "-t", "1500", file}) : run_cli({"-t", "1500", file});
+        EXPECT_EQ(r.code, exit_done) << r.err;
+        EXPECT_EQ(r.err, "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) +
+                             ": flag-5 lines not taken as time marks, left unshifted: 1, the first on line 9\n"
+                             "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) +
+                             ": time marks after the last epoch: 1, the first at 2019-06-12 10:15:31.6000000, "
+                             "written at the end of the file\n"
+                             "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) + ": time offset of more than one second: 1500 ms\n");
+        EXPECT_EQ(r.out, quiet ? "" : "processing started\nloading RINEX file, please be patient\n"
+                                      "time marks, valid: 1, invalid: 0\ntime offset [ms]: 1500\n"
+                                      "moving events: 100%\nwriting output file\nprocessing finished\n");
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "Base_1500ms_offset.25O"));
 }
 
 TEST(command_line, offsets_follow_the_windows_rule) {

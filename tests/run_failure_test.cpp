@@ -2,6 +2,8 @@
 // input as it was and no partial or temporary file behind.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "recording_log.h"
 #include "run_error.h"
 #include "run.h"
@@ -40,22 +42,63 @@ std::string failure_of(const fs::path& file, run_settings s = {}) {
     return failure_of(file, std::move(s), log);
 }
 
-TEST(run_failure, missing_file_or_a_name_without_obs_writes_nothing) {
+TEST(run_failure, missing_file_or_a_name_we_cannot_derive_from_writes_nothing) {
     temp_folder dir;
     EXPECT_EQ(failure_of(dir / "none.obs"),
               "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
     EXPECT_TRUE(dir.names().empty());
 
-    write_file(dir / "SITE.OBS", good);
-    const std::string reason = failure_of(dir / "SITE.OBS");
-    EXPECT_NE(reason.find((dir / "SITE.OBS").string()), std::string::npos) << reason;
-    EXPECT_NE(reason.find("no \".obs\""), std::string::npos) << reason;
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"SITE.OBS"});
-    EXPECT_EQ(read_file(dir / "SITE.OBS"), good);
+    write_file(dir / "site.txt", good);
+    EXPECT_EQ(failure_of(dir / "site.txt"),
+              "cannot process \"" + (dir / "site.txt").string() +
+                  "\": the file name must end in .obs or .rnx (any case) or in two digits and o (.25o, "
+                  ".25O), or hold \".obs\", to derive the backup and output names from");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"site.txt"});
+    EXPECT_EQ(read_file(dir / "site.txt"), good);
 
     fs::create_directory(dir / "folder.obs");
     EXPECT_EQ(failure_of(dir / "folder.obs"),
               "cannot read " + quoted(dir / "folder.obs") + ": not a regular file");
+}
+
+// Files the passes would misread are refused before the backup: nothing
+// is written and the log shows no step of the run.
+TEST(run_failure, files_of_another_rinex_version_or_kind_or_compressed_write_nothing) {
+    const std::string rinex_2_with_events =
+        "     2.11           OBSERVATION DATA    G (GPS)             RINEX VERSION / TYPE\n"
+        "                                                            END OF HEADER\n"
+        " 19  6 12 10 15 30.0000000  0  1G01\n"
+        "  20669383.298 6\n"
+        // as one converter wrote events into RINEX 2 files
+        "> 2019 06 12 10 15 30.1000000  5  0\n";
+    const std::string navigation =
+        "     3.04           N: GNSS NAV DATA    M: MIXED            RINEX VERSION / TYPE\n" + good;
+    const std::string crinex =
+        "3.0                 COMPACT RINEX FORMAT                    CRINEX VERS   / TYPE\n"
+        "RNX2CRX ver.4.0.7                       01-Jun-26 10:15     CRINEX PROG / DATE\n";
+    const std::string gzip("\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03site.obs\0", 19);
+    const std::tuple<const char*, std::string, std::string> cases[] = {
+        {"site.obs", rinex_2_with_events,
+         "\"DIR/site.obs\" is RINEX 2.11: time marks are read in RINEX 3 and 4 observation files"},
+        {"site.nav.obs", navigation,
+         "\"DIR/site.nav.obs\" is RINEX 3.04 navigation data: time marks are read in RINEX 3 and 4 "
+         "observation files"},
+        {"site.crx", crinex,
+         "cannot process \"DIR/site.crx\": it is Hatanaka-compressed RINEX (CRINEX) and must be "
+         "expanded first"},
+        {"site.obs.gz", gzip, "cannot process \"DIR/site.obs.gz\": it is compressed with gzip and must be "
+                              "expanded first"},
+    };
+    for (const auto& [name, input, reason] : cases) {
+        temp_folder dir;
+        write_file(dir / name, input);
+        recording_log log;
+        std::string expected = reason;
+        expected.replace(expected.find("DIR"), 3, dir.path().string());
+        EXPECT_EQ(failure_of(dir / name, {}, log), expected);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+        EXPECT_EQ(log.text, "");
+    }
 }
 
 struct bad_input_case {

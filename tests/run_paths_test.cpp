@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace rnxmark {
 namespace {
 
@@ -20,7 +23,7 @@ void PrintTo(const path_case& c, std::ostream* os) { *os << c.input; }
 
 class run_paths_test : public ::testing::TestWithParam<path_case> {};
 
-TEST_P(run_paths_test, replace_obs_in_the_file_name_only) {
+TEST_P(run_paths_test, put_the_suffix_in_the_file_name_only) {
     const path_case& c = GetParam();
     EXPECT_EQ(backup_path(c.input), fs::path(c.backup));
     EXPECT_EQ(output_path(c.input, c.offset, c.duplicate, c.offset2), fs::path(c.output));
@@ -42,13 +45,61 @@ INSTANTIATE_TEST_SUITE_P(
                   "/data/flight.obs/site_5ms_offset.obs"},
         // Every ".obs" of the name is replaced, left to right.
         path_case{"/d/a.obs.obs", 1, false, 0, "/d/a_backup.obs_backup.obs",
-                  "/d/a_1ms_offset.obs_1ms_offset.obs"}));
+                  "/d/a_1ms_offset.obs_1ms_offset.obs"},
+        path_case{"/d/site.obs.gz", 1, false, 0, "/d/site_backup.obs.gz", "/d/site_1ms_offset.obs.gz"},
+        // Without ".obs", the suffix goes before an observation extension,
+        // which keeps its case.
+        path_case{"/d/Base.25O", 100, true, 250, "/d/Base_backup.25O",
+                  "/d/Base_100ms_offset_dpl_tm_250ms_offset.25O"},
+        path_case{"/d/OB712480.23o", -5, false, 250, "/d/OB712480_backup.23o",
+                  "/d/OB712480_-5ms_offset.23o"},
+        path_case{"/d/SITE.OBS", 100, true, 250, "/d/SITE_backup.OBS",
+                  "/d/SITE_100ms_offset_dpl_tm_250ms_offset.OBS"},
+        path_case{"/d/Site.Obs", 0, false, 250, "/d/Site_backup.Obs", "/d/Site_0ms_offset.Obs"},
+        path_case{"/d/ESA00DEU_R_20191230000_01D_30S_MO.rnx", 100, false, 250,
+                  "/d/ESA00DEU_R_20191230000_01D_30S_MO_backup.rnx",
+                  "/d/ESA00DEU_R_20191230000_01D_30S_MO_100ms_offset.rnx"},
+        path_case{"/data/flight.obs/X_MO.RNX", 100, true, -30, "/data/flight.obs/X_MO_backup.RNX",
+                  "/data/flight.obs/X_MO_100ms_offset_dpl_tm_-30ms_offset.RNX"}));
 
-TEST(run_paths, a_name_without_obs_has_none_to_replace) {
-    EXPECT_TRUE(has_obs_in_name("/data/site.obs"));
-    EXPECT_FALSE(has_obs_in_name("/data/site.OBS"));
-    EXPECT_FALSE(has_obs_in_name("/data/flight.obs/site.rnx"));
-    EXPECT_FALSE(has_obs_in_name("/data/flight.obs/"));
+TEST(run_paths, accepts_observation_names_only) {
+    for (const char* name : {"/data/site.obs", "/data/site.obs.bak", "/data/SITE.OBS", "/data/x.rnx",
+                             "/data/x.Rnx", "/data/Base.25O", "/data/base.99o", "/data/.obs"})
+        EXPECT_TRUE(is_accepted_name(name)) << name;
+    for (const char* name : {"/data/site.txt", "/data/site.OBS.gz", "/data/flight.obs/site.crx",
+                             "/data/x.rnx.gz", "/data/x.25n", "/data/x.2O", "/data/x.250", "/data/x.a5o",
+                             "/data/obs", "/data/flight.obs/", "/data/site"})
+        EXPECT_FALSE(is_accepted_name(name)) << name;
+}
+
+// Both dialogs match a pattern's * and ? regardless of case.
+bool dialog_matches(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern[0] == '*')
+        return dialog_matches(pattern.substr(1), name) ||
+               (!name.empty() && dialog_matches(pattern, name.substr(1)));
+    return !name.empty() &&
+           (pattern[0] == '?' || std::tolower(static_cast<unsigned char>(pattern[0])) ==
+                                     std::tolower(static_cast<unsigned char>(name[0]))) &&
+           dialog_matches(pattern.substr(1), name.substr(1));
+}
+
+TEST(run_paths, the_dialog_offers_every_accepted_extension_between_obs_and_all_files) {
+    const std::vector<file_filter> filters = observation_file_filters();
+    ASSERT_GE(filters.size(), 3u);
+    EXPECT_EQ(filters.front(), (file_filter{"obs files", {"*.obs"}}));
+    EXPECT_EQ(filters.back(), (file_filter{"all files", {"*.*"}}));
+    for (const char* name : {"site.obs", "SITE.OBS", "ESA00DEU_R_20191230000_01D_30S_MO.rnx", "Base.25O",
+                             "ob712480.23o"}) {
+        ASSERT_TRUE(is_accepted_name(name)) << name;
+        const auto shown_by = [&](const file_filter& f) {
+            return std::any_of(f.patterns.begin(), f.patterns.end(),
+                               [&](const std::string& p) { return dialog_matches(p, name); });
+        };
+        EXPECT_TRUE(std::any_of(filters.begin(), filters.end() - 1, shown_by)) << name;
+    }
+    for (std::size_t i = 1; i + 1 < filters.size(); ++i)
+        EXPECT_FALSE(dialog_matches(filters[i].patterns.front(), "site.obs")) << filters[i].label;
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string done_log_tail = "writing output file";
 
+std::string padded(const std::string& epoch_line) { return epoch_line + std::string(21, ' ') + "\n"; }
+
 std::vector<run_case> cases() {
     return {
         {"offset_100", header + data, 100, false, 250, "site_100ms_offset.obs",
@@ -92,6 +94,8 @@ std::vector<run_case> cases() {
              "> 2019  6 12 10 15 30.6600000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 6, invalid: 1",
           "duplicating time marks, offset [ms]: 250", "moving events: 100%", done_log_tail,
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:30.6600000, written at the "
+          "end of the file",
           "processing finished"}},
         {"negative_offset_crlf_and_no_final_line_end",
          "H1\r\nH2\r\nH3\r\n> 2019 06 12 10 15 30.0000000  0  1\r\nG01 a\r\n"
@@ -108,7 +112,39 @@ std::vector<run_case> cases() {
          "H1\nH2\nH3\nevent manipulation: 0500 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
          "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 31.4000000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
-          "time offset [ms]: 500", "moving events: 100%", done_log_tail, "processing finished"}},
+          "time offset [ms]: 500", "moving events: 100%", done_log_tail,
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:31.4000000, written at the "
+          "end of the file",
+          "processing finished"}},
+        // One converter pads every epoch line with 21 blanks: its marks are
+        // marks, and keep their padding.
+        {"marks_padded_with_blanks", header + padded("> 2019 06 12 10 15 30.0000000  0  1") + "G01 a\n" +
+             padded("> 2019 06 12 10 15 30.1000000  5  0") + padded("> 2019 06 12 10 15 30.2000000  5  1") +
+             comment + padded("> 2019 06 12 10 15 30.3000000  0  1") + "G01 b\n",
+         100, false, 250, "site_100ms_offset.obs",
+         header + manipulation_100 + padded("> 2019 06 12 10 15 30.0000000  0  1") + "G01 a\n" +
+             padded("> 2019  6 12 10 15 30.2000000  5  0") + padded("> 2019 06 12 10 15 30.3000000  0  1") +
+             "G01 b\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 1",
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail, "processing finished"}},
+        // What the run saw is reported after its own lines, and changes nothing.
+        {"findings_after_the_run",
+         "H1\nH2\nH3\n> 2019 06 12 10 15 28.0000000  5  0\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+         "> 2019 06 12 10 15 30.2000000  5  0        0.000123456\n> 2019 06 12 10 15 31.0000000  0  1\n"
+         "G01 b\n> 2019 06 12 10 15 31.0000000  5  0\n",
+         1500, false, 250, "site_1500ms_offset.obs",
+         "H1\nH2\nH3\nevent manipulation: 1500 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+         "> 2019  6 12 10 15 29.5000000  5  0\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+         "> 2019 06 12 10 15 30.2000000  5  0        0.000123456\n> 2019 06 12 10 15 31.0000000  0  1\n"
+         "G01 b\n> 2019  6 12 10 15 32.5000000  5  0\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 2, invalid: 0",
+          "time offset [ms]: 1500", "moving events: 100%", done_log_tail,
+          "flag-5 lines not taken as time marks, left unshifted: 1, the first on line 7",
+          "time marks before the first epoch: 1, the first at 2019-06-12 10:15:29.5000000, written "
+          "before the first epoch",
+          "time marks after the last epoch: 1, the first at 2019-06-12 10:15:32.5000000, written at the "
+          "end of the file",
+          "time offset of more than one second: 1500 ms", "processing finished"}},
         {"short_file_gets_the_notes_at_its_end",
          "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
          "site_1ms_offset_dpl_tm_2ms_offset.obs",
@@ -117,7 +153,10 @@ std::vector<run_case> cases() {
          "> 2019  6 12 10 15 30.0010000  5  0\n> 2019  6 12 10 15 30.0030000  5  0\n",
          {"loading RINEX file, please be patient", "time marks, valid: 2, invalid: 0",
           "time offset [ms]: 1", "duplicating time marks, offset [ms]: 2", "moving events: 100%",
-          done_log_tail, "processing finished"}},
+          done_log_tail,
+          "time marks with no epoch in the file: 2, the first at 2019-06-12 10:15:30.0010000, written at "
+          "the end of the file",
+          "processing finished"}},
     };
 }
 
@@ -171,7 +210,7 @@ TEST(run, warns_when_there_is_no_file_or_no_valid_mark) {
     }
 
     const std::string no_marks = header + "> 2019 06 12 10 15 30.0000000  5  1\n" + comment +
-                                 "> 2019 06 12 10 15 30.0000000  5  0 \n";
+                                 "> 2019 06 12 10 15 30.0000000  5  0        0.000123456\n";
     write_file(dir / "site.obs", no_marks);
     recording_log log;
     EXPECT_EQ(run({(dir / "site.obs").string(), 0, false, 250}, log), run_outcome::no_events);

@@ -19,22 +19,41 @@ using testing::write_file;
 
 constexpr const char* comment = invalid_mark_comment.data();
 
-TEST(classify_line, tells_marks_by_their_last_four_characters) {
+TEST(classify_line, tells_marks_by_their_last_four_characters_before_trailing_blanks) {
+    const std::string padding(21, ' ');
     const std::pair<std::string, line_kind> cases[] = {
         {"> 2019 06 12 10 15 30.1234567  5  0", line_kind::valid_mark},
         {"> 2019 06 12 10 15 30.1234567  5  1", line_kind::invalid_mark},
         {"> 2019 06 12 10 15 30.1234567  5  2", line_kind::other},
         {"> 2019 06 12 10 15 30.1234567  0 12", line_kind::other},
-        // Anything after column 35 hides the flag and the count.
-        {"> 2019 06 12 10 15 30.1234567  5  0 ", line_kind::other},
+        // Trailing blanks, as many writers pad records, are not looked at.
+        {"> 2019 06 12 10 15 30.1234567  5  0 ", line_kind::valid_mark},
+        {"> 2019 06 12 10 15 30.1234567  5  0" + padding, line_kind::valid_mark},
+        {"> 2019 06 12 10 15 30.1234567  5  1" + padding, line_kind::invalid_mark},
+        {"> 2019 06 12 10 15 30.1234567  5  0\t", line_kind::other},
+        {">    ", line_kind::other},
+        // Anything else after column 35 hides the flag and the count.
         {"> 2019 06 12 10 15 30.1234567  5  0        0.000123456", line_kind::other},
-        {"> 2019 06 12 10 15 30.1234567  5  1 ", line_kind::other},
+        {"> 2019 06 12 10 15 30.1234567  5  1        0.000123456 ", line_kind::other},
         {"G01 5  0", line_kind::other},
         {comment, line_kind::invalid_mark_comment},
-        {std::string(comment).substr(0, 79), line_kind::other},
+        {" Time mark is not valid                                     COMMENT", line_kind::invalid_mark_comment},
+        {std::string(comment) + "  ", line_kind::invalid_mark_comment},
+        {" Time mark is not valid                                     COMMENT  x", line_kind::other},
+        {"Time mark is not valid                                     COMMENT", line_kind::other},
         {" Time mark is not valid  COMMENT", line_kind::other},
     };
     for (const auto& [text, kind] : cases) EXPECT_EQ(classify_line(text), kind) << text;
+}
+
+TEST(may_be_anchor, takes_epochs_of_2000_to_2999_that_are_no_mark_padded_or_not) {
+    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  0 12"));
+    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  2"));
+    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  0        0.000123456"));
+    EXPECT_FALSE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  0"));
+    EXPECT_FALSE(may_be_anchor("> 2019  6 12 10 15 30.1234567  5  0   "));
+    EXPECT_FALSE(may_be_anchor("> 1999 06 12 10 15 30.1234567  0 12"));
+    EXPECT_FALSE(may_be_anchor(" > 2019 06 12 10 15 30.1234567  0 12"));
 }
 
 TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {

@@ -116,6 +116,8 @@ TEST(main_window, runs_the_chosen_file_with_the_log_live) {
     EXPECT_EQ(f.log_lines(), (QStringList{"processing started", "loading RINEX file, please be patient",
                                           "time marks, valid: 8, invalid: 0", "time offset [ms]: 100",
                                           "moving events: 100%", "writing output file",
+                                          "time marks after the last epoch: 1, the first at "
+                                          "2019-06-12 10:00:07.6000000, written at the end of the file",
                                           "processing finished"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(execute_enabled.empty());

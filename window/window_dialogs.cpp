@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStorageInfo>
+#include <QStringList>
+
+#include "run_paths.h"
 
 namespace rnxmark {
 namespace {
@@ -17,13 +20,25 @@ QString drive_root() {
 #endif
 }
 
+// "obs files (*.obs);;...;;all files (*.*)", as Qt takes the filters.
+QString filter_text() {
+    QStringList filters;
+    for (const file_filter& filter : observation_file_filters()) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.patterns) patterns << QString::fromStdString(pattern);
+        filters << QString::fromStdString(filter.label) + QStringLiteral(" (") + patterns.join(u' ') +
+                       QStringLiteral(")");
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 }  // namespace
 
 window_dialogs qt_dialogs() {
     return {
         [](QWidget* parent) {
             return QFileDialog::getOpenFileName(parent, QStringLiteral("..."), drive_root(),
-                                                QStringLiteral("obs files (*.obs);;all files (*.*)"));
+                                                filter_text());
         },
         [](QWidget* parent, const QString& title, const QString& text) {
             QMessageBox::information(parent, title, text);

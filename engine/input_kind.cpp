@@ -1,0 +1,91 @@
+#include "input_kind.h"
+
+#include <array>
+#include <charconv>
+
+#include "input_file.h"
+#include "run_error.h"
+
+namespace rnxmark {
+namespace {
+
+struct packed_kind {
+    std::string_view magic;
+    std::string_view what;
+};
+
+// Their first bytes, which no text file starts with.
+constexpr std::array<packed_kind, 6> packed_kinds{{
+    {"\x1f\x8b", "compressed with gzip"},
+    {"\x1f\x9d", "compressed with compress (.Z)"},
+    {"BZh", "compressed with bzip2"},
+    {"PK\x03\x04", "a zip archive"},
+    {"PK\x05\x06", "a zip archive"},
+    {"PK\x07\x08", "a zip archive"},
+}};
+
+constexpr std::size_t label_column = 60;  // columns 61-80
+constexpr std::size_t type_column = 20;   // column 21
+constexpr std::size_t version_columns = 9;
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool has_label(std::string_view line, std::string_view label) {
+    return line.size() > label_column && line.substr(label_column).starts_with(label);
+}
+
+std::string_view data_kind(char type) {
+    switch (type) {
+        case 'N': case 'G': case 'H': case 'L': return " navigation data";
+        case 'M': return " meteorological data";
+        case 'C': return " clock data";
+        default: return "";
+    }
+}
+
+// RINEX 3 and 4 write their epochs alike; the major version is what counts.
+bool is_readable_version(std::string_view version) {
+    int major = 0;
+    const auto [end, error] = std::from_chars(version.data(), version.data() + version.size(), major);
+    return error == std::errc() && (end == version.data() + version.size() || *end == '.') &&
+           (major == 3 || major == 4);
+}
+
+}  // namespace
+
+std::string input_refusal(std::string_view start, std::string_view quoted_name) {
+    const std::string cannot = "cannot process " + std::string(quoted_name) + ": it is ";
+    for (const packed_kind& kind : packed_kinds)
+        if (start.starts_with(kind.magic))
+            return cannot + std::string(kind.what) + " and must be expanded first";
+
+    const std::string_view line = start.substr(0, start.find_first_of("\r\n"));
+    if (has_label(line, "CRINEX VERS"))
+        return cannot + "Hatanaka-compressed RINEX (CRINEX) and must be expanded first";
+    if (!has_label(line, "RINEX VERSION / TYPE")) return {};
+
+    const std::string_view version = trimmed(line.substr(0, version_columns));
+    const char type = line[type_column];
+    if (type == 'O' && is_readable_version(version)) return {};
+    std::string what = std::string(quoted_name) + " is RINEX " +
+                       std::string(version.empty() ? "of no stated version" : version);
+    if (type != 'O') {
+        const std::string_view kind = data_kind(type);
+        what += kind.empty() ? std::string(" of type \"") + type + "\"" : std::string(kind);
+    }
+    return what + ": time marks are read in RINEX 3 and 4 observation files";
+}
+
+void check_input_kind(const input_file& input) {
+    // A RINEX header line is 80 characters and its line end.
+    std::array<char, 256> start{};
+    const std::size_t size = input.read_at(0, start.data(), start.size());
+    const std::string refusal = input_refusal(std::string_view(start.data(), size), quoted(input.path()));
+    if (!refusal.empty()) throw run_error(refusal);
+}
+
+}  // namespace rnxmark

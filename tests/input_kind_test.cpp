@@ -1,0 +1,70 @@
+#include "input_kind.h"
+
+#include <gtest/gtest.h>
+
+namespace rnxmark {
+namespace {
+
+const std::string rinex_label = "RINEX VERSION / TYPE";
+const std::string read_here = ": time marks are read in RINEX 3 and 4 observation files";
+
+// A first line laid out as RINEX writes it: version in columns 1-9, type in
+// column 21, the label in columns 61-80.
+std::string first_line(const std::string& version, const std::string& type_text,
+                       const std::string& label = rinex_label) {
+    std::string line = std::string(9 - version.size(), ' ') + version;
+    line.resize(20, ' ');
+    line += type_text;
+    line.resize(60, ' ');
+    return line + label + "\n";
+}
+
+TEST(input_refusal, lets_rinex_3_and_4_observation_files_and_other_text_through) {
+    std::string crlf = first_line("3.04", "OBSERVATION DATA    M");
+    crlf.insert(80, 1, '\r');
+    crlf.append("H2");
+    for (const std::string& start :
+         {first_line("3.04", "OBSERVATION DATA    M"), first_line("3.05", "O"),
+          first_line("4.00", "OBSERVATION DATA    M (MIXED)"), first_line("4.02", "OBSERVATION DATA    G"),
+          first_line("3", "OBSERVATION DATA    M"),
+          // CR LF, and a line cut short by the bytes read
+          crlf,
+          std::string("     3.04           OBSERVATION DATA    M                   RINEX VERS"),
+          // no RINEX header: processed as it stands
+          std::string("H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  5  0\n"),
+          std::string("RINEX VERSION / TYPE\n" + first_line("2.11", "O")), std::string()})
+        EXPECT_EQ(input_refusal(start, "\"site.obs\""), "") << start;
+}
+
+TEST(input_refusal, names_the_version_or_kind_that_is_not_read) {
+    const std::pair<std::string, std::string> cases[] = {
+        {first_line("2.11", "OBSERVATION DATA    G (GPS)"), "\"site.obs\" is RINEX 2.11" + read_here},
+        {first_line("2.10", "O"), "\"site.obs\" is RINEX 2.10" + read_here},
+        {first_line("5.00", "OBSERVATION DATA    M"), "\"site.obs\" is RINEX 5.00" + read_here},
+        {first_line("", "OBSERVATION DATA    M"), "\"site.obs\" is RINEX of no stated version" + read_here},
+        {first_line("3.04", "NAVIGATION DATA     M"), "\"site.obs\" is RINEX 3.04 navigation data" + read_here},
+        {first_line("2.11", "GLONASS NAV DATA"), "\"site.obs\" is RINEX 2.11 navigation data" + read_here},
+        {first_line("3.04", "METEOROLOGICAL DATA"), "\"site.obs\" is RINEX 3.04 meteorological data" + read_here},
+        {first_line("3.04", "QUEER DATA"), "\"site.obs\" is RINEX 3.04 of type \"Q\"" + read_here},
+    };
+    for (const auto& [start, refusal] : cases) EXPECT_EQ(input_refusal(start, "\"site.obs\""), refusal) << start;
+}
+
+TEST(input_refusal, says_what_a_compressed_file_is) {
+    const std::string cannot = "cannot process \"site.obs.gz\": it is ";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8), "compressed with gzip"},
+        {std::string("\x1f\x9d\x90", 3), "compressed with compress (.Z)"},
+        {"BZh91AY&SY", "compressed with bzip2"},
+        {std::string("PK\x03\x04\x14\x00", 6), "a zip archive"},
+        {std::string("PK\x05\x06\0\0", 6), "a zip archive"},
+        {first_line("3.0", "COMPACT RINEX FORMAT", "CRINEX VERS   / TYPE") +
+             first_line("", "", "CRINEX PROG / DATE"),
+         "Hatanaka-compressed RINEX (CRINEX)"},
+    };
+    for (const auto& [start, what] : cases)
+        EXPECT_EQ(input_refusal(start, "\"site.obs.gz\""), cannot + what + " and must be expanded first");
+}
+
+}  // namespace
+}  // namespace rnxmark
