@@ -7,7 +7,7 @@
 
 namespace rnxmark {
 
-chunk_reader::chunk_reader(const input_file& input, bool check_encoding, const stop_flag* stop,
+chunk_reader::chunk_reader(const input_file& input, bool check_encoding, stop_request stop,
                            std::size_t block_size)
     : input_(input), stop_(stop), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {}
 
@@ -15,7 +15,7 @@ void chunk_reader::fail(const std::string& reason) const { throw cannot_read(inp
 
 // Appends up to one block after the kept bytes at the front of the buffer.
 std::size_t chunk_reader::read_more() {
-    stop_if_asked(stop_);
+    stop_.check();
     if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
     const std::size_t n = input_.read_at(offset_, buffer_.data() + tail_end_, block_size_);
     const std::string encoding(platform::encoding_name());

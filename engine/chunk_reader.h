@@ -18,7 +18,7 @@ public:
     // Reads `input` from its start. check_encoding: every byte must be
     // defined in the platform's encoding. A set stop flag ends the read at
     // the next block.
-    chunk_reader(const input_file& input, bool check_encoding, const stop_flag* stop = nullptr,
+    chunk_reader(const input_file& input, bool check_encoding, stop_request stop = {},
                  std::size_t block_size = default_block_size);
 
     // The next run of whole lines. CR LF, LF and a lone CR each end a line,
@@ -36,7 +36,7 @@ private:
     [[noreturn]] void fail(const std::string& reason) const;
 
     const input_file& input_;
-    const stop_flag* stop_;
+    stop_request stop_;
     std::size_t block_size_;
     std::vector<char> buffer_;
     std::size_t tail_begin_ = 0;  // bytes after the last chunk, kept for the next

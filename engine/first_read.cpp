@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-output_plan read_first(const input_file& input, const run_settings& s, const stop_flag* stop) {
+output_plan read_first(const input_file& input, const run_settings& s, stop_request stop) {
     output_plan plan;
     mark_taker marks(s, plan);
     native_line_ends ends;
@@ -108,7 +108,7 @@ output_plan read_first(const input_file& input, const run_settings& s, const sto
     return plan;
 }
 
-void place_far_marks(const input_file& input, output_plan& plan, const stop_flag* stop) {
+void place_far_marks(const input_file& input, output_plan& plan, stop_request stop) {
     std::vector<std::size_t> far;
     mark_placement placement;
     for (std::size_t i = 0; i < plan.places.size(); ++i) {

@@ -47,11 +47,11 @@ struct output_plan {
     run_findings findings;  // what the operator should hear of
 };
 
-output_plan read_first(const input_file& input, const run_settings& settings, const stop_flag* stop);
+output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop);
 
 // Places marks that were moved back further than the first read remembers,
 // by reading the file's epochs once more.
-void place_far_marks(const input_file& input, output_plan& plan, const stop_flag* stop);
+void place_far_marks(const input_file& input, output_plan& plan, stop_request stop);
 
 // The number of the line that starts at byte `at`, and "line N" for it;
 // they read the file again, so they are for messages only.

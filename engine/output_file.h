@@ -20,7 +20,7 @@ public:
     // Creates the temporary file with the given permission bits (less the
     // umask, as cp does); a run_error names the file on failure.
     output_file(const std::filesystem::path& path, std::uint32_t permissions,
-                const stop_flag* stop = nullptr);
+                stop_request stop = {});
     ~output_file();
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
@@ -47,7 +47,7 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
-    const stop_flag* stop_;
+    stop_request stop_;
     platform::native_file file_ = platform::no_file;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
@@ -58,6 +58,6 @@ private:
 // Copies the whole input to `to` through a temporary file and a rename,
 // with the input's permission bits.
 void copy_file_atomically(const input_file& from, const std::filesystem::path& to,
-                          const stop_flag* stop = nullptr);
+                          stop_request stop = {});
 
 }  // namespace rnxmark

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup.h"
 #include "first_read.h"
 #include "header_note.h"
 #include "input_file.h"
@@ -63,13 +64,21 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     source_date_epoch();
     const platform::file_identity before = input.identity();
-    copy_file_atomically(input, backup_path(path), options.stop);
-    input.check_unchanged(before);
-
-    log.append("loading RINEX file, please be patient\n");
-    if (!log.refresh()) throw run_stopped();
-
-    output_plan plan = read_first(input, s, options.stop);
+    output_plan plan;
+    {
+        background_backup backup(input, backup_path(path), options.stop);
+        log.append("loading RINEX file, please be patient\n");
+        if (!log.refresh()) throw run_stopped();  // the backup stops and cleans up too
+        try {
+            plan = read_first(input, s, stop_request(options.stop, &backup.failed()));
+        } catch (const run_error&) {
+            // The backup comes first: its failure is the one to tell, and a
+            // read that fails still leaves a whole backup.
+            backup.finish();
+            throw;
+        }
+        backup.finish();
+    }
     input.check_unchanged(before);
     if (plan.pass1_failure) cannot_shift(input, *plan.pass1_failure);
     const std::vector<std::string> notes = header_notes(s, plan.head_lines);

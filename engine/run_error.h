@@ -30,8 +30,24 @@ run_error cannot_write(const std::filesystem::path& path, std::string_view reaso
 using stop_flag = std::atomic<bool>;
 static_assert(stop_flag::is_always_lock_free, "a stop flag must be safe to set from a signal handler");
 
-inline void stop_if_asked(const stop_flag* stop) {
-    if (stop && stop->load(std::memory_order_relaxed)) throw run_stopped();
-}
+// What asks a part of a run to stop: either of two flags (the caller's, and
+// one of the run's own), where given.
+class stop_request {
+public:
+    stop_request(const stop_flag* first = nullptr, const stop_flag* second = nullptr)
+        : first_(first), second_(second) {}
+
+    bool asked() const { return is_set(first_) || is_set(second_); }
+    // Throws run_stopped when asked.
+    void check() const {
+        if (asked()) throw run_stopped();
+    }
+
+private:
+    static bool is_set(const stop_flag* f) { return f && f->load(std::memory_order_relaxed); }
+
+    const stop_flag* first_;
+    const stop_flag* second_;
+};
 
 }  // namespace rnxmark

@@ -35,7 +35,7 @@ private:
 
 class rewriting_mover : public byte_mover {
 public:
-    rewriting_mover(const input_file& input, output_file& out, const stop_flag* stop)
+    rewriting_mover(const input_file& input, output_file& out, stop_request stop)
         : input_(input), reader_(input, false, stop), out_(out) {}
 
     void move(std::uint64_t from, std::uint64_t to) override {
@@ -69,7 +69,7 @@ byte_moving way_for(const output_plan& plan, bool may_copy) {
 
 void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
                       const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
-                      const stop_flag* stop) {
+                      stop_request stop) {
     std::unique_ptr<byte_mover> bytes;
     if (way == byte_moving::copy)
         bytes = std::make_unique<copying_mover>(input, plan, out);

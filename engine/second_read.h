@@ -25,6 +25,6 @@ byte_moving way_for(const output_plan& plan, bool may_copy);
 // Pass 3 carried out: `marks` are the plan's marks in the order they go back.
 void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
                       const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
-                      const stop_flag* stop);
+                      stop_request stop);
 
 }  // namespace rnxmark

@@ -174,13 +174,18 @@ TEST(run_failure, a_stop_asked_for_during_the_merge_leaves_no_output) {
     EXPECT_EQ(log.lines().back(), "moving events: 100%");
 }
 
-TEST(run_failure, a_stop_at_the_start_leaves_only_the_backup) {
+// The backup is written while the file is read: a stop at the start leaves
+// it whole if it was done, or else the older one, never a part of it.
+TEST(run_failure, a_stop_at_the_start_leaves_a_whole_backup_or_the_older_one) {
     temp_folder dir;
     write_file(dir / "site.obs", good);
+    write_file(dir / "site_backup.obs", "older backup");
     recording_log log;
     log.on_refresh = [](int) { return false; };
     EXPECT_EQ(failure_of(dir / "site.obs", {}, log), "stopped before the end");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    const std::string backup = read_file(dir / "site_backup.obs");
+    EXPECT_TRUE(backup == "older backup" || backup == good) << backup;
     EXPECT_EQ(log.lines(), std::vector<std::string>{"loading RINEX file, please be patient"});
 }
 

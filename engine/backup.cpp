@@ -1,0 +1,43 @@
+#include "backup.h"
+
+#include <chrono>
+
+#include "output_file.h"
+
+namespace rnxmark {
+
+background_backup::background_backup(const input_file& input, const std::filesystem::path& to,
+                                     const stop_flag* stop)
+    : stop_(stop) {
+    thread_ = std::thread([this, &input, to] {
+        try {
+            copy_file_atomically(input, to, stop_request(stop_, &cancelled_));
+        } catch (...) {
+            error_ = std::current_exception();
+            failed_.store(true);
+        }
+        done_.store(true);
+    });
+}
+
+background_backup::~background_backup() {
+    if (thread_.joinable()) cancel();
+}
+
+void background_backup::finish() {
+    // Polled rather than joined at once, so that a stop asked for meanwhile
+    // reaches the copy.
+    while (!done_.load()) {
+        if (stop_request(stop_).asked()) cancelled_.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    thread_.join();
+    if (error_) std::rethrow_exception(error_);
+}
+
+void background_backup::cancel() {
+    cancelled_.store(true);
+    thread_.join();
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,42 @@
+// The backup, written on a thread of its own while the first read scans the
+// same bytes: both are bound by copying memory, and a machine has two cores
+// or more. The run waits for it before it writes the output; a failure of
+// either ends the run as before, with nothing partial left.
+#pragma once
+
+#include <filesystem>
+#include <thread>
+
+#include "input_file.h"
+#include "run_error.h"
+
+namespace rnxmark {
+
+class background_backup {
+public:
+    // Starts copying `input` to `to`; `stop` is the caller's stop flag.
+    background_backup(const input_file& input, const std::filesystem::path& to, const stop_flag* stop);
+    // Stops and removes an unfinished backup.
+    ~background_backup();
+    background_backup(const background_backup&) = delete;
+    background_backup& operator=(const background_backup&) = delete;
+
+    // Set once the backup has failed, so that the read beside it stops early.
+    const stop_flag& failed() const { return failed_; }
+
+    // Waits until the backup is in place; throws its failure, or run_stopped
+    // when the caller's flag asks to stop meanwhile.
+    void finish();
+    // Stops it soon, leaving no partial file, and waits.
+    void cancel();
+
+private:
+    const stop_flag* stop_;
+    stop_flag cancelled_{false};
+    stop_flag failed_{false};
+    stop_flag done_{false};
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+}  // namespace rnxmark
