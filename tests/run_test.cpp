@@ -189,14 +189,15 @@ INSTANTIATE_TEST_SUITE_P(fixtures, whole_run_test, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary files have short names of their own, so any name that is
-// legal for the output works: 236 characters give a 253-character output.
+// legal for the output works: a 236-character stem gives a 253-character
+// output name.
 TEST(run, a_long_file_name_whose_output_name_is_legal) {
     temp_folder dir;
-    const std::string name = std::string(232, 'a') + ".obs";
+    const std::string name = std::string(236, 'a') + ".obs";
     write_file(dir / name, header + data);
     recording_log log;
-    ASSERT_EQ(run({(dir / name).string(), 100, true, 250}, log), run_outcome::written);
-    const std::string output = std::string(232, 'a') + "_100ms_offset_dpl_tm_250ms_offset.obs";
+    ASSERT_EQ(run({(dir / name).string(), 100, false, 250}, log), run_outcome::written);
+    const std::string output = std::string(236, 'a') + "_100ms_offset.obs";
     ASSERT_EQ(output.size(), 253u);
     EXPECT_TRUE(std::filesystem::exists(dir / output));
 }
