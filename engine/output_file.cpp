@@ -37,7 +37,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& path,
 
 }  // namespace
 
-void copy_file_atomically(const input_file& from, const std::filesystem::path& to, const stop_flag* stop) {
+void copy_file_atomically(const input_file& from, const std::filesystem::path& to, stop_request stop) {
     const std::uint64_t size = from.identity().size;
     output_file copy(to, from.permissions(), stop);
     // Asking for no more than the file holds matters: a request past a
@@ -46,7 +46,7 @@ void copy_file_atomically(const input_file& from, const std::filesystem::path& t
     copy.commit();
 }
 
-output_file::output_file(const std::filesystem::path& path, std::uint32_t permissions, const stop_flag* stop)
+output_file::output_file(const std::filesystem::path& path, std::uint32_t permissions, stop_request stop)
     : path_(path), stop_(stop), buffer_(buffer_size) {
     temporary_ = create_temporary_beside(path, permissions, file_);
 }
@@ -116,7 +116,7 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
     } else {
         flush_buffer();
         while (length > 0) {
-            stop_if_asked(stop_);
+            stop_.check();
             const std::uint64_t piece = std::min(length, copy_piece);
             const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file_);
             if (result.error == ENODATA) from.changed();
@@ -131,7 +131,7 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
 
 void output_file::commit() {
     flush_buffer();
-    stop_if_asked(stop_);
+    stop_.check();
     if (const platform::error_code e = platform::sync_file(file_)) fail(e);
     const platform::error_code closed = platform::close_file(file_);
     file_ = platform::no_file;
