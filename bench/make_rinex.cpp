@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     app.add_option("--marks", marks, "valid time marks, spread over the session");
     app.add_option("--invalid", invalid, "time marks flagged as not valid");
     app.add_option("--marker", marker, "the header's marker name");
+    bool crlf = false;
+    app.add_flag("--crlf", crlf, "end lines in CR LF, as files written on Windows do");
     CLI11_PARSE(app, argc, argv);
 
     std::mt19937_64 random(seed);
@@ -137,7 +139,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
-    const auto put = [out](const std::string& s) { std::fwrite(s.data(), 1, s.size(), out); };
+    std::string with_cr;
+    const auto put = [out, crlf, &with_cr](const std::string& s) {
+        if (!crlf) {
+            std::fwrite(s.data(), 1, s.size(), out);
+            return;
+        }
+        with_cr.clear();
+        for (const char c : s) {
+            if (c == '\n') with_cr.push_back('\r');
+            with_cr.push_back(c);
+        }
+        std::fwrite(with_cr.data(), 1, with_cr.size(), out);
+    };
 
     char buf[256];
     put(header_line("     3.04           OBSERVATION DATA    M", "RINEX VERSION / TYPE"));

@@ -68,6 +68,13 @@ bool chunk_reader::next(std::string_view& chunk) {
     }
 }
 
+void chunk_reader::skip_to(std::uint64_t offset) {
+    offset_ = offset;
+    chunk_offset_ = offset;
+    tail_begin_ = tail_end_ = 0;
+    eof_ = false;
+}
+
 line_at_start first_line(std::string_view text) {
     const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
     line_at_start line;

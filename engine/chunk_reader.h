@@ -27,6 +27,10 @@ public:
     // at the end of the file.
     bool next(std::string_view& chunk);
 
+    // Goes on reading at `offset`, which starts a line, dropping what was
+    // read ahead; for a reader that checks no encoding.
+    void skip_to(std::uint64_t offset);
+
     // Where the last chunk starts in the file.
     std::uint64_t chunk_offset() const { return chunk_offset_; }
     std::uint64_t bytes_read() const { return offset_; }

@@ -1,6 +1,8 @@
 #include "epoch_time.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <cstdio>
 #include <limits>
 
@@ -45,7 +47,7 @@ bool in_range(epoch_time t) {
 }
 
 // Reads a run of 1..max_digits digits at pos; returns -1 when there is none.
-long read_number(const std::string& s, std::size_t& pos, std::size_t min_digits,
+long read_number(std::string_view s, std::size_t& pos, std::size_t min_digits,
                  std::size_t max_digits, std::size_t* digits_read = nullptr) {
     std::size_t start = pos;
     long value = 0;
@@ -61,7 +63,7 @@ long read_number(const std::string& s, std::size_t& pos, std::size_t min_digits,
 
 // Replaces each two-character pair `from` by `to`, scanning left to right;
 // a replaced pair is skipped whole, so pairs never overlap.
-void replace_pairs(std::string& s, std::string_view from, std::string_view to) {
+void replace_pairs(std::span<char> s, std::string_view from, std::string_view to) {
     for (std::size_t i = 0; i + 1 < s.size();) {
         if (s[i] == from[0] && s[i + 1] == from[1]) {
             s[i] = to[0];
@@ -73,7 +75,7 @@ void replace_pairs(std::string& s, std::string_view from, std::string_view to) {
     }
 }
 
-bool skip_blanks(const std::string& s, std::size_t& pos) {
+bool skip_blanks(std::string_view s, std::size_t& pos) {
     const std::size_t start = pos;
     while (pos < s.size() && is_blank(s[pos])) ++pos;
     return pos > start;
@@ -94,9 +96,12 @@ std::string_view fine_digits(std::string_view line) {
 epoch_time parse_epoch_time(std::string_view window) {
     if (window.size() != window_size) bad_window(window);
 
-    // Blank-padded fields become zero-padded.
-    std::string s(window);
-    replace_pairs(s, "  ", " 0");
+    // Blank-padded fields become zero-padded. Every epoch is read, so the
+    // copy stays off the heap.
+    std::array<char, window_size> padded;
+    std::copy(window.begin(), window.end(), padded.begin());
+    replace_pairs(padded, "  ", " 0");
+    const std::string_view s(padded.data(), padded.size());
 
     std::size_t pos = 0;
     std::array<long, 6> field{};  // year, month, day, hour, minute, second

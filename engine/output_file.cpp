@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t direct_write_size = std::size_t{64} << 10;
-constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
 // Copies go in pieces of this size, so that a stop is seen soon.
 constexpr std::uint64_t copy_piece = std::uint64_t{64} << 20;
 
@@ -102,19 +101,19 @@ void output_file::write_bytes(std::string_view lines) {
     }
 }
 
+void output_file::write_as_they_stand(std::string_view lines) {
+    if (lines.empty()) return;
+    if (missing_end_) put(platform::native_line_end());
+    put(lines);
+    missing_end_ = lines.back() != '\n';
+}
+
 void output_file::copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length,
                              bool ends_open) {
     if (length == 0) return;
     if (missing_end_) put(platform::native_line_end());
-    if (length < kernel_copy_size) {
-        // A kernel copy costs a system call of its own; short ranges between
-        // dense marks are cheaper read straight into our buffer.
-        if (length > buffer_.size() - used_) flush_buffer();
-        const auto n = static_cast<std::size_t>(length);
-        if (from.read_at(offset, buffer_.data() + used_, n) != n) from.changed();
-        used_ += n;
-    } else {
-        flush_buffer();
+    flush_buffer();
+    {
         while (length > 0) {
             stop_.check();
             const std::uint64_t piece = std::min(length, copy_piece);

@@ -32,9 +32,12 @@ public:
     // Whole lines as they stand; line ends become the platform's own.
     void write_bytes(std::string_view lines) override;
 
+    // Whole lines as they stand, their ends already the platform's own.
+    void write_as_they_stand(std::string_view lines);
+
     // Copies part of the input as it stands (whole lines, which already end
-    // as the platform's lines do); `ends_open`: the part ends in a line
-    // without its end.
+    // as the platform's lines do), through the kernel where it can;
+    // `ends_open`: the part ends in a line without its end.
     void copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length, bool ends_open);
 
     // Flushes, puts the data on the disk, closes and renames the file into place.

@@ -30,6 +30,14 @@ bool is_ascii_word(const char* p) {
     return (w & 0x8080808080808080ULL) == 0;
 }
 
+// Sixty-four bytes at a time: observation data is ASCII, and one test of
+// eight words or-ed together costs about what one test of one word does.
+bool is_ascii_block(const char* p) {
+    std::uint64_t w[8];
+    std::memcpy(w, p, sizeof w);
+    return ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
@@ -37,7 +45,8 @@ std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
         if (pending_ == 0) {
-            // Plain ASCII goes eight bytes at a time.
+            // Plain ASCII goes sixty-four, then eight bytes at a time.
+            while (i + 64 <= size && is_ascii_block(data + i)) i += 64;
             while (i + 8 <= size && is_ascii_word(data + i)) i += 8;
             if (i == size) break;
             const unsigned char b = p[i++];

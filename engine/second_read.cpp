@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 
 #include "chunk_reader.h"
@@ -10,51 +9,53 @@
 namespace rnxmark {
 namespace {
 
+// Ranges at least this long go through the kernel when copying: a kernel
+// copy saves a copy through our memory, but costs a call of its own, which
+// short ranges between dense marks would pay many times over.
+constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
+
 // Moves the input's lines in [from, to) to the output; each call starts at
-// or after where the one before ended.
+// or after where the one before ended. Both ways read the file ahead in
+// large blocks; copying writes the lines as they stand and hands long
+// ranges to the kernel, rewriting makes each line end the platform's own.
 class byte_mover {
 public:
-    virtual ~byte_mover() = default;
-    virtual void move(std::uint64_t from, std::uint64_t to) = 0;
-};
+    byte_mover(const input_file& input, const output_plan& plan, byte_moving way, output_file& out,
+               stop_request stop)
+        : input_(input), plan_(plan), way_(way), reader_(input, false, stop), out_(out) {}
 
-class copying_mover : public byte_mover {
-public:
-    copying_mover(const input_file& input, const output_plan& plan, output_file& out)
-        : input_(input), plan_(plan), out_(out) {}
-
-    void move(std::uint64_t from, std::uint64_t to) override {
-        out_.copy_range(input_, from, to - from, to == plan_.size && !plan_.ends_with_line_end);
-    }
-
-private:
-    const input_file& input_;
-    const output_plan& plan_;
-    output_file& out_;
-};
-
-class rewriting_mover : public byte_mover {
-public:
-    rewriting_mover(const input_file& input, output_file& out, stop_request stop)
-        : input_(input), reader_(input, false, stop), out_(out) {}
-
-    void move(std::uint64_t from, std::uint64_t to) override {
+    void move(std::uint64_t from, std::uint64_t to) {
         // Chunks end at line ends, and so do the ranges: every piece is whole lines.
         while (from < to) {
-            if (from >= chunk_at_ + chunk_.size()) {
+            const std::uint64_t read_to = chunk_at_ + chunk_.size();
+            if (from >= read_to && way_ == byte_moving::copy && to - from >= kernel_copy_size) {
+                out_.copy_range(input_, from, to - from, to == plan_.size && !plan_.ends_with_line_end);
+                reader_.skip_to(to);
+                chunk_ = {};
+                chunk_at_ = to;
+                return;
+            }
+            if (from >= read_to) {
+                if (from > read_to) reader_.skip_to(from);
                 if (!reader_.next(chunk_)) input_.changed();
                 chunk_at_ = reader_.chunk_offset();
                 continue;
             }
-            const std::uint64_t end = std::min<std::uint64_t>(to, chunk_at_ + chunk_.size());
-            out_.write_bytes(chunk_.substr(static_cast<std::size_t>(from - chunk_at_),
-                                           static_cast<std::size_t>(end - from)));
+            const std::uint64_t end = std::min(to, read_to);
+            const std::string_view piece = chunk_.substr(static_cast<std::size_t>(from - chunk_at_),
+                                                         static_cast<std::size_t>(end - from));
+            if (way_ == byte_moving::copy)
+                out_.write_as_they_stand(piece);
+            else
+                out_.write_bytes(piece);
             from = end;
         }
     }
 
 private:
     const input_file& input_;
+    const output_plan& plan_;
+    byte_moving way_;
     chunk_reader reader_;
     output_file& out_;
     std::string_view chunk_;
@@ -70,11 +71,7 @@ byte_moving way_for(const output_plan& plan, bool may_copy) {
 void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
                       const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
                       stop_request stop) {
-    std::unique_ptr<byte_mover> bytes;
-    if (way == byte_moving::copy)
-        bytes = std::make_unique<copying_mover>(input, plan, out);
-    else
-        bytes = std::make_unique<rewriting_mover>(input, out, stop);
+    byte_mover bytes(input, plan, way, out, stop);
 
     mark_progress progress(marks.size(), log);
     if (!marks.empty()) progress.next();
@@ -93,7 +90,7 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
         const std::uint64_t fail_at = marks_left && plan.unreadable_epoch ? plan.unreadable_epoch->at : never;
         const std::uint64_t target = std::min({notes_at, mark_at, drop_at, fail_at, plan.size});
         if (target < pos) throw std::logic_error("the output plan goes back in the file");
-        bytes->move(pos, target);
+        bytes.move(pos, target);
         pos = target;
         if (target == notes_at) {
             for (const std::string& note : notes) out.write_line(note, true);
