@@ -64,9 +64,12 @@ child_result result_of(pid_t pid, const fs::path& err_file) {
 
 // Starts the command line with files limited to max_bytes, as a user's
 // `ulimit -f` does; what it does on a write past the limit is its own affair.
-pid_t start_cli(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file) {
+// `source_date_epoch`, when given, is put in its environment.
+pid_t start_cli(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file,
+                const char* source_date_epoch = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (source_date_epoch) setenv("SOURCE_DATE_EPOCH", source_date_epoch, 1);
         const rlimit limit{max_bytes, max_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
         if (!std::freopen(err_file.c_str(), "w", stderr)) _exit(100);
@@ -243,6 +246,29 @@ TEST(permissions, the_copies_keep_the_inputs_bits) {
         EXPECT_EQ(fs::status(dir / "site_backup.obs").permissions(), expected);
         EXPECT_EQ(fs::status(dir / "site_0ms_offset.obs").permissions(), expected);
     }
+}
+
+// A run meant to be reproducible must not quietly take the clock: a
+// SOURCE_DATE_EPOCH that is no number of seconds, or lies beyond the year
+// 9999, is a usage error before any file is touched.
+TEST(source_date_epoch, that_does_not_read_is_refused) {
+    temp_folder dir;
+    temp_folder logs;
+    write_file(dir / "site.obs", sizeable_file());
+    for (const char* value : {"abc", "99999999999999999", "-1", "12.5"}) {
+        const child_result r = result_of(
+            start_cli({"-q", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt", value), logs / "err.txt");
+        EXPECT_EQ(r.code, 2) << value;
+        EXPECT_EQ(r.err, "rnxmark: error: SOURCE_DATE_EPOCH \"" + std::string(value) +
+                             "\" is no number of seconds from 1970 to the year 9999\n");
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"site.obs"});
+    // The last second that is still a date in the year 9999 everywhere.
+    const child_result r = result_of(
+        start_cli({"-q", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt", "253402214400"),
+        logs / "err.txt");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(read_file(dir / "site_0ms_offset.obs").find("9999-12-31 00:00:00   COMMENT"), std::string::npos);
 }
 
 // Inputs that are no regular file are refused before anything is written,
