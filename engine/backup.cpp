@@ -16,7 +16,9 @@ background_backup::background_backup(const input_file& input, const std::filesys
             error_ = std::current_exception();
             failed_.store(true);
         }
-        done_.store(true);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        finished_.notify_all();
     });
 }
 
@@ -25,11 +27,14 @@ background_backup::~background_backup() {
 }
 
 void background_backup::finish() {
-    // Polled rather than joined at once, so that a stop asked for meanwhile
-    // reaches the copy.
-    while (!done_.load()) {
-        if (stop_request(stop_).asked()) cancelled_.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Not joined at once, so that a stop asked for meanwhile (by a signal,
+    // which can't wake us) still reaches the copy.
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (stop_request(stop_).asked()) cancelled_.store(true);
+            finished_.wait_for(lock, std::chrono::milliseconds(5));
+        }
     }
     thread_.join();
     if (error_) std::rethrow_exception(error_);

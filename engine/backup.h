@@ -4,7 +4,9 @@
 // either ends the run as before, with nothing partial left.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "input_file.h"
@@ -34,7 +36,9 @@ private:
     const stop_flag* stop_;
     stop_flag cancelled_{false};
     stop_flag failed_{false};
-    stop_flag done_{false};
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;  // under mutex_
     std::exception_ptr error_;
     std::thread thread_;
 };

@@ -310,37 +310,64 @@ bool has_temporary(const temp_folder& dir) {
     return false;
 }
 
+// A file of 40 MB, made once: large enough that a run spends a while on each
+// file it writes.
+const fs::path& large_file() {
+    static const temp_folder folder;
+    static const fs::path file = [] {
+        const fs::path f = folder / "large.obs";
+        std::string input = sizeable_file();
+        while (input.size() < 40'000'000) input += input.substr(9);
+        write_file(f, input);
+        return f;
+    }();
+    return file;
+}
+
 TEST_P(stop_signal_test, cleans_up_and_says_so) {
     const stop_case& c = GetParam();
-    temp_folder dir;
-    temp_folder logs;
-    // Large enough that the signal lands while a file is being written.
-    std::string input = sizeable_file();
-    while (input.size() < 150'000'000) input += input.substr(9);
-    write_file(dir / "site.obs", input);
-    input.clear();
-    write_file(dir / "site_100ms_offset.obs", "older output");
-    if (!c.during_output) write_file(dir / "site_backup.obs", "older backup");
+    // The signal must land while the file is being written; a round in which
+    // the run got past that point before it could be held says nothing, and
+    // is tried again.
+    for (int round = 0; round < 5; ++round) {
+        temp_folder dir;
+        temp_folder logs;
+        fs::copy_file(large_file(), dir / "site.obs");
+        write_file(dir / "site_100ms_offset.obs", "older output");
+        if (!c.during_output) write_file(dir / "site_backup.obs", "older backup");
 
-    const pid_t pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt");
-    // Wait for the stage, hold the run there, and signal it.
-    const auto reached = [&] {
-        if (!has_temporary(dir)) return false;
-        return !c.during_output || fs::exists(dir / "site_backup.obs");
-    };
-    while (!reached()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    kill(pid, SIGSTOP);
-    kill(pid, c.signal);
-    kill(pid, SIGCONT);
-    const child_result r = result_of(pid, logs / "err.txt");
-
-    EXPECT_EQ(r.code, 128 + c.signal);
-    EXPECT_EQ(r.err, "rnxmark: error: " + quoted(dir / "site.obs") + ": stopped before the end\n");
-    EXPECT_FALSE(has_temporary(dir));
-    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
-    if (!c.during_output) {
-        EXPECT_EQ(read_file(dir / "site_backup.obs"), "older backup");
+        const pid_t pid =
+            start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt");
+        const auto reached = [&] {
+            if (!has_temporary(dir)) return false;
+            return !c.during_output || fs::exists(dir / "site_backup.obs");
+        };
+        bool held = false;
+        while (!held && waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (!reached()) continue;
+            kill(pid, SIGSTOP);
+            int status = 0;
+            waitpid(pid, &status, WUNTRACED);
+            if (!WIFSTOPPED(status)) break;  // it ended meanwhile
+            held = reached();  // still writing once it stands still
+            kill(pid, c.signal);
+            kill(pid, SIGCONT);
+        }
+        if (!held) {
+            waitpid(pid, nullptr, 0);
+            continue;
+        }
+        const child_result r = result_of(pid, logs / "err.txt");
+        EXPECT_EQ(r.code, 128 + c.signal);
+        EXPECT_EQ(r.err, "rnxmark: error: " + quoted(dir / "site.obs") + ": stopped before the end\n");
+        EXPECT_FALSE(has_temporary(dir));
+        EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
+        if (!c.during_output) {
+            EXPECT_EQ(read_file(dir / "site_backup.obs"), "older backup");
+        }
+        return;
     }
+    FAIL() << "the run was never held while writing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
