@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "main_window.h"
+#include "qt_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_screenshot OUT.png\n");
         return 2;
     }
-    rnxmark::main_window window;
+    rnxmark::qt_window window;
     window.show();
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {

@@ -8,13 +8,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "main_window.h"
+#include "marks_file.h"
+#include "qt_window.h"
 #include "run_error.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
 namespace {
 
+using testing::marks_file;
 using testing::read_file;
 using testing::temp_folder;
 using testing::write_file;
@@ -29,7 +31,7 @@ struct fixture {
     std::vector<box> boxes;
     QString file_to_choose;
     std::function<void()> during_box = [] {};
-    main_window window{window_dialogs{
+    qt_window window{window_dialogs{
         [this](QWidget*) { return file_to_choose; },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); during_box(); },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); },
@@ -47,18 +49,6 @@ struct fixture {
     void execute() { field<QPushButton>("execute")->click(); }
     QStringList log_lines() { return log()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
-
-std::string marks_file(int marks) {
-    std::string text = "H1\nH2\nH3\n";
-    for (int i = 0; i < marks; ++i) {
-        char line[80];
-        std::snprintf(line, sizeof line, "> 2019 06 12 10 %02d %02d.0000000  0  1\nG01 a\n", i / 60, i % 60);
-        text += line;
-        std::snprintf(line, sizeof line, "> 2019 06 12 10 %02d %02d.5000000  5  0\n", i / 60, i % 60);
-        text += line;
-    }
-    return text;
-}
 
 TEST(main_window, starts_with_its_defaults) {
     fixture f;
@@ -104,7 +94,7 @@ TEST(main_window, runs_the_chosen_file_with_the_log_live) {
     std::vector<qsizetype> log_line_count;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!f.window.running()) return;
+        if (!f.window.logic().running()) return;
         execute_enabled.push_back(f.field<QPushButton>("execute")->isEnabled());
         log_line_count.push_back(f.log()->document()->blockCount());
     });

@@ -1,49 +1,55 @@
-// The operator's window: the path box and its file chooser, the two offsets
-// and the duplicate check button, Execute and Exit, and the log panel.
+// What the operator's window does, for every toolkit: the handlers of its
+// buttons, the path box's paste, drop and focus rules, a run with its log,
+// what is enabled while it runs, stopping it from Exit or the frame, and what
+// the operator sees when it fails. A view (window_view.h) draws the fields
+// and forwards the operator's events here.
 #pragma once
 
-#include <QWidget>
+#include <chrono>
+#include <string>
+#include <string_view>
 
-#include "window_dialogs.h"
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "window_run_log.h"
+#include "window_view.h"
 
 namespace rnxmark {
 
-class main_window : public QWidget {
-    Q_OBJECT
+// Which fields are usable while a run is under way, and between runs.
+field_states field_states_for(bool running);
 
+class main_window {
 public:
-    explicit main_window(window_dialogs dialogs = qt_dialogs(), QWidget* parent = nullptr);
+    explicit main_window(window_view& view, window_clock now = std::chrono::steady_clock::now);
 
-    // The "..." button: the chosen path replaces the path box's text.
+    // "...": the chosen path replaces the path box's text; cancelled, the box
+    // is left empty.
     void choose_pos();
-    // Execute: one run with the log shown live on the panel.
+    // Execute: one run with its log shown live. Ignored during a run.
     void process();
-    // Exit: ends the program; during a run, once the run has stopped.
+    // Exit: closes the window; during a run, once the run has stopped at its
+    // next refresh point.
     void close_root();
+    // The frame's close button: true when the window may close now; during a
+    // run, asks the run to stop and closes the window after it.
+    bool may_close();
+
+    // Text pasted into the path box: what to insert instead.
+    std::string pasted_path(std::string_view text) const;
+    // A file or text dropped on the window: it replaces the path box's text.
+    void path_dropped(std::string_view text);
+    // The program's argument: the path box's text.
+    void path_given(std::string_view text);
+    // The path box gained the focus: while it holds the placeholder, all of
+    // it is selected, so that typing or pasting replaces it.
+    void path_focused();
 
     bool running() const { return running_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void set_running(bool running);
-    void stop_with(const QString& reason);
+    void show_failure(window_run_log& log, const std::string& reason);
 
-    window_dialogs dialogs_;
-    QPlainTextEdit* output_gps_;
-    QPushButton* choose_;
-    QLineEdit* entry_t_;
-    QCheckBox* dupl_tm__chk_;
-    QLineEdit* entry_t2_;
-    QPlainTextEdit* processing_;
-    QPushButton* execute_;
-    QPushButton* exit_;
+    window_view& view_;
+    window_clock now_;
     bool running_ = false;
     bool stop_requested_ = false;
 };

@@ -1,0 +1,338 @@
+// The window's logic without a toolkit: a fake view stands for the fields,
+// the log panel and the dialogs, and a fake clock for the time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+#include "marks_file.h"
+#include "path_text.h"
+#include "temp_folder.h"
+#include "window_settings.h"
+#include "window_texts.h"
+
+namespace rnxmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::marks_file;
+using testing::read_file;
+using testing::temp_folder;
+using testing::write_file;
+
+struct shown_box {
+    box_kind kind;
+    std::string title;
+    std::string text;
+};
+
+// Holds the fields' texts and the log's text as a toolkit would, and records
+// what the logic asked for.
+class fake_view : public window_view {
+public:
+    std::string path{window_texts::initial_path};
+    std::string offset{window_texts::initial_offset};
+    std::string offset2{window_texts::initial_offset2};
+    bool duplicate = false;
+    std::string log{window_texts::initial_log};
+    field_states states;
+    std::vector<field_states> states_at_pump;
+    std::vector<std::string> log_at_pump;
+    std::vector<std::string> replaced;  // every text given to log_replace_last_line
+    std::vector<shown_box> boxes;
+    std::string file_to_choose;
+    int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
+    std::function<void()> on_pump = [] {};  // the operator's input during a run
+
+    std::string path_text() const override { return path; }
+    std::string offset_text() const override { return offset; }
+    std::string offset2_text() const override { return offset2; }
+    bool duplicate_checked() const override { return duplicate; }
+    void set_path_text(std::string_view text) override { path = text; }
+    void select_all_path() override { ++selects; }
+    void set_field_states(const field_states& s) override { states = s; }
+    void focus_execute() override { ++focus_executes; }
+    void log_clear() override { log.clear(); }
+    void log_append(std::string_view text) override { log += text; }
+    void log_replace_last_line(std::string_view text) override {
+        log.erase(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1);
+        log += text;
+        replaced.emplace_back(text);
+    }
+    void log_show_end() override { ++show_ends; }
+    std::string choose_file() override { return file_to_choose; }
+    void show_box(box_kind kind, std::string_view title, std::string_view text) override {
+        boxes.push_back({kind, std::string(title), std::string(text)});
+    }
+    void pump_events() override {
+        ++pumps;
+        states_at_pump.push_back(states);
+        log_at_pump.push_back(log);
+        on_pump();
+    }
+    void close_window() override { ++closes; }
+
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < log.size();) {
+            const std::size_t end = std::min(log.find('\n', at), log.size());
+            lines.push_back(log.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
+};
+
+// A clock that moves by `step` each time it is read.
+struct fake_clock {
+    std::chrono::steady_clock::time_point now{};
+    std::chrono::milliseconds step{0};
+    window_clock reader() {
+        return [this] { return now += step; };
+    }
+};
+
+struct window_fixture {
+    fake_view view;
+    fake_clock clock;
+    main_window window{view, clock.reader()};
+};
+
+TEST(window_settings, come_from_the_fields_texts) {
+    const run_settings s = settings_from_fields({"/data/si\nte.obs\r\n", " -12.7 ", "1e3", true});
+    EXPECT_EQ(s.log_file, "/data/site.obs");
+    EXPECT_EQ(s.offset, -12);
+    EXPECT_EQ(s.offset2, 1000);
+    EXPECT_TRUE(s.duplicate);
+    EXPECT_EQ(settings_from_fields({" a.obs ", "0", "250", false}).log_file, " a.obs ");
+}
+
+TEST(window_settings, an_entry_without_a_number_names_the_entry_and_its_text) {
+    const struct {
+        field_texts fields;
+        std::string message;
+    } cases[] = {
+        {{"a.obs", "abc", "x", false}, "the time offset entry holds no number: \"abc\""},
+        {{"a.obs", "", "250", false}, "the time offset entry holds no number: \"\""},
+        {{"a.obs", "5", "0x10", true}, "the duplicate time offset entry holds no number: \"0x10\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            settings_from_fields(c.fields);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const run_error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(path_text, pasted_and_dropped_paths_lose_line_breaks_quotes_and_blanks_around_them) {
+    const struct {
+        std::string pasted, path;
+    } cases[] = {
+        {"\"C:\\gnss\\site.obs\"", "C:\\gnss\\site.obs"},      // Explorer's "Copy as path"
+        {"/data/site.obs\n", "/data/site.obs"},               // copied with its line break
+        {"  /data/site.obs \t", "/data/site.obs"},
+        {" \"/data/my site.obs\"\r\n", "/data/my site.obs"},
+        {"\"/data/site.obs \"", "/data/site.obs "},           // inside the quotes: as it stands
+        {"/data/\nsite.obs", "/data/site.obs"},
+        {"\"/data/site.obs", "\"/data/site.obs"},             // not a pair
+        {"\"\"", ""},
+        {"\"", "\""},
+        {" \n ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pasted_path_text(c.pasted), c.path) << c.pasted;
+    EXPECT_EQ(given_path_text(" \"/data/site.obs\" \n"), " \"/data/site.obs\" ");
+}
+
+TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_to_execute) {
+    temp_folder dir;
+    write_file(dir / "site.obs", marks_file(8));
+    window_fixture f;
+    f.view.path = (dir / "site.obs").string();
+    f.view.offset = "100";
+    f.window.process();
+
+    EXPECT_TRUE(f.view.boxes.empty());
+    EXPECT_EQ(f.view.log_lines(),
+              (std::vector<std::string>{"processing started", "loading RINEX file, please be patient",
+                                        "time marks, valid: 8, invalid: 0", "time offset [ms]: 100",
+                                        "moving events: 100%", "writing output file", "processing finished"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
+    ASSERT_FALSE(f.view.states_at_pump.empty());
+    for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true));
+    EXPECT_FALSE(field_states_for(true).execute);
+    EXPECT_FALSE(field_states_for(true).path_editable);
+    EXPECT_EQ(f.view.states, field_states_for(false));
+    EXPECT_TRUE(f.view.states.execute);
+    EXPECT_EQ(f.view.log_at_pump.front(), "processing started\n");  // shown before the file is looked at
+    EXPECT_GE(f.view.show_ends, 1);
+    EXPECT_EQ(f.view.focus_executes, 1);
+    EXPECT_FALSE(f.window.running());
+}
+
+TEST(main_window, without_a_file_warns_clears_the_log_and_writes_nothing) {
+    for (const std::string& path : {std::string(window_texts::initial_path), std::string()}) {
+        window_fixture f;
+        f.view.path = path;
+        f.window.process();
+        ASSERT_EQ(f.view.boxes.size(), 1u);
+        EXPECT_EQ(f.view.boxes[0].kind, box_kind::warning);
+        EXPECT_EQ(f.view.boxes[0].title, "Warning");
+        EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+        EXPECT_EQ(f.view.log, "");
+        EXPECT_EQ(f.view.focus_executes, 1);
+    }
+}
+
+TEST(main_window, a_failed_run_keeps_its_log_adds_the_reason_and_shows_an_error_box) {
+    temp_folder dir;
+    window_fixture f;
+    f.view.path = (dir / "missing.obs").string();
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_EQ(f.view.boxes[0].kind, box_kind::error);
+    EXPECT_EQ(f.view.boxes[0].title, "Error");
+    const std::string reason = f.view.boxes[0].text;
+    EXPECT_NE(reason.find("missing.obs"), std::string::npos);
+    EXPECT_EQ(f.view.log_lines(), (std::vector<std::string>{"processing started", "run stopped: " + reason}));
+    EXPECT_EQ(f.view.focus_executes, 1);
+    EXPECT_EQ(f.view.states, field_states_for(false));
+
+    // An offset without a number stops the run before the path is looked at.
+    f.view.offset = "abc";
+    f.view.path = "";
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 2u);
+    EXPECT_EQ(f.view.boxes[1].text, "the time offset entry holds no number: \"abc\"");
+    EXPECT_EQ(f.view.log, "processing started\nrun stopped: the time offset entry holds no number: \"abc\"\n");
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(main_window, a_failure_after_the_progress_line_goes_on_a_line_of_its_own) {
+    temp_folder dir;
+    write_file(dir / "site.obs", marks_file(20));
+    window_fixture f;
+    f.view.path = (dir / "site.obs").string();
+    // Another program writes to the input while the marks are placed.
+    f.view.on_pump = [&] {
+        if (f.view.log.ends_with("moving events: 50%")) write_file(dir / "site.obs", marks_file(21));
+    };
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_NE(f.view.boxes[0].text.find("changed during the run"), std::string::npos);
+    const std::vector<std::string> lines = f.view.log_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "moving events: 100%");
+    EXPECT_EQ(lines.back(), "run stopped: " + f.view.boxes[0].text);
+    EXPECT_TRUE(f.view.log.ends_with("\n"));
+}
+
+TEST(main_window, exit_or_the_frame_during_a_run_stops_it_and_then_closes) {
+    for (const bool from_frame : {false, true}) {
+        temp_folder dir;
+        write_file(dir / "site.obs", marks_file(50));
+        window_fixture f;
+        f.view.path = (dir / "site.obs").string();
+        bool asked = false;
+        f.view.on_pump = [&] {
+            if (asked || f.view.log.find("moving events") == std::string::npos) return;
+            asked = true;
+            if (from_frame)
+                EXPECT_FALSE(f.window.may_close());
+            else
+                f.window.close_root();
+            EXPECT_EQ(f.view.closes, 0);  // not before the run has stopped
+        };
+        f.window.process();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.view.closes, 1);
+        EXPECT_TRUE(f.view.boxes.empty());
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+        EXPECT_EQ(read_file(dir / "site.obs"), marks_file(50));
+    }
+    window_fixture idle;
+    EXPECT_TRUE(idle.window.may_close());
+    idle.window.close_root();
+    EXPECT_EQ(idle.view.closes, 1);
+}
+
+TEST(main_window, execute_during_a_run_starts_no_second_one) {
+    temp_folder dir;
+    write_file(dir / "site.obs", marks_file(5));
+    window_fixture f;
+    f.view.path = (dir / "site.obs").string();
+    int runs_started = 0;
+    f.view.on_pump = [&] {
+        if (f.view.log == "processing started\n") ++runs_started;
+        f.window.process();
+        f.window.choose_pos();
+        f.window.path_dropped("/elsewhere.obs");
+    };
+    f.window.process();
+    EXPECT_EQ(runs_started, 1);
+    EXPECT_EQ(f.view.path, (dir / "site.obs").string());
+    EXPECT_EQ(f.view.log_lines().at(5), "processing finished");
+}
+
+// One redraw of the progress line per new percentage, not per mark, and the
+// event loop at each redraw and otherwise at most every 20 ms.
+TEST(main_window, the_log_is_redrawn_when_its_text_changes_and_events_pumped_at_most_every_20_ms) {
+    temp_folder dir;
+    const int marks = 3000;
+    write_file(dir / "site.obs", marks_file(marks));
+    {
+        window_fixture f;  // a clock that stands still: only changes pump
+        f.view.path = (dir / "site.obs").string();
+        f.window.process();
+        ASSERT_EQ(f.view.log_lines().at(3), "moving events: 100%");
+        EXPECT_EQ(f.view.replaced.size(), 100u);  // 1% .. 100%
+        EXPECT_EQ(std::adjacent_find(f.view.replaced.begin(), f.view.replaced.end()), f.view.replaced.end());
+        // processing started, loading, 0% and then each new percentage
+        EXPECT_EQ(f.view.pumps, 3 + 100);
+        EXPECT_LE(f.view.show_ends, 100 + 3);
+    }
+    {
+        window_fixture f;  // 5 ms per read of the clock: a pump every few marks
+        f.clock.step = 5ms;
+        f.view.path = (dir / "site.obs").string();
+        std::vector<std::chrono::steady_clock::time_point> pumped_at;
+        f.view.on_pump = [&] { pumped_at.push_back(f.clock.now); };
+        f.window.process();
+        ASSERT_GT(pumped_at.size(), 200u);
+        EXPECT_LT(pumped_at.size(), static_cast<std::size_t>(marks));
+        for (std::size_t i = 1; i < pumped_at.size(); ++i) EXPECT_LE(pumped_at[i] - pumped_at[i - 1], 30ms);
+    }
+}
+
+TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
+    window_fixture f;
+    f.window.path_focused();  // the placeholder: all of it selected
+    EXPECT_EQ(f.view.selects, 1);
+    EXPECT_EQ(f.window.pasted_path("\"/data/site.obs\"\n"), "/data/site.obs");
+
+    f.window.path_dropped(" /data/dropped.obs\r\n");
+    EXPECT_EQ(f.view.path, "/data/dropped.obs");
+    f.window.path_focused();  // a real path: the caret goes where it goes
+    EXPECT_EQ(f.view.selects, 1);
+
+    f.window.path_given("/data/given.obs \n");
+    EXPECT_EQ(f.view.path, "/data/given.obs ");
+
+    f.view.file_to_choose = "/data/chosen.obs";
+    f.window.choose_pos();
+    EXPECT_EQ(f.view.path, "/data/chosen.obs");
+    f.view.file_to_choose = "";
+    f.window.choose_pos();  // cancelled
+    EXPECT_EQ(f.view.path, "");
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+}
+
+}  // namespace
+}  // namespace rnxmark

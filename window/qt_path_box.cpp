@@ -1,0 +1,96 @@
+#include "qt_path_box.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QUrl>
+
+namespace rnxmark {
+namespace {
+
+QString from_utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString text_of(const QMimeData* source) {
+    if (source->hasUrls()) {
+        for (const QUrl& url : source->urls())
+            if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return source->text();
+}
+
+bool carries_text(const QMimeData* source) { return source->hasUrls() || source->hasText(); }
+
+qt_path_box::qt_path_box(path_box_hooks hooks) : hooks_(std::move(hooks)) {}
+
+void qt_path_box::keyPressEvent(QKeyEvent* event) {
+    // A one-line field: Enter runs, as it would in any entry.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        hooks_.enter();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool qt_path_box::canInsertFromMimeData(const QMimeData* source) const { return carries_text(source); }
+
+// Every paste comes here: the keys, the context menu and X11's middle button.
+void qt_path_box::insertFromMimeData(const QMimeData* source) {
+    insertPlainText(from_utf8(hooks_.pasted(text_of(source).toStdString())));
+}
+
+void qt_path_box::dragEnterEvent(QDragEnterEvent* event) {
+    if (carries_text(event->mimeData())) event->acceptProposedAction();
+}
+
+void qt_path_box::dragMoveEvent(QDragMoveEvent* event) {
+    if (carries_text(event->mimeData())) event->acceptProposedAction();
+}
+
+// A dropped file is a whole path: it replaces the text, wherever it lands.
+void qt_path_box::dropEvent(QDropEvent* event) {
+    if (!carries_text(event->mimeData())) return;
+    event->acceptProposedAction();
+    hooks_.dropped(text_of(event->mimeData()).toStdString());
+}
+
+void qt_path_box::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    hooks_.focused();
+    // The click that gave the focus would put the caret down and lose the selection.
+    keep_selection_on_press_ = event->reason() == Qt::MouseFocusReason && textCursor().hasSelection();
+}
+
+void qt_path_box::mousePressEvent(QMouseEvent* event) {
+    if (keep_selection_on_press_) {
+        keep_selection_on_press_ = false;
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+// The frame of an entry, drawn by the style in force, as the one-line field
+// this is: a text area's panel is drawn faintly by some styles and scales.
+bool qt_path_box::event(QEvent* event) {
+    if (event->type() != QEvent::Paint) return QPlainTextEdit::event(event);
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = frameWidth();
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (isReadOnly()) option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    return true;
+}
+
+}  // namespace rnxmark

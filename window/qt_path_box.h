@@ -1,0 +1,43 @@
+// The path box in Qt: a one-line text area that never holds a line break.
+// Enter, paste, drop and focus go to the window's logic through the hooks.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rnxmark {
+
+struct path_box_hooks {
+    std::function<void()> enter;                                  // Enter or Return pressed
+    std::function<std::string(std::string_view)> pasted;          // what to insert for pasted text
+    std::function<void(std::string_view)> dropped;                // replaces the whole text
+    std::function<void()> focused;                                // may select all
+};
+
+class qt_path_box : public QPlainTextEdit {
+public:
+    explicit qt_path_box(path_box_hooks hooks);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    path_box_hooks hooks_;
+    bool keep_selection_on_press_ = false;
+};
+
+// The text a drop or paste carries: a local file's path, else plain text.
+QString text_of(const QMimeData* source);
+bool carries_text(const QMimeData* source);
+
+}  // namespace rnxmark

@@ -1,0 +1,63 @@
+// The operator's window in Qt 6 Widgets: draws the fields and forwards the
+// operator's events to main_window, which does the rest.
+#pragma once
+
+#include <QWidget>
+
+#include "main_window.h"
+#include "window_dialogs.h"
+#include "window_view.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace rnxmark {
+
+class qt_path_box;
+
+class qt_window : public QWidget, public window_view {
+public:
+    explicit qt_window(window_dialogs dialogs = qt_dialogs(), QWidget* parent = nullptr);
+
+    main_window& logic() { return logic_; }
+
+    // window_view
+    std::string path_text() const override;
+    std::string offset_text() const override;
+    std::string offset2_text() const override;
+    bool duplicate_checked() const override;
+    void set_path_text(std::string_view text) override;
+    void select_all_path() override;
+    void set_field_states(const field_states& states) override;
+    void focus_execute() override;
+    void log_clear() override;
+    void log_append(std::string_view text) override;
+    void log_replace_last_line(std::string_view text) override;
+    void log_show_end() override;
+    std::string choose_file() override;
+    void show_box(box_kind kind, std::string_view title, std::string_view text) override;
+    void pump_events() override;
+    void close_window() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    window_dialogs dialogs_;
+    main_window logic_;
+    qt_path_box* output_gps_;
+    QPushButton* choose_;
+    QLineEdit* entry_t_;
+    QCheckBox* dupl_tm__chk_;
+    QLineEdit* entry_t2_;
+    QPlainTextEdit* processing_;
+    QPushButton* execute_;
+    QPushButton* exit_;
+};
+
+}  // namespace rnxmark

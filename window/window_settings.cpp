@@ -1,0 +1,27 @@
+#include "window_settings.h"
+
+#include <optional>
+
+#include "offset_text.h"
+
+namespace rnxmark {
+namespace {
+
+std::int64_t offset_from(const std::string& text, const char* entry) {
+    const std::optional<std::int64_t> ms = parse_offset(text);
+    if (!ms) throw run_error(std::string(entry) + " holds no number: \"" + text + "\"");
+    return *ms;
+}
+
+}  // namespace
+
+run_settings settings_from_fields(const field_texts& fields) {
+    run_settings settings;
+    settings.log_file = log_file_from_text(fields.path);
+    settings.offset = offset_from(fields.offset, "the time offset entry");
+    settings.offset2 = offset_from(fields.offset2, "the duplicate time offset entry");
+    settings.duplicate = fields.duplicate;
+    return settings;
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,38 @@
+// The window's own texts and initial values, the same in every view.
+#pragma once
+
+#include <string_view>
+
+#include "run.h"  // path_placeholder
+
+namespace rnxmark::window_texts {
+
+inline constexpr std::string_view title = "RINEX file manipulation tool";
+inline constexpr std::string_view file_label = "RINEX file";
+inline constexpr std::string_view choose_button = "...";
+inline constexpr std::string_view offset_label = "time offset [ms]  ";
+inline constexpr std::string_view duplicate_check = "duplicate time mark, time offset [ms]";
+inline constexpr std::string_view execute_button = "Execute";
+inline constexpr std::string_view exit_button = "Exit";
+inline constexpr std::string_view file_dialog_title = "...";
+
+inline constexpr std::string_view initial_path = path_placeholder;
+inline constexpr std::string_view initial_offset = "0";
+inline constexpr std::string_view initial_offset2 = "250";
+inline constexpr bool initial_duplicate = false;
+inline constexpr std::string_view initial_log =
+    "Processing steps:\n"
+    "1. load a copy of the RINEX file\n"
+    "2. find all events and apply the time offset\n"
+    "3. move the events within the RINEX file\n"
+    "4. save the manipulated file content to a new file\n";
+
+inline constexpr std::string_view warning_title = "Warning";
+inline constexpr std::string_view error_title = "Error";
+inline constexpr std::string_view stopped_prefix = "run stopped: ";
+
+// The window's first size in pixels at 100%, before scaling.
+inline constexpr int initial_width = 580;
+inline constexpr int initial_height = 350;
+
+}  // namespace rnxmark::window_texts
