@@ -1,11 +1,20 @@
-// The window, headless: defaults, Execute's runs and their boxes, and Exit
-// during a run. Dialogs are answered by the test, never by a person.
+// The Qt window, off screen: defaults, Execute's runs and their boxes, Exit
+// during a run, and the operator's keys, mouse, paste and drop through
+// QTest. Dialogs are answered by the test, never by a person.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "marks_file.h"
@@ -48,6 +57,26 @@ struct fixture {
     void set_path(const std::filesystem::path& p) { path_box()->setPlainText(QString::fromStdString(p.string())); }
     void execute() { field<QPushButton>("execute")->click(); }
     QStringList log_lines() { return log()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QPushButton* button(const char* name) { return field<QPushButton>(name); }
+
+    // Shown and active, so that keys and clicks reach it as an operator's do.
+    void show_active() {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window never became active";
+    }
+    void click_into_path_box(QPoint at = QPoint(5, 5)) {
+        QTest::mouseClick(path_box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void paste_into_path_box(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(path_box(), QKeySequence::Paste);
+    }
+    // What the operator sees in the path box: its first line at the top.
+    bool path_box_shows_its_text() {
+        return path_box()->document()->blockCount() == 1 && path_box()->verticalScrollBar()->value() == 0 &&
+               path_box()->cursorForPosition(QPoint(3, 3)).blockNumber() == 0;
+    }
 };
 
 TEST(main_window, starts_with_its_defaults) {
@@ -172,6 +201,200 @@ TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
     EXPECT_TRUE(f.boxes.empty());
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
     EXPECT_EQ(read_file(dir / "site.obs"), marks_file(50));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+
+namespace rnxmark {
+namespace {
+
+// Issue: the path box went blank for good after Enter and a pasted line break.
+TEST(window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
+    temp_folder dir;
+    write_file(dir / "site.obs", marks_file(3));
+    const QString site = QString::fromStdString((dir / "site.obs").string());
+    fixture f;
+    f.show_active();
+    f.window.logic().path_given(site.toStdString());
+    f.click_into_path_box(QPoint(f.path_box()->viewport()->width() - 2, 5));
+    QTest::keyClick(f.path_box(), Qt::Key_Return);  // runs
+    EXPECT_EQ(f.path_box()->toPlainText(), site);
+    EXPECT_EQ(f.log_lines().back(), "processing finished");
+    EXPECT_TRUE(std::filesystem::exists(dir / "site_0ms_offset.obs"));
+    QTest::keyClick(f.path_box(), Qt::Key_Enter);  // the keypad's too
+    EXPECT_EQ(f.path_box()->toPlainText(), site);
+
+    f.path_box()->setFocus();
+    f.paste_into_path_box(QStringLiteral("/data/x.obs\n"));
+    EXPECT_FALSE(f.path_box()->toPlainText().contains(QLatin1Char('\n')));
+    QTest::keyClick(f.path_box(), Qt::Key_Backspace);
+    QTest::keyClick(f.path_box(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.path_box(), QStringLiteral("/data/typed.obs"));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/typed.obs");
+    EXPECT_TRUE(f.path_box_shows_its_text());
+}
+
+// Issue: quoted and blank-padded paths pasted as operators copy them.
+TEST(window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
+    fixture f;
+    f.show_active();
+    f.window.logic().path_given("");
+    f.path_box()->setFocus();
+    f.paste_into_path_box(QStringLiteral(" \"C:\\gnss\\site.obs\"\r\n"));
+    EXPECT_EQ(f.path_box()->toPlainText(), "C:\\gnss\\site.obs");
+
+    f.window.logic().path_given("");
+    QTest::keyClicks(f.path_box(), QStringLiteral(" \"/data/site.obs\" "));
+    EXPECT_EQ(f.path_box()->toPlainText(), " \"/data/site.obs\" ");
+}
+
+// Issue: the placeholder was real text that a paste or typing went after.
+TEST(window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_replaces_it) {
+    fixture f;
+    f.show_active();
+    f.click_into_path_box(QPoint(f.path_box()->viewport()->width() / 2, 5));
+    f.paste_into_path_box(QStringLiteral("/data/site.obs"));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/site.obs");
+
+    f.window.logic().path_given("please select RINEX file");
+    f.button("execute")->setFocus();
+    f.path_box()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.path_box(), QStringLiteral("/data/tabbed.obs"));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/tabbed.obs");
+
+    f.window.logic().path_given("please select RINEX file");
+    f.button("execute")->setFocus();
+    f.click_into_path_box(QPoint(f.path_box()->viewport()->width() - 2, 5));
+    QTest::keyClicks(f.path_box(), QStringLiteral("/data/typed.obs"));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/typed.obs");
+
+    // A real path is not selected on focus: the click puts the caret.
+    f.button("execute")->setFocus();
+    f.click_into_path_box(QPoint(f.path_box()->viewport()->width() - 2, 5));
+    EXPECT_FALSE(f.path_box()->textCursor().hasSelection());
+
+    f.window.logic().path_given("please select RINEX file");
+    QTest::mouseClick(f.button("execute"), Qt::LeftButton);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0].text, "please select observation file");
+}
+
+// Issue: disabled buttons looked enabled; after a run the focus sat on Exit.
+TEST(window_keys, disabled_buttons_look_disabled_in_every_style) {
+    const QString style_before = QApplication::style()->name();
+    for (const QString& style : QStyleFactory::keys()) {
+        QApplication::setStyle(style);
+        fixture f;
+        // (Exit's text is grey when enabled, as it was drawn; Exit is never disabled.)
+        for (const char* name : {"execute", "choose_pos"}) {
+            const QPalette p = f.button(name)->palette();
+            EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText))
+                << name << " in " << style.toStdString();
+        }
+        // and drawn so: the disabled button's picture differs from the enabled one's
+        f.window.show();
+        const QImage enabled = f.button("execute")->grab().toImage();
+        f.button("execute")->setEnabled(false);
+        EXPECT_NE(f.button("execute")->grab().toImage(), enabled) << style.toStdString();
+    }
+    QApplication::setStyle(style_before);
+}
+
+TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focused_button) {
+    fixture f;
+    f.show_active();
+    QTest::mouseClick(f.button("execute"), Qt::LeftButton);  // the placeholder: a warning
+    ASSERT_EQ(f.boxes.size(), 1u);
+    ASSERT_EQ(QApplication::focusWidget(), f.button("execute"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // once closed the program
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.boxes.size(), 2u);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f.boxes.size(), 3u);
+    f.file_to_choose = QStringLiteral("/data/chosen.obs");
+    f.button("choose_pos")->setFocus();
+    QTest::keyClick(f.button("choose_pos"), Qt::Key_Return);
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/chosen.obs");
+
+    // Execute is the default button: Enter in an offset entry runs.
+    EXPECT_TRUE(f.button("execute")->isDefault());
+    f.window.logic().path_given("");
+    f.field<QLineEdit>("entry_t")->setFocus();
+    QTest::keyClick(f.field<QLineEdit>("entry_t"), Qt::Key_Return);
+    EXPECT_EQ(f.boxes.size(), 4u);
+}
+
+// Issue: the log hid a run's lines and cut long error lines.
+TEST(window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
+    temp_folder dir;
+    write_file(dir / "site.obs", marks_file(3));
+    fixture f;
+    f.show_active();
+    f.window.resize(f.window.minimumSizeHint());  // the log five lines high
+    f.window.logic().path_given((dir / "site.obs").string());
+    f.field<QLineEdit>("entry_t")->setText(QStringLiteral("100"));
+    f.field<QCheckBox>("dupl_tm__chk")->setChecked(true);
+    QTest::mouseClick(f.button("execute"), Qt::LeftButton);  // eight lines
+    QApplication::processEvents();
+    QScrollBar* down = f.log()->verticalScrollBar();
+    EXPECT_TRUE(down->isVisible());
+    EXPECT_GT(down->maximum(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+    const QRect last = f.log()->cursorRect(QTextCursor(f.log()->document()->lastBlock()));
+    EXPECT_TRUE(f.log()->viewport()->rect().contains(last)) << "the end of the log is out of sight";
+
+    const std::string long_name = std::string(150, 'n') + ".obs";
+    f.window.logic().path_given((dir / long_name).string());
+    QTest::mouseClick(f.button("execute"), Qt::LeftButton);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0].title, "Error");
+    QApplication::processEvents();
+    QScrollBar* across = f.log()->horizontalScrollBar();
+    EXPECT_TRUE(across->isVisible());
+    EXPECT_GT(across->maximum(), 0);
+}
+
+// Issue: enlarging the window left every field at its top left.
+TEST(window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
+    fixture f;
+    f.window.show();
+    QApplication::processEvents();
+    const QSize path = f.path_box()->size(), log = f.log()->size(), execute = f.button("execute")->size();
+    const int choose_gap = f.button("choose_pos")->geometry().left() - f.path_box()->geometry().right();
+    f.window.resize(880, 550);
+    QApplication::processEvents();
+    EXPECT_EQ(f.path_box()->width(), path.width() + 300);
+    EXPECT_EQ(f.path_box()->height(), path.height());
+    EXPECT_EQ(f.log()->width(), log.width() + 300);
+    EXPECT_EQ(f.log()->height(), log.height() + 200);
+    EXPECT_EQ(f.button("execute")->size(), execute);
+    EXPECT_EQ(f.button("choose_pos")->geometry().left() - f.path_box()->geometry().right(), choose_gap);
+    EXPECT_LE(f.button("choose_pos")->geometry().right(), f.window.width());
+}
+
+TEST(window_drop, a_dropped_file_replaces_the_path_box_text) {
+    fixture f;
+    f.show_active();
+    const auto drop_on = [](QWidget* target, const QMimeData& data) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/my site.obs"))});
+    EXPECT_TRUE(drop_on(&f.window, file));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/my site.obs");
+
+    QMimeData text;
+    text.setText(QStringLiteral("\"/data/other.obs\"\n"));
+    EXPECT_TRUE(drop_on(f.path_box()->viewport(), text));
+    EXPECT_EQ(f.path_box()->toPlainText(), "/data/other.obs");
 }
 
 }  // namespace

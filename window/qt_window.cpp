@@ -105,7 +105,6 @@ QPushButton* button(std::string_view text, int chars, const QFont& font, const Q
         palette.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
         b->setPalette(palette);
     }
-    b->setAutoDefault(true);  // Enter on a focused button presses it
     b->ensurePolished();
     // The style's margins around Tk's width, without the minimum width that
     // styles give dialog buttons.
@@ -280,14 +279,14 @@ void qt_window::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// Execute is the default button: Enter in an entry or on the check button
-// (which pass it on) runs, as in a dialog.
+// Enter presses the focused button; elsewhere (the entries and the check
+// button pass it on) it presses Execute, the default button, as in a dialog.
+// Qt does this only inside dialogs.
 void qt_window::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && execute_->isEnabled()) {
-        execute_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QWidget::keyPressEvent(event);
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* pressed = focused ? focused : execute_;
+    if (pressed->isEnabled()) pressed->click();
 }
 
 void qt_window::dragEnterEvent(QDragEnterEvent* event) {
