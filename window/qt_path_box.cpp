@@ -3,8 +3,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
-#include <QStyleOptionFrame>
 #include <QUrl>
 
 namespace rnxmark {
@@ -74,23 +72,6 @@ void qt_path_box::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QPlainTextEdit::mousePressEvent(event);
-}
-
-// The frame of an entry, drawn by the style in force, as the one-line field
-// this is: a text area's panel is drawn faintly by some styles and scales.
-bool qt_path_box::event(QEvent* event) {
-    if (event->type() != QEvent::Paint) return QPlainTextEdit::event(event);
-    QPainter painter(this);
-    QStyleOptionFrame option;
-    option.initFrom(this);
-    option.rect = rect();
-    option.lineWidth = frameWidth();
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    if (isReadOnly()) option.state |= QStyle::State_ReadOnly;
-    option.features = QStyleOptionFrame::None;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-    return true;
 }
 
 }  // namespace rnxmark

@@ -2,7 +2,7 @@
 // Enter, paste, drop and focus go to the window's logic through the hooks.
 #pragma once
 
-#include <QPlainTextEdit>
+#include "qt_text_area.h"
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ struct path_box_hooks {
     std::function<void()> focused;                                // may select all
 };
 
-class qt_path_box : public QPlainTextEdit {
+class qt_path_box : public qt_text_area {
 public:
     explicit qt_path_box(path_box_hooks hooks);
 
@@ -29,7 +29,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     path_box_hooks hooks_;

@@ -26,6 +26,7 @@
 #include <iterator>
 
 #include "qt_path_box.h"
+#include "qt_text_area.h"
 #include "window_texts.h"
 
 namespace rnxmark {
@@ -179,7 +180,7 @@ qt_window::qt_window(window_dialogs dialogs, QWidget* parent)
 
     place(label(" ", 12), 8, 1);
 
-    processing_ = text_area<QPlainTextEdit>(66, 5);
+    processing_ = text_area<qt_text_area>(66, 5);
     processing_->setObjectName(QStringLiteral("processing"));
     // Scroll bars when the text needs them: a run's lines and a long error
     // line can always be read whole.
