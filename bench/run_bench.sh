@@ -7,7 +7,7 @@
 # sides run with the file in the page cache (warm): dropping the cache for
 # both alike needs rights we may not have. The data go to tmpfs by default,
 # where the disk does not blur the comparison; DATA=folder puts them
-# elsewhere.
+# elsewhere. Then a window run against a command-line run on many marks.
 set -euo pipefail
 
 BUILD=${BUILD:-build/release}
@@ -66,5 +66,34 @@ for case in $CASES; do
 done
 if [ -n "${seconds[1000]:-}" ] && [ -n "${seconds[2000]:-}" ]; then
     awk -v a="${seconds[1000]}" -v b="${seconds[2000]}" 'BEGIN { printf "growth 2 GB / 1 GB: %.2fx\n", b / a }'
+fi
+
+# The window against the command line on many marks: the window redraws the
+# progress line and hands control to the event loop during a run, which must
+# cost little. The window's figure is Execute's own time (window_run, off
+# screen); the command line's is its whole process. Alternating, as above.
+window_run="$BUILD/bench/window_run"
+if [ -x "$window_run" ]; then
+    input="$DATA/marks50k_100mb.obs"
+    if [ ! -f "$input" ]; then
+        "$make_rinex" "$input" --size-mb 100 --hz 20 --satellites 12 --marks 50000 --invalid 20 --seed 50000
+    fi
+    stem="${input%.obs}"
+    marks=$(grep -c '  5  0.\?$' "$input" || true)
+    cat "$input" >/dev/null
+    : >"$DATA/cli.txt"; : >"$DATA/win.txt"
+    for round in warm-up $(seq "$RUNS"); do
+        rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
+        read -r c _ < <(measure "$rnxmark" -q -t 100 -d 250 "$input" 2>/dev/null)
+        rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
+        w=$("$window_run" "$input" 100 250 2>/dev/null)
+        [ "$round" = warm-up ] && continue
+        echo "$c" >>"$DATA/cli.txt"; echo "$w" >>"$DATA/win.txt"
+    done
+    rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"
+    cli=$(median <"$DATA/cli.txt"); win=$(median <"$DATA/win.txt")
+    awk -v marks="$marks" -v bytes="$(stat -c %s "$input")" -v cli="$cli" -v win="$win" 'BEGIN {
+        printf "window against command line, %.0f MB, %d marks and duplicates: window %.2f s, command line %.2f s, ratio %.2f (target 1.20)\n",
+               bytes / 1e6, marks, win, cli, (cli > 0 ? win / cli : 0) }'
 fi
 echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }') GiB, $(uname -sr); data in $DATA ($(df --output=fstype "$DATA" | tail -1)), warm in the page cache"
