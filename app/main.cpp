@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "qt_window.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rnxmark::qt_window window;
+    rnxmark::close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) window.logic().path_given(arguments.at(1).toStdString());
     window.show();

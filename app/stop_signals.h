@@ -1,0 +1,16 @@
+// A request to end the program from outside (SIGTERM, SIGHUP: a logout, a
+// service manager, kill) is taken like Exit: a run stops at its next refresh
+// point and leaves no partial output, then the window closes.
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace rnxmark {
+
+// Calls `close` on the event loop's thread when such a request arrives.
+// `owner` keeps what listens for it.
+void close_on_stop_signals(QObject* owner, std::function<void()> close);
+
+}  // namespace rnxmark
