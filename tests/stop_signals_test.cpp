@@ -73,10 +73,3 @@ TEST(stop_signals, rnxmark_gui_ends_normally_on_sigterm_and_sighup) {
 
 }  // namespace
 }  // namespace rnxmark
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

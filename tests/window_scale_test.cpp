@@ -110,10 +110,3 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
 
 }  // namespace
 }  // namespace rnxmark
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -399,12 +399,3 @@ TEST(window_drop, a_dropped_file_replaces_the_path_box_text) {
 
 }  // namespace
 }  // namespace rnxmark
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "UTC", 1);
-    setenv("SOURCE_DATE_EPOCH", "1780300800", 1);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

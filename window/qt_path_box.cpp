@@ -12,8 +12,7 @@ QString from_utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace
-
+// A local file's path, else plain text.
 QString text_of(const QMimeData* source) {
     if (source->hasUrls()) {
         for (const QUrl& url : source->urls())
@@ -23,6 +22,18 @@ QString text_of(const QMimeData* source) {
 }
 
 bool carries_text(const QMimeData* source) { return source->hasUrls() || source->hasText(); }
+
+}  // namespace
+
+void accept_path_drag(QDropEvent* event) {
+    if (carries_text(event->mimeData())) event->acceptProposedAction();
+}
+
+std::optional<std::string> take_dropped_path(QDropEvent* event) {
+    if (!carries_text(event->mimeData())) return std::nullopt;
+    event->acceptProposedAction();
+    return text_of(event->mimeData()).toStdString();
+}
 
 qt_path_box::qt_path_box(path_box_hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -43,19 +54,12 @@ void qt_path_box::insertFromMimeData(const QMimeData* source) {
     insertPlainText(from_utf8(hooks_.pasted(text_of(source).toStdString())));
 }
 
-void qt_path_box::dragEnterEvent(QDragEnterEvent* event) {
-    if (carries_text(event->mimeData())) event->acceptProposedAction();
-}
-
-void qt_path_box::dragMoveEvent(QDragMoveEvent* event) {
-    if (carries_text(event->mimeData())) event->acceptProposedAction();
-}
+void qt_path_box::dragEnterEvent(QDragEnterEvent* event) { accept_path_drag(event); }
+void qt_path_box::dragMoveEvent(QDragMoveEvent* event) { accept_path_drag(event); }
 
 // A dropped file is a whole path: it replaces the text, wherever it lands.
 void qt_path_box::dropEvent(QDropEvent* event) {
-    if (!carries_text(event->mimeData())) return;
-    event->acceptProposedAction();
-    hooks_.dropped(text_of(event->mimeData()).toStdString());
+    if (const auto path = take_dropped_path(event)) hooks_.dropped(*path);
 }
 
 void qt_path_box::focusInEvent(QFocusEvent* event) {

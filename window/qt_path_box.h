@@ -4,6 +4,7 @@
 
 #include "qt_text_area.h"
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,10 @@ private:
     bool keep_selection_on_press_ = false;
 };
 
-// The text a drop or paste carries: a local file's path, else plain text.
-QString text_of(const QMimeData* source);
-bool carries_text(const QMimeData* source);
+// A drag over the window or the path box: accepted when it carries a file or text.
+void accept_path_drag(QDropEvent* event);
+// The path that a drop carries (a local file's, else the text), the drop
+// accepted; nothing when it carries neither.
+std::optional<std::string> take_dropped_path(QDropEvent* event);
 
 }  // namespace rnxmark

@@ -290,14 +290,10 @@ void qt_window::keyPressEvent(QKeyEvent* event) {
     if (pressed->isEnabled()) pressed->click();
 }
 
-void qt_window::dragEnterEvent(QDragEnterEvent* event) {
-    if (carries_text(event->mimeData())) event->acceptProposedAction();
-}
+void qt_window::dragEnterEvent(QDragEnterEvent* event) { accept_path_drag(event); }
 
 void qt_window::dropEvent(QDropEvent* event) {
-    if (!carries_text(event->mimeData())) return;
-    event->acceptProposedAction();
-    logic_.path_dropped(text_of(event->mimeData()).toStdString());
+    if (const auto path = take_dropped_path(event)) logic_.path_dropped(*path);
 }
 
 }  // namespace rnxmark
