@@ -1,15 +1,19 @@
 // What the window's logic (main_window) needs from a toolkit: a view draws the
 // fields, forwards the operator's events to main_window, and carries out
-// these calls. It holds no behaviour of its own. All texts are UTF-8.
+// these calls. It holds no behaviour of its own. All texts are UTF-8, and a
+// line break is LF (a control that wants CR LF gets it from its view). The
+// fields start with the texts and values of window_texts.h, Execute focused.
 //
 // A view forwards:
 //   Execute pressed, or Enter in the path box  -> main_window::process()
+//   Enter elsewhere                            -> press the focused button, else Execute (the default)
 //   "..." pressed                              -> main_window::choose_pos()
 //   Exit pressed                               -> main_window::close_root()
 //   the frame's close button                   -> main_window::may_close(); close only when true
 //   text pasted into the path box              -> main_window::pasted_path(); insert what it returns
 //   something dropped on the window            -> main_window::path_dropped()
 //   the path box gaining focus                 -> main_window::path_focused()
+//   the program's argument, at start-up        -> main_window::path_given()
 // and never lets the path box hold a line break.
 #pragma once
 
