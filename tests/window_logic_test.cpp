@@ -161,7 +161,10 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
     EXPECT_EQ(f.view.log_lines(),
               (std::vector<std::string>{"processing started", "loading RINEX file, please be patient",
                                         "time marks, valid: 8, invalid: 0", "time offset [ms]: 100",
-                                        "moving events: 100%", "writing output file", "processing finished"}));
+                                        "moving events: 100%", "writing output file",
+                                        "time marks after the last epoch: 1, the first at "
+                                        "2019-06-12 10:00:07.6000000, written at the end of the file",
+                                        "processing finished"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(f.view.states_at_pump.empty());
     for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true));
@@ -276,7 +279,7 @@ TEST(main_window, execute_during_a_run_starts_no_second_one) {
     f.window.process();
     EXPECT_EQ(runs_started, 1);
     EXPECT_EQ(f.view.path, (dir / "site.obs").string());
-    EXPECT_EQ(f.view.log_lines().at(5), "processing finished");
+    EXPECT_EQ(f.view.log_lines().back(), "processing finished");
 }
 
 // One redraw of the progress line per new percentage, not per mark, and the

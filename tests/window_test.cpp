@@ -160,7 +160,8 @@ TEST(main_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
     f.execute();
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_EQ(f.boxes[0].title, "Error");
-    EXPECT_TRUE(f.boxes[0].text.contains("site.obs "));
+    // typed with a blank at its end, kept, and shown quoted so that the blank can be seen
+    EXPECT_TRUE(f.boxes[0].text.contains("site.obs \"")) << f.boxes[0].text.toStdString();
 }
 
 TEST(main_window, a_failed_run_shows_an_error_box_and_keeps_the_log) {

@@ -257,6 +257,9 @@ void qt_window::log_replace_last_line(std::string_view text) {
 }
 
 void qt_window::log_show_end() {
+    // Qt shows or hides a scroll bar in a queued call; a line that has just
+    // made the horizontal one appear takes room from the height only then.
+    QCoreApplication::sendPostedEvents(processing_, QEvent::MetaCall);
     QScrollBar* bar = processing_->verticalScrollBar();
     bar->setValue(bar->maximum());
     processing_->horizontalScrollBar()->setValue(0);

@@ -65,7 +65,8 @@ public:
     virtual void log_replace_last_line(std::string_view text) = 0;
     virtual void log_show_end() = 0;
 
-    // The modal file-open dialog ("..." as title, the drive root, "obs files" first);
+    // The modal file-open dialog ("..." as title, the drive root, the filters of
+    // observation_file_filters() in run_paths.h);
     // the chosen path, or an empty text when cancelled.
     virtual std::string choose_file() = 0;
     // A modal message box with an OK button; returns once it is dismissed.
