@@ -132,12 +132,11 @@ TEST(main_window, runs_the_chosen_file_with_the_log_live) {
     probe.stop();
 
     EXPECT_TRUE(f.boxes.empty());
-    EXPECT_EQ(f.log_lines(), (QStringList{"processing started", "loading RINEX file, please be patient",
-                                          "time marks, valid: 8, invalid: 0", "time offset [ms]: 100",
-                                          "moving events: 100%", "writing output file",
-                                          "time marks after the last epoch: 1, the first at "
-                                          "2019-06-12 10:00:07.6000000, written at the end of the file",
-                                          "processing finished"}));
+    // The panel carries out the log's operations: the texts are the logic's
+    // (window_logic_tests), the progress line is rewritten in place here.
+    EXPECT_EQ(f.log_lines().filter(QStringLiteral("moving events")), QStringList{"moving events: 100%"});
+    EXPECT_EQ(f.log_lines().front(), "processing started");
+    EXPECT_EQ(f.log_lines().back(), "processing finished");
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(execute_enabled.empty());
     for (bool enabled : execute_enabled) EXPECT_FALSE(enabled);
