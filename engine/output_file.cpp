@@ -88,17 +88,36 @@ void output_file::write_line(std::string_view text, bool has_end) {
 
 void output_file::write_bytes(std::string_view lines) {
     if (lines.empty()) return;
-    if (platform::native_line_end() == "\n" && !std::memchr(lines.data(), '\r', lines.size())) {
-        if (missing_end_) put("\n");
-        put(lines);
-        missing_end_ = lines.back() != '\n';
-        return;
+    if (missing_end_) put(platform::native_line_end());
+    // Runs between line ends go out as they are; each line end, whatever it
+    // was, becomes the platform's own.
+    const std::string_view end = platform::native_line_end();
+    const char* p = lines.data();
+    const char* const stop = p + lines.size();
+    const char* next_cr = static_cast<const char*>(std::memchr(p, '\r', lines.size()));
+    const char* next_lf = static_cast<const char*>(std::memchr(p, '\n', lines.size()));
+    while (p < stop) {
+        if (next_cr && next_cr < p) next_cr = static_cast<const char*>(std::memchr(p, '\r', stop - p));
+        if (next_lf && next_lf < p) next_lf = static_cast<const char*>(std::memchr(p, '\n', stop - p));
+        const char* at = next_cr && (!next_lf || next_cr < next_lf) ? next_cr : next_lf;
+        if (!at) {
+            put(std::string_view(p, static_cast<std::size_t>(stop - p)));
+            missing_end_ = true;
+            return;
+        }
+        // A run that already ends as ours do goes out with its end in one piece.
+        const std::size_t run = static_cast<std::size_t>(at - p);
+        const bool cr_lf = *at == '\r' && at + 1 < stop && at[1] == '\n';
+        const std::size_t end_length = cr_lf ? 2 : 1;
+        if (std::string_view(at, end_length) == end) {
+            put(std::string_view(p, run + end_length));
+        } else {
+            put(std::string_view(p, run));
+            put(end);
+        }
+        p = at + end_length;
     }
-    while (!lines.empty()) {
-        const line_at_start line = first_line(lines);
-        write_line(line.text, line.has_end);
-        lines.remove_prefix(line.next);
-    }
+    missing_end_ = false;
 }
 
 void output_file::write_as_they_stand(std::string_view lines) {

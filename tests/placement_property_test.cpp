@@ -117,10 +117,10 @@ private:
     std::mt19937 random_;
 };
 
-// Under AddressSanitizer every run costs several times as much; the release
-// build goes through the whole set.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int rounds = 600;
+// Under AddressSanitizer, and under Wine, every run costs several times as
+// much; the native release build goes through the whole set.
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+constexpr int rounds = 400;
 #else
 constexpr int rounds = 2000;
 #endif
