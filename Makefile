@@ -1,15 +1,17 @@
 # make run   - set up, build and open the window on a copy of the bundled example
 #              (without a display: the command line on it)
-# make test  - set up, build and run the whole suite, also under ASan/UBSan
+# make test  - set up, build and run the whole suite, also under ASan/UBSan and,
+#              cross-built for Windows, under Wine
 # make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev \
+            g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb xauth xdotool
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize test-release test-sanitize test-fuzz screenshot clean
+.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows screenshot clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -31,6 +33,11 @@ build: deps
 build-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
+
+# The Windows programs and tests, cross-built with mingw-w64.
+build-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 run: build
 	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs examples/*.rnx $(EXAMPLE_DIR)/
@@ -57,6 +64,11 @@ test-release: build
 test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
 
+# The Windows build's tests under Wine, which needs no display for them; its
+# Windows folder lives in build/windows/wine.
+test-windows: build-windows
+	ctest --preset windows -j $(JOBS)
+
 # Each fuzz target for FUZZ_SECONDS under ASan/UBSan, and its kept crash inputs.
 FUZZ_SECONDS ?= 60
 test-fuzz: deps
@@ -68,7 +80,7 @@ FUZZ_LONG ?= 600
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SECONDS=$(FUZZ_LONG)
 
-test: test-release test-sanitize test-fuzz
+test: test-release test-sanitize test-fuzz test-windows
 
 clean:
 	rm -rf build
