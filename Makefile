@@ -4,14 +4,15 @@
 #              cross-built for Windows, under Wine
 # make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
+# make package - the Windows installer and portable zip and the Linux .deb, in build/packages
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev \
-            g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb xauth xdotool
+            g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb xauth xdotool dpkg-dev file
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows screenshot clean
+.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows package screenshot clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -68,6 +69,17 @@ test-sanitize: build-sanitize
 # Windows folder lives in build/windows/wine.
 test-windows: build-windows
 	ctest --preset windows -j $(JOBS)
+
+# The installer is then tried under Wine: installed silently, checked and
+# uninstalled again; the .deb's contents are listed.
+package: build build-windows
+	rm -rf build/packages
+	cd build/windows && cpack
+	cd build/release && cpack
+	bash packaging/check_windows_installer.sh build/packages/rnxmark-*-win64.exe \
+	  $$(cd build/windows && ls cli/rnxmark.exe app/rnxmark-gui.exe 2>/dev/null | xargs -n1 basename)
+	dpkg-deb -c build/packages/rnxmark_*_amd64.deb
+	@echo; ls -l build/packages/*.exe build/packages/*.zip build/packages/*.deb
 
 # Each fuzz target for FUZZ_SECONDS under ASan/UBSan, and its kept crash inputs.
 FUZZ_SECONDS ?= 60

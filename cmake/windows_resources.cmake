@@ -2,6 +2,9 @@
 #   rnxmark_windows_resources(<target> DESCRIPTION <text> [WINDOW])
 # WINDOW adds what a window needs to the manifest: per-monitor DPI
 # awareness and version 6 of the common controls. Elsewhere it does nothing.
+# The manifest names no active code page on purpose: on Windows the engine
+# reads and writes text in the system's ANSI code page, and a UTF-8 one
+# would change what it reads.
 set(rnxmark_resource_dir ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 cmake_path(NORMAL_PATH rnxmark_resource_dir)
 
