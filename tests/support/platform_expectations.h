@@ -31,4 +31,9 @@ std::string encoding_name();
 // its name is in the way.
 std::string folder_in_the_way();
 
+// Whether a file that another program keeps open (sharing reading and
+// writing only) can be replaced, and if not, the reason a run gives.
+bool open_files_can_be_replaced();
+std::string open_file_in_the_way();
+
 }  // namespace rnxmark::testing

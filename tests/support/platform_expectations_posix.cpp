@@ -23,4 +23,8 @@ std::string encoding_name() { return "UTF-8"; }
 
 std::string folder_in_the_way() { return "Is a directory"; }
 
+bool open_files_can_be_replaced() { return true; }
+
+std::string open_file_in_the_way() { return ""; }
+
 }  // namespace rnxmark::testing

@@ -53,4 +53,10 @@ std::string encoding_name() {
 // Windows refuses to open a folder as a file with "access denied".
 std::string folder_in_the_way() { return "Permission denied"; }
 
+// A file that someone keeps open without sharing deleting cannot be
+// removed or renamed over.
+bool open_files_can_be_replaced() { return false; }
+
+std::string open_file_in_the_way() { return "Permission denied"; }
+
 }  // namespace rnxmark::testing
