@@ -7,8 +7,8 @@
 //       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
 //       again by Enter in the path box, warns on an empty path, and presses
 //       Exit. Ends with "N passed, N failed".
-//   window_driver_win32 screenshot GUI INPUT PNG
-//       starts GUI with INPUT and saves the window as it is drawn on screen.
+//   window_driver_win32 screenshot GUI PNG
+//       starts GUI and saves the window as it is drawn on screen.
 //
 // Every wait has a deadline, so that a window that hangs fails the run
 // instead of holding it up.
@@ -92,8 +92,10 @@ HWND top_window_of(DWORD process, const std::wstring& title, const wchar_t* clas
     return s.found;
 }
 
-bool start(gui_process& gui, const std::wstring& program, const std::wstring& input) {
-    std::wstring command = L"\"" + program + L"\" \"" + input + L"\"";
+// Starts the program with its argument, if one is given.
+bool start(gui_process& gui, const std::wstring& program, const std::wstring& input = {}) {
+    std::wstring command = L"\"" + program + L"\"";
+    if (!input.empty()) command += L" \"" + input + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -244,8 +246,6 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
     wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_UNCHECKED; }, 10s);
     set_text(log, "");
-    send(path, WM_SETFOCUS);
-    SetForegroundWindow(gui.window);
     PostMessageW(path, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(path, WM_KEYUP, VK_RETURN, 0xC0000001);
     check(wait_for_log(log, "processing finished", 120s), "Enter in the path box runs", text_of(log));
@@ -276,9 +276,9 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
 }
 
 // The window with its frame, as the screen shows it.
-int save_screenshot(const std::wstring& program, const std::filesystem::path& input, const std::filesystem::path& png) {
+int save_screenshot(const std::wstring& program, const std::filesystem::path& png) {
     gui_process gui;
-    if (!start(gui, program, input.wstring())) return 1;
+    if (!start(gui, program)) return 1;
     std::this_thread::sleep_for(3s);  // the first paint of every field
     RECT r{};
     GetWindowRect(gui.window, &r);
@@ -322,7 +322,7 @@ int main() {
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     const std::vector<std::wstring> a(args, args + count);
     if (count == 5 && a[1] == L"run") return drive_runs(a[2], a[3], a[4]);
-    if (count == 5 && a[1] == L"screenshot") return save_screenshot(a[2], a[3], a[4]);
-    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | screenshot GUI INPUT PNG\n");
+    if (count == 4 && a[1] == L"screenshot") return save_screenshot(a[2], a[3]);
+    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | screenshot GUI PNG\n");
     return 2;
 }
