@@ -8,11 +8,11 @@
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev \
-            g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb xauth xdotool dpkg-dev file
+            g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis xvfb xauth xdotool dpkg-dev file
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows package screenshot clean
+.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows package screenshot screenshot-windows clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -58,6 +58,12 @@ bench: build
 # The README's picture of the window, drawn off screen by our own code.
 screenshot: build
 	QT_QPA_PLATFORM=offscreen ./build/release/app/window_screenshot docs/window.png
+
+# The Win32 window as Windows draws it, under Wine on a virtual display.
+screenshot-windows: build-windows
+	WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= tests/wine_window.sh screenshot "$$(command -v wine)" \
+	  build/windows/tests/window_driver_win32.exe build/windows/app/rnxmark-gui.exe build/windows/screenshot \
+	  docs/window-windows.png
 
 test-release: build
 	ctest --preset release -j $(JOBS)

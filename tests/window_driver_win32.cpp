@@ -7,6 +7,11 @@
 //       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
 //       again by Enter in the path box, warns on an empty path, and presses
 //       Exit. Ends with "N passed, N failed".
+//   window_driver_win32 layout GUI DPI
+//       starts GUI and checks its fields at the display's DPI: the window
+//       opens at 580 x 350 scaled, every field lies inside it and none
+//       overlaps another, and a larger window gives the path box and the
+//       log the extra width and the log the extra height.
 //   window_driver_win32 screenshot GUI PNG
 //       starts GUI and saves the window as it is drawn on screen.
 //
@@ -275,6 +280,72 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     return failed == 0 ? 0 : 1;
 }
 
+RECT rect_in_client(HWND window, HWND field) {
+    RECT r{};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string text_of_rect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+int check_layout(const std::wstring& program, UINT dpi) {
+    gui_process gui;
+    if (!start(gui, program)) return 1;
+    const std::string at = " at " + std::to_string(dpi) + " DPI";
+    RECT client{};
+    GetClientRect(gui.window, &client);
+    check(client.right == scaled(window_texts::initial_width, dpi) &&
+              client.bottom == scaled(window_texts::initial_height, dpi),
+          "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
+
+    std::vector<std::pair<int, RECT>> placed;
+    for (int id = control_id::file_label; id <= control_id::exit; ++id) placed.push_back({id, {}});
+    placed.push_back({control_id::execute, {}});
+    for (auto& [id, r] : placed) r = rect_in_client(gui.window, GetDlgItem(gui.window, id));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const RECT& r = placed[i].second;
+        const std::string name = "field " + std::to_string(placed[i].first);
+        check(r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                  r.bottom <= client.bottom,
+              name + " lies inside the window" + at, text_of_rect(r));
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            RECT both{};
+            if (IntersectRect(&both, &r, &placed[j].second))
+                check(false, name + " overlaps field " + std::to_string(placed[j].first) + at, text_of_rect(both));
+        }
+    }
+
+    const auto rect_of = [&](int id) { return rect_in_client(gui.window, GetDlgItem(gui.window, id)); };
+    const RECT path = rect_of(control_id::path), log = rect_of(control_id::log), choose = rect_of(control_id::choose),
+               execute = rect_of(control_id::execute);
+    RECT outer{};
+    GetWindowRect(gui.window, &outer);
+    const int more_x = scaled(100, dpi), more_y = scaled(80, dpi);
+    SetWindowPos(gui.window, nullptr, 0, 0, outer.right - outer.left + more_x, outer.bottom - outer.top + more_y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto grew = [](const RECT& before, const RECT& after, int x, int y) {
+        return after.right - after.left == before.right - before.left + x &&
+               after.bottom - after.top == before.bottom - before.top + y;
+    };
+    check(grew(path, rect_of(control_id::path), more_x, 0), "a wider window widens the path box" + at,
+          text_of_rect(rect_of(control_id::path)));
+    check(grew(log, rect_of(control_id::log), more_x, more_y), "a larger window gives the log both" + at,
+          text_of_rect(rect_of(control_id::log)));
+    check(rect_of(control_id::choose).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
+    check(rect_of(control_id::execute).top == execute.top + more_y && rect_of(control_id::execute).left == execute.left,
+          "the buttons stay below the log" + at);
+
+    PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
+    check(ended(gui, 30s), "Exit ends the program");
+    stop(gui);
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
 // The window with its frame, as the screen shows it.
 int save_screenshot(const std::wstring& program, const std::filesystem::path& png) {
     gui_process gui;
@@ -322,7 +393,8 @@ int main() {
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     const std::vector<std::wstring> a(args, args + count);
     if (count == 5 && a[1] == L"run") return drive_runs(a[2], a[3], a[4]);
+    if (count == 4 && a[1] == L"layout") return check_layout(a[2], static_cast<UINT>(std::stoul(a[3])));
     if (count == 4 && a[1] == L"screenshot") return save_screenshot(a[2], a[3]);
-    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | screenshot GUI PNG\n");
+    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | layout GUI DPI | screenshot GUI PNG\n");
     return 2;
 }

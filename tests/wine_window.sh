@@ -6,6 +6,8 @@
 #       runs the Linux command line and the window on copies of the example
 #       and has the driver compare their outputs; exit 77 (skipped) when the
 #       Linux build is missing.
+#   wine_window.sh layout WINE DRIVER GUI WORKDIR "DPI..."
+#       has the driver check the window's layout at each display DPI.
 #   wine_window.sh screenshot WINE DRIVER GUI WORKDIR PNG
 #       saves the window as Windows draws it: Wine's own desktop draws the
 #       frame and title bar, as no window manager runs here.
@@ -14,7 +16,7 @@
 # script uses a Wine folder of its own in WORKDIR, with a Wine server of its
 # own that ends with it, and gives up after hard time limits.
 set -euo pipefail
-mode=$1 wine=$2 driver=$3 gui=$4 work=$5 last=$6
+mode=$1 wine=$2 driver=$3 gui=$4 work=$(mkdir -p "$5" && cd "$5" && pwd) last=$6
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 windows_path() { printf 'Z:%s' "$(readlink -f "$1" | tr / '\\')"; }
@@ -26,7 +28,7 @@ mkdir -p "$WINEPREFIX"
 trap '"${WINESERVER:-wineserver}" -k >/dev/null 2>&1 || true' EXIT
 
 under_x() {
-    timeout -k 10 "$1" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "${@:2}"
+    timeout -k 10 "$1" xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp" "${@:2}"
 }
 
 case $mode in
@@ -47,15 +49,38 @@ run)
     under_x 300 "$wine" "$driver" run "$(windows_path "$gui")" "$(windows_path "$input_dir/site.obs")" \
         "$(windows_path "$work/linux/site_100ms_offset_dpl_tm_250ms_offset.obs")"
     ;;
+layout)
+    # One X display for all: Wine's desktop keeps the display it was
+    # started on. Wine is restarted for each DPI, so that all of it runs at it.
+    under_x 540 sh -c 'wine=$1 driver=$2 gui=$3; shift 3
+        for dpi in "$@"; do
+            echo "at $dpi DPI:"
+            "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null &&
+            "${WINESERVER:-wineserver}" -k && "${WINESERVER:-wineserver}" -w &&
+            "$wine" "$driver" layout "$gui" "$dpi" || exit 1
+        done' sh "$wine" "$driver" "$(windows_path "$gui")" $last
+    ;;
 screenshot)
     png=$last
     mkdir -p "$(dirname "$png")"
-    under_x 180 "$wine" explorer /desktop=rnxmark,640x420 "$driver" screenshot "$(windows_path "$gui")" \
-        "Z:$(readlink -f "$(dirname "$png")" | tr / '\\')\\$(basename "$png")"
+    out="Z:$(readlink -f "$(dirname "$png")" | tr / '\\')\\$(basename "$png")"
+    # The title bar's buttons are glyphs of Wine's Marlett font, which Wine
+    # does not find by itself in Debian's fonts-wine. (Its Tahoma is left
+    # out: it draws no bold at 10 points, and Execute is bold.)
+    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
+    # At 100%, in a desktop of Wine's own a little larger than the window.
+    under_x 180 sh -c 'wine=$1 driver=$2 gui=$3 out=$4
+        "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null &&
+        "${WINESERVER:-wineserver}" -k && "${WINESERVER:-wineserver}" -w &&
+        "$wine" explorer /desktop=rnxmark,640x420 "$driver" screenshot "$gui" "$out"' \
+        sh "$wine" "$driver" "$(windows_path "$gui")" "$out"
     [ -s "$png" ]
     ;;
 *)
-    echo "usage: $0 run|screenshot WINE DRIVER GUI WORKDIR LINUX_CLI|PNG" >&2
+    echo "usage: $0 run|layout|screenshot WINE DRIVER GUI WORKDIR LINUX_CLI|DPIS|PNG" >&2
     exit 2
     ;;
 esac
