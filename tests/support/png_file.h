@@ -1,5 +1,6 @@
-// Writes an RGB picture as a PNG file, uncompressed (stored deflate blocks):
-// enough for a screenshot, with no image library.
+// Writes an RGB picture as a PNG file with no image library: each row as its
+// difference to the row above, deflated with runs of equal bytes only, which
+// is enough for a screenshot's flat areas.
 #pragma once
 
 #include <cstdint>
