@@ -147,6 +147,13 @@ dialog_units dialog_units_of(HDC dc, HFONT message) {
     return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
+// Where the last line of a multi-line edit starts (no wrapping: lines are
+// the text's own).
+WPARAM last_line_start(HWND edit) {
+    const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    return static_cast<WPARAM>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0));
+}
+
 }  // namespace
 
 win32_window::win32_window() : logic_(*this) {
@@ -484,9 +491,7 @@ void win32_window::log_append(std::string_view text) {
 
 void win32_window::log_replace_last_line(std::string_view text) {
     HWND log = field(control_id::log);
-    const LRESULT lines = SendMessageW(log, EM_GETLINECOUNT, 0, 0);
-    const LRESULT start = SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0);
-    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(start), GetWindowTextLengthW(log));
+    SendMessageW(log, EM_SETSEL, last_line_start(log), GetWindowTextLengthW(log));
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with_crlf(wide_from_utf8(text)).c_str()));
 }
 
@@ -494,9 +499,8 @@ void win32_window::log_show_end() {
     // The caret at the start of the last line: the last line in view, read
     // from its beginning.
     HWND log = field(control_id::log);
-    const LRESULT lines = SendMessageW(log, EM_GETLINECOUNT, 0, 0);
-    const LRESULT start = SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0);
-    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(start), start);
+    const WPARAM start = last_line_start(log);
+    SendMessageW(log, EM_SETSEL, start, static_cast<LPARAM>(start));
     SendMessageW(log, EM_SCROLLCARET, 0, 0);
 }
 
