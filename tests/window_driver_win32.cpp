@@ -5,8 +5,9 @@
 //       starts GUI with INPUT, checks the first state, pastes INPUT as
 //       Explorer's "Copy as path" gives it, runs with 100 ms and a duplicate
 //       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
-//       again by Enter in the path box, warns on an empty path, and presses
-//       Exit. Ends with "N passed, N failed".
+//       again by Enter in the path box, warns on an empty path, selects the
+//       placeholder on a click, shows the error box of a failed run, moves
+//       on by Tab, and presses Exit. Ends with "N passed, N failed".
 //   window_driver_win32 layout GUI DPI
 //       starts GUI and checks its fields at the display's DPI: the window
 //       opens at 580 x 350 scaled, every field lies inside it and none
@@ -268,6 +269,30 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         check(wait_for([&] { return !IsWindow(box); }, 10s), "OK closes the box");
     }
+
+    // A click into the box while it holds the placeholder selects all of
+    // it, so that typing replaces it.
+    set_text(path, window_texts::initial_path);
+    PostMessageW(path, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    PostMessageW(path, WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+    const auto selection = [&] { return send(path, EM_GETSEL); };
+    const LRESULT all = MAKELRESULT(0, window_texts::initial_path.size());
+    check(wait_for([&] { return focus_of(gui) == path && selection() == all; }, 10s),
+          "a click into the placeholder selects all of it",
+          std::to_string(LOWORD(selection())) + "-" + std::to_string(HIWORD(selection())));
+    PostMessageW(path, WM_CHAR, L'x', 1);
+    check(wait_for([&] { return text_of(path) == "x"; }, 10s), "typing then replaces it", text_of(path));
+
+    // Tab moves on through the fields, as in a dialog.
+    PostMessageW(execute, BM_CLICK, 0, 0);  // focuses Execute; the run on "x" fails with a box
+    HWND error_box = nullptr;
+    wait_for([&] { return (error_box = top_window_of(gui.info.dwProcessId, L"Error", L"#32770")) != nullptr; }, 30s);
+    check(error_box != nullptr, "a run on a missing file shows a box titled \"Error\"");
+    if (error_box) PostMessageW(error_box, WM_COMMAND, IDOK, 0);
+    check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "after the box Execute has the focus again");
+    PostMessageW(execute, WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(execute, WM_KEYUP, VK_TAB, 0xC0000001);
+    check(wait_for([&] { return focus_of(gui) == field(control_id::exit); }, 10s), "Tab from Execute goes to Exit");
 
     // Exit ends the program.
     PostMessageW(field(control_id::exit), BM_CLICK, 0, 0);
