@@ -1,15 +1,18 @@
 # make run   - set up, build and open the window on a copy of the bundled example
 #              (without a display: the command line on it)
-# make test  - set up, build and run the whole suite, also under ASan/UBSan
+# make test  - set up, build and run the whole suite, also under ASan/UBSan and,
+#              cross-built for Windows, under Wine
 # make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
+# make package - the Windows installer and portable zip and the Linux .deb, in build/packages
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev \
+            g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis xvfb xauth xdotool dpkg-dev file
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize test-release test-sanitize test-fuzz screenshot clean
+.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows package screenshot screenshot-windows clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -32,6 +35,11 @@ build-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 
+# The Windows programs and tests, cross-built with mingw-w64.
+build-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+
 run: build
 	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR) && cp examples/*.obs examples/*.rnx $(EXAMPLE_DIR)/
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -51,11 +59,33 @@ bench: build
 screenshot: build
 	QT_QPA_PLATFORM=offscreen ./build/release/app/window_screenshot docs/window.png
 
+# The Win32 window as Windows draws it, under Wine on a virtual display.
+screenshot-windows: build-windows
+	WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= tests/wine_window.sh screenshot "$$(command -v wine)" \
+	  build/windows/tests/window_driver_win32.exe build/windows/app/rnxmark-gui.exe build/windows/screenshot \
+	  docs/window-windows.png
+
 test-release: build
 	ctest --preset release -j $(JOBS)
 
 test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
+
+# The Windows build's tests under Wine, which needs no display for them; its
+# Windows folder lives in build/windows/wine.
+test-windows: build-windows
+	ctest --preset windows -j $(JOBS)
+
+# The installer is then tried under Wine: installed silently, checked and
+# uninstalled again; the .deb's contents are listed.
+package: build build-windows
+	rm -rf build/packages
+	cd build/windows && cpack
+	cd build/release && cpack
+	bash packaging/check_windows_installer.sh build/packages/rnxmark-*-win64.exe \
+	  $$(cd build/windows && ls cli/rnxmark.exe app/rnxmark-gui.exe 2>/dev/null | xargs -n1 basename)
+	dpkg-deb -c build/packages/rnxmark_*_amd64.deb
+	@echo; ls -l build/packages/*.exe build/packages/*.zip build/packages/*.deb
 
 # Each fuzz target for FUZZ_SECONDS under ASan/UBSan, and its kept crash inputs.
 FUZZ_SECONDS ?= 60
@@ -68,7 +98,7 @@ FUZZ_LONG ?= 600
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SECONDS=$(FUZZ_LONG)
 
-test: test-release test-sanitize test-fuzz
+test: test-release test-sanitize test-fuzz test-windows
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_expectations.h"
 #include "run_error.h"
 #include "time_marks.h"
 #include "temp_folder.h"
@@ -54,13 +55,14 @@ std::string reason_for(const std::filesystem::path& file, std::size_t block_size
 
 TEST(chunk_reader, every_block_size_gives_the_same_lines) {
     temp_folder dir;
-    // LF, CR LF, lone CR, an empty line, two-, three- and four-byte UTF-8,
-    // and a last line without its end.
-    const std::string bytes = "header\r\nä line\n\r\nmixed\rend € here\r\n\n𝄞 clef\rlast";
+    // LF, CR LF, lone CR, an empty line, characters of several bytes where
+    // the encoding has them, and a last line without its end.
+    const std::string fine = testing::accepted_text();
+    const std::string bytes = "header\r\n" + fine + "\n\r\nmixed\rend " + fine + " here\r\n\nclef\rlast";
     write_file(dir / "f.obs", bytes);
     const std::vector<read_line> expected{
-        {"header", true}, {"ä line", true}, {"", true},        {"mixed", true},
-        {"end € here", true}, {"", true},   {"𝄞 clef", true}, {"last", false}};
+        {"header", true}, {fine, true}, {"", true},     {"mixed", true},
+        {"end " + fine + " here", true}, {"", true}, {"clef", true}, {"last", false}};
     for (std::size_t block = 1; block <= bytes.size() + 1; ++block)
         EXPECT_EQ(read_all(dir / "f.obs", block), expected) << "block size " << block;
 }
@@ -76,24 +78,22 @@ TEST(chunk_reader, a_file_ending_in_a_line_end_has_no_extra_line) {
     EXPECT_TRUE(read_all(dir / "f.obs", 8).empty());
 }
 
-TEST(chunk_reader, names_the_file_and_the_byte_of_bad_utf8) {
+TEST(chunk_reader, names_the_file_and_the_byte_the_encoding_refuses) {
     temp_folder dir;
     const auto file = dir / "bad.obs";
-    const std::string name = file.string();
-    const std::pair<std::string, std::string> cases[] = {
-        {"ok\n\xff rest", "invalid UTF-8 at byte 3"},
-        {"ok\nab\xc3(", "invalid UTF-8 at byte 5"},        // lead without continuation
-        {"\xc0\xaf", "invalid UTF-8 at byte 0"},            // overlong '/'
-        {"x\xed\xa0\x80", "invalid UTF-8 at byte 1"},       // a surrogate
-        {"x\xf4\x90\x80\x80", "invalid UTF-8 at byte 1"},   // above U+10FFFF
-        {"abc\xe2\x82", "invalid UTF-8 at byte 3"},         // cut short by the end of the file
-    };
-    for (const auto& [bytes, reason] : cases) {
+    for (const auto& [bytes, at] : testing::refused_texts()) {
         write_file(file, bytes);
         for (std::size_t block : {1u, 3u, 4096u})
-            EXPECT_EQ(reason_for(file, block), "cannot read " + quoted(file) + ": " + reason)
+            EXPECT_EQ(reason_for(file, block), "cannot read " + quoted(file) + ": invalid " +
+                                                   testing::encoding_name() + " at byte " +
+                                                   std::to_string(at))
                 << "block size " << block;
     }
+    const std::string fine = testing::accepted_text();
+    write_file(file, fine + "\n" + fine);
+    for (std::size_t block : {1u, 3u, 4096u})
+        EXPECT_EQ(read_all(file, block), (std::vector<read_line>{{fine, true}, {fine, false}}))
+            << "block size " << block;
 }
 
 TEST(chunk_reader, fails_on_a_missing_file_with_its_name) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "environment.h"
 
 namespace rnxmark {
 namespace {
@@ -24,14 +24,14 @@ TEST(header_note, puts_the_label_in_column_61_with_four_digits) {
 
 TEST(note_time_text, follows_source_date_epoch_in_local_time) {
     // The suite runs with TZ=UTC.
-    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1780300800", 1), 0);
+    ASSERT_TRUE(testing::set_environment("SOURCE_DATE_EPOCH", "1780300800"));
     EXPECT_EQ(note_time_text(), "2026-06-01 08:00:00");
-    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "0", 1), 0);
+    ASSERT_TRUE(testing::set_environment("SOURCE_DATE_EPOCH", "0"));
     EXPECT_EQ(note_time_text(), "1970-01-01 00:00:00");
-    ASSERT_EQ(unsetenv("SOURCE_DATE_EPOCH"), 0);
+    ASSERT_TRUE(testing::unset_environment("SOURCE_DATE_EPOCH"));
     EXPECT_EQ(note_time_text().size(), 19u);
     EXPECT_NE(note_time_text(), "1970-01-01 00:00:00");
-    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1780300800", 1), 0);
+    ASSERT_TRUE(testing::set_environment("SOURCE_DATE_EPOCH", "1780300800"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform_expectations.h"
 #include "recording_log.h"
 #include "run_error.h"
 #include "run.h"
@@ -94,7 +95,8 @@ TEST(run_failure, files_of_another_rinex_version_or_kind_or_compressed_write_not
         write_file(dir / name, input);
         recording_log log;
         std::string expected = reason;
-        expected.replace(expected.find("DIR"), 3, dir.path().string());
+        const std::string placeholder = std::string("DIR/") + name;
+        expected.replace(expected.find(placeholder), placeholder.size(), (dir / name).string());
         EXPECT_EQ(failure_of(dir / name, {}, log), expected);
         EXPECT_EQ(dir.names(), std::vector<std::string>{name});
         EXPECT_EQ(log.text, "");
@@ -129,36 +131,46 @@ TEST_P(bad_input_test, stops_with_the_reason_and_keeps_only_the_backup) {
     EXPECT_EQ(dir.names().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    inputs, bad_input_test,
-    ::testing::Values(
-        bad_input_case{"invalid_utf8", good + "\xe9t\xe9\n", false, "invalid UTF-8 at byte 207"},
-        bad_input_case{"mark_window_in_pass_1", good + "> 2019 06 12 10 15 60.0000000  5  0\n",
-                       true, "line 12: invalid epoch time \"2019 06 12 10 15 60.0000\""},
-        bad_input_case{"mark_window_in_pass_2", good + "> 2019 02 30 10 15 30.0000000  5  0\n",
-                       false, "line 12: invalid epoch time \"2019 02 30 10 15 30.0000\""},
+std::vector<bad_input_case> bad_inputs() {
+    std::vector<bad_input_case> cases{
+        {"mark_window_in_pass_1", good + "> 2019 06 12 10 15 60.0000000  5  0\n", true,
+         "line 12: invalid epoch time \"2019 06 12 10 15 60.0000\""},
+        {"mark_window_in_pass_2", good + "> 2019 02 30 10 15 30.0000000  5  0\n", false,
+         "line 12: invalid epoch time \"2019 02 30 10 15 30.0000\""},
         // The quoted window starts inside the two bytes of the e acute: the
         // message shows whole characters only.
-        bad_input_case{"half_a_character", good + ">\xc3\xa9" "2019 06 12 10 15 30.0000000  5  0\n", false,
-                       "line 12: invalid epoch time \"2019 06 12 10 15 30.000\""},
-        bad_input_case{"anchor_window_in_pass_3",
-                       "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
-                       "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",
-                       false, "line 5: invalid epoch time \"2019 06 12 25 15 30.0000\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        {"half_a_character", good + ">\xc3\xa9" "2019 06 12 10 15 30.0000000  5  0\n", false,
+         "line 12: invalid epoch time \"2019 06 12 10 15 30.000\""},
+        {"anchor_window_in_pass_3",
+         "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
+         "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",
+         false, "line 5: invalid epoch time \"2019 06 12 25 15 30.0000\""},
+    };
+    // Where the platform's encoding refuses some byte (chunk_reader_test
+    // shows which), a run stops on it too.
+    const auto refused = testing::refused_texts();
+    if (!refused.empty())
+        cases.push_back({"refused_text", good + refused.front().bytes + "\n", false,
+                         "invalid " + testing::encoding_name() + " at byte " +
+                             std::to_string(good.size() + refused.front().at)});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, bad_input_test, ::testing::ValuesIn(bad_inputs()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(run_failure, folders_where_the_backup_or_output_go) {
     temp_folder dir;
     write_file(dir / "site.obs", good);
     fs::create_directory(dir / "site_backup.obs");
     EXPECT_EQ(failure_of(dir / "site.obs"),
-              "cannot write " + quoted(dir / "site_backup.obs") + ": Is a directory");
+              "cannot write " + quoted(dir / "site_backup.obs") + ": " + testing::folder_in_the_way());
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
     fs::remove(dir / "site_backup.obs");
 
     fs::create_directory(dir / "site_0ms_offset.obs");
     EXPECT_EQ(failure_of(dir / "site.obs"),
-              "cannot write " + quoted(dir / "site_0ms_offset.obs") + ": Is a directory");
+              "cannot write " + quoted(dir / "site_0ms_offset.obs") + ": " + testing::folder_in_the_way());
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"site.obs", "site_0ms_offset.obs", "site_backup.obs"}));
     EXPECT_TRUE(fs::is_empty(dir / "site_0ms_offset.obs"));

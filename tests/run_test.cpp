@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_expectations.h"
 #include "recording_log.h"
 #include "temp_folder.h"
 #include "time_marks.h"
@@ -11,6 +12,7 @@
 namespace rnxmark {
 namespace {
 
+using testing::native;
 using testing::read_file;
 using testing::recording_log;
 using testing::temp_folder;
@@ -175,7 +177,7 @@ TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
 
         ASSERT_EQ(run(settings, log, {copy_through_kernel}), run_outcome::written);
 
-        EXPECT_EQ(read_file(dir / c.output_name), c.output);
+        EXPECT_EQ(read_file(dir / c.output_name), native(c.output));
         EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
         EXPECT_EQ(read_file(dir / "site.obs"), c.input);
         EXPECT_EQ(log.lines(), c.log);
@@ -210,7 +212,7 @@ TEST(run, replaces_an_older_backup_and_output) {
     recording_log log;
     ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
     EXPECT_EQ(read_file(dir / "site_backup.obs"), header + data);
-    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs").substr(0, header.size()), header);
+    EXPECT_EQ(read_file(dir / "site_100ms_offset.obs").substr(0, native(header).size()), native(header));
 }
 
 TEST(run, warns_when_there_is_no_file_or_no_valid_mark) {

@@ -4,6 +4,7 @@
 
 #include "first_read.h"
 #include "output_file.h"
+#include "platform_expectations.h"
 #include "recording_log.h"
 #include "second_read.h"
 #include "temp_folder.h"
@@ -96,9 +97,12 @@ std::vector<std::string> merge(const std::vector<std::string>& kept,
     std::vector<std::string> results[2];
     for (const byte_moving way : {byte_moving::copy, byte_moving::rewrite}) {
         temp_folder dir;
+        // In the platform's own line ends, or the copying way would not be
+        // the one a run takes.
+        const std::string end = testing::native("\n");
         std::string text;
-        for (const std::string& line : kept) text += line + "\n";
-        for (const std::string& line : events_off) text += line + "\n";
+        for (const std::string& line : kept) text += line + end;
+        for (const std::string& line : events_off) text += line + end;
         write_file(dir / "f.obs", text);
         const input_file input(dir / "f.obs");
         output_plan plan = read_first(input, run_settings{}, nullptr);
@@ -109,7 +113,7 @@ std::vector<std::string> merge(const std::vector<std::string>& kept,
             out.commit();
         }
         std::string written = read_file(dir / "out.obs");
-        for (std::size_t at; (at = written.find('\n')) != std::string::npos; written.erase(0, at + 1))
+        for (std::size_t at; (at = written.find(end)) != std::string::npos; written.erase(0, at + end.size()))
             results[way == byte_moving::rewrite].push_back(written.substr(0, at));
     }
     EXPECT_EQ(results[0], results[1]) << "copying and rewriting differ";

@@ -2,13 +2,13 @@
 // header notes can be compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "environment.h"
 
 int main(int argc, char** argv) {
-    setenv("TZ", "UTC", 1);
-    setenv("SOURCE_DATE_EPOCH", "1780300800", 1);  // 2026-06-01 08:00:00 UTC
-    tzset();
+    using namespace rnxmark::testing;
+    set_environment("TZ", "UTC");
+    set_environment("SOURCE_DATE_EPOCH", "1780300800");  // 2026-06-01 08:00:00 UTC
+    reread_time_zone();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Draws rnxmark's icon: a clock face whose hand has been moved on by an
+orange arc, the time offset that the tool applies to camera time marks.
+
+Writes packaging/rnxmark.ico (16 to 256 pixels, for the Windows programs and
+installer) and packaging/rnxmark.png (256 pixels, for the Linux desktop entry).
+Only the standard library is used; the outputs are committed, so a build never
+runs this. Run it again after changing the drawing:
+
+    python3 packaging/make_icon.py
+"""
+
+import math
+import pathlib
+import struct
+import zlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+ICO_SIZES = (16, 24, 32, 48, 64, 256)
+SUPERSAMPLE = 4  # samples per pixel along each axis
+
+BACK_TOP = (0x2E, 0x75, 0xB6)
+BACK_BOTTOM = (0x1B, 0x3F, 0x66)
+FACE = (0xF4, 0xF7, 0xFB)
+HAND = (0x1F, 0x3B, 0x57)
+OFFSET = (0xF3, 0x9C, 0x12)
+
+
+def inside_rounded_square(x, y, margin=0.03, radius=0.2):
+    lo, hi = margin + radius, 1.0 - margin - radius
+    dx = max(lo - x, 0.0, x - hi)
+    dy = max(lo - y, 0.0, y - hi)
+    return dx * dx + dy * dy <= radius * radius and margin <= x <= 1 - margin and margin <= y <= 1 - margin
+
+
+def clock_angle(x, y):
+    """Degrees clockwise from twelve o'clock, seen from the centre."""
+    return math.degrees(math.atan2(x - 0.5, 0.5 - y)) % 360.0
+
+
+def near_hand(x, y, angle, length, width):
+    ux, uy = math.sin(math.radians(angle)), -math.cos(math.radians(angle))
+    px, py = x - 0.5, y - 0.5
+    along = px * ux + py * uy
+    if along < 0 or along > length:
+        return False
+    across = abs(px * uy - py * ux)
+    return across <= width / 2
+
+
+def sample(x, y):
+    """The colour at one point of the unit square, or None outside the icon."""
+    if not inside_rounded_square(x, y):
+        return None
+    r = math.hypot(x - 0.5, y - 0.5)
+    if near_hand(x, y, 0.0, 0.25, 0.06) or near_hand(x, y, 100.0, 0.19, 0.06) or r <= 0.045:
+        return HAND
+    if r <= 0.31:
+        return FACE
+    if 0.345 <= r <= 0.43 and clock_angle(x, y) <= 100.0:
+        return OFFSET
+    t = y
+    return tuple(round(a + (b - a) * t) for a, b in zip(BACK_TOP, BACK_BOTTOM))
+
+
+def draw(size):
+    """Rows of (r, g, b, a) pixels, top row first, edges smoothed by supersampling."""
+    rows = []
+    n = SUPERSAMPLE
+    for py in range(size):
+        row = []
+        for px in range(size):
+            total = [0, 0, 0]
+            hits = 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = sample((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size)
+                    if c is not None:
+                        hits += 1
+                        for i in range(3):
+                            total[i] += c[i]
+            if hits == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(v / hits) for v in total) + (round(255 * hits / (n * n)),))
+        rows.append(row)
+    return rows
+
+
+def png_bytes(rows):
+    size = len(rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def dib_bytes(rows):
+    """A 32-bit icon bitmap: header, colour rows bottom-up as BGRA, an empty AND mask."""
+    size = len(rows)
+    mask_row = ((size + 31) // 32) * 4
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, size * size * 4 + mask_row * size, 0, 0, 0, 0)
+    colour = b"".join(bytes(v for r, g, b, a in row for v in (b, g, r, a)) for row in reversed(rows))
+    return header + colour + b"\0" * (mask_row * size)
+
+
+def ico_bytes(images):
+    """images: (size, data) pairs; data is a DIB or, at 256 pixels, a PNG."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, blobs = b"", b""
+    for size, data in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        blobs += data
+        offset += len(data)
+    return header + entries + blobs
+
+
+def main():
+    images = []
+    big = None
+    for size in ICO_SIZES:
+        rows = draw(size)
+        if size == 256:
+            big = png_bytes(rows)
+            images.append((size, big))
+        else:
+            images.append((size, dib_bytes(rows)))
+    (HERE / "rnxmark.ico").write_bytes(ico_bytes(images))
+    (HERE / "rnxmark.png").write_bytes(big)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+// The grid the Win32 window lays its fields out on, as Tk does.
+#include <gtest/gtest.h>
+
+#include "grid_layout.h"
+
+namespace rnxmark {
+namespace {
+
+// Two rows: a label (column 1) beside an entry (column 2), then a text area
+// spanning both columns, which takes the extra room.
+grid form() {
+    grid g;
+    g.cells = {
+        {1, 1, 1, {40, 10}, 5, 2, grid_stick::west},
+        {1, 2, 1, {60, 20}, 0, 0, grid_stick::west},
+        {3, 1, 2, {150, 50}, 10, 0, grid_stick::fill_both},
+    };
+    g.stretch_column = 2;
+    g.stretch_row = 3;
+    g.margin_bottom = 4;
+    return g;
+}
+
+TEST(grid_layout, sizes_columns_and_rows_by_their_fields_with_padding_outside) {
+    const grid_placement p = lay_out(form(), {});
+    // Column 1 is the label and its padding (50), column 2 the entry (60)
+    // plus what the text area (170 with padding) still needs: 120.
+    EXPECT_EQ(p.minimum, (grid_size{170, 20 + 50 + 4}));
+    EXPECT_EQ(p.fields[0], (grid_rect{5, 5, 40, 10}));  // centred in the 20 high row, inside its padding
+    EXPECT_EQ(p.fields[1], (grid_rect{50, 0, 60, 20}));
+    EXPECT_EQ(p.fields[2], (grid_rect{10, 20, 150, 50}));
+}
+
+TEST(grid_layout, gives_the_extra_room_to_the_stretch_column_and_row) {
+    struct case_ {
+        grid_size area;
+        grid_rect entry, area_field;
+    };
+    const case_ cases[] = {
+        {{170, 74}, {50, 0, 60, 20}, {10, 20, 150, 50}},     // the minimum
+        {{270, 174}, {50, 0, 60, 20}, {10, 20, 250, 150}},   // 100 more each way: the text area takes both
+        {{100, 30}, {50, 0, 60, 20}, {10, 20, 150, 50}},     // less: nothing shrinks, the rest is cut off
+    };
+    for (const case_& c : cases) {
+        const grid_placement p = lay_out(form(), c.area);
+        EXPECT_EQ(p.fields[1], c.entry) << c.area.width << " x " << c.area.height;
+        EXPECT_EQ(p.fields[2], c.area_field) << c.area.width << " x " << c.area.height;
+    }
+}
+
+TEST(grid_layout, a_span_widens_its_last_column_and_empty_rows_and_columns_take_no_room) {
+    grid g;
+    g.cells = {
+        {1, 1, 1, {30, 10}, 0, 0, grid_stick::west},
+        {10, 1, 3, {100, 10}, 0, 0, grid_stick::fill_x},  // columns 1-3, column 2 holds nothing
+        {20, 4, 1, {20, 10}, 0, 0, grid_stick::west},
+        {20, 3, 1, {10, 10}, 0, 0, grid_stick::west},
+    };
+    g.stretch_column = 4;
+    g.stretch_row = 20;
+    const grid_placement p = lay_out(g, {});
+    // Column 3 grows from 10 to 70 for the span, not the empty column 2;
+    // rows 2-9 and 11-19 take no height.
+    EXPECT_EQ(p.minimum, (grid_size{30 + 70 + 20, 30}));
+    EXPECT_EQ(p.fields[1], (grid_rect{0, 10, 100, 10}));
+    EXPECT_EQ(p.fields[2], (grid_rect{100, 20, 20, 10}));
+    EXPECT_EQ(p.fields[3], (grid_rect{30, 20, 10, 10}));  // column 3 starts after the empty column 2
+}
+
+}  // namespace
+}  // namespace rnxmark

@@ -1,0 +1,89 @@
+// What the operating system has a say in: names beyond ASCII, and files that
+// exist already or that someone else keeps open while a run works.
+#include <gtest/gtest.h>
+
+#include "held_open.h"
+#include "platform.h"
+#include "platform_expectations.h"
+#include "recording_log.h"
+#include "run.h"
+#include "run_error.h"
+#include "temp_folder.h"
+
+namespace rnxmark {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_from_utf8;
+using testing::native;
+using testing::read_file;
+using testing::recording_log;
+using testing::temp_folder;
+using testing::write_file;
+
+const std::string input =
+    "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
+    "> 2019 06 12 10 15 30.1000000  5  0\n> 2019 06 12 10 15 30.2000000  0  1\nG01 b\n";
+const std::string output_100 =
+    "H1\nH2\nH3\nevent manipulation: 0100 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+    "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019 06 12 10 15 30.2000000  0  1\nG01 b\n"
+    "> 2019  6 12 10 15 30.2000000  5  0\n";
+
+// Blanks, letters of code page 1252 and letters beyond it (Greek, Japanese),
+// in the folder and in the name: on Windows the path has to go through the
+// wide file functions all the way.
+TEST(names, a_path_with_blanks_and_letters_beyond_ascii) {
+    temp_folder dir;
+    const fs::path folder = dir.path() / path_from_utf8("Flüge Süd Δ 東京");
+    fs::create_directory(folder);
+    const std::string stem = "Vermessung 1 – Ø";
+    write_file(folder / path_from_utf8(stem + ".obs"), input);
+    recording_log log;
+
+    const std::string path = platform::utf8_from_path(folder / path_from_utf8(stem + ".obs"));
+    ASSERT_EQ(run({path, 100, false, 250}, log), run_outcome::written);
+
+    EXPECT_EQ(read_file(folder / path_from_utf8(stem + "_backup.obs")), input);
+    EXPECT_EQ(read_file(folder / path_from_utf8(stem + "_100ms_offset.obs")), native(output_100));
+    EXPECT_EQ(read_file(folder / path_from_utf8(stem + ".obs")), input);
+}
+
+// A viewer that shows one of the files keeps it open, sharing reading and
+// writing. The input can still be read. An older backup or output is
+// replaced where the system lets a file be replaced while it is open;
+// where it doesn't (Windows, unless the viewer shares deleting too), the
+// run stops with the file and the reason and leaves the older file as it
+// was, and nothing else behind.
+TEST(sharing, files_that_a_viewer_keeps_open) {
+    const std::vector<std::string> all{"site.obs", "site_100ms_offset.obs", "site_backup.obs"};
+    for (const std::string& held : all) {
+        SCOPED_TRACE(held);
+        temp_folder dir;
+        write_file(dir / "site.obs", input);
+        write_file(dir / "site_backup.obs", "older backup");
+        write_file(dir / "site_100ms_offset.obs", "older output");
+        const testing::held_open viewer(dir / held);
+        recording_log log;
+        const run_settings settings{(dir / "site.obs").string(), 100, false, 250};
+        if (held == "site.obs" || testing::open_files_can_be_replaced()) {
+            ASSERT_EQ(run(settings, log), run_outcome::written);
+            EXPECT_EQ(read_file(dir / "site_backup.obs"), input);
+            EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), native(output_100));
+        } else {
+            try {
+                run(settings, log);
+                ADD_FAILURE() << "the run went through";
+            } catch (const run_error& e) {
+                EXPECT_EQ(e.what(), "cannot write " + quoted(dir / held) + ": " + testing::open_file_in_the_way());
+            }
+            const bool backup_held = held == "site_backup.obs";
+            EXPECT_EQ(read_file(dir / "site_backup.obs"), backup_held ? "older backup" : input);
+            EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
+        }
+        EXPECT_EQ(read_file(dir / "site.obs"), input);
+        EXPECT_EQ(dir.names(), all);
+    }
+}
+
+}  // namespace
+}  // namespace rnxmark

@@ -1,0 +1,14 @@
+#include "environment.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace rnxmark::testing {
+
+bool set_environment(const char* name, const char* value) { return setenv(name, value, 1) == 0; }
+
+bool unset_environment(const char* name) { return unsetenv(name) == 0; }
+
+void reread_time_zone() { tzset(); }
+
+}  // namespace rnxmark::testing

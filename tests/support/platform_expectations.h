@@ -1,0 +1,39 @@
+// What the tests expect that differs between platforms, stated by the tests
+// themselves (one _posix and one _win32 file), so that a test says once
+// what every platform must do.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rnxmark::testing {
+
+// `lf_text` with every LF as the line end written here: LF, or CR LF on
+// Windows.
+std::string native(std::string_view lf_text);
+
+// Texts that the platform's default text encoding refuses, each with the
+// offset of the byte the reader names.
+struct refused_text {
+    std::string bytes;
+    std::size_t at;
+};
+std::vector<refused_text> refused_texts();
+
+// Non-ASCII text that it reads as characters, and that encoding's name in
+// the reader's messages.
+std::string accepted_text();
+std::string encoding_name();
+
+// The reason given for a file that cannot be written because a folder of
+// its name is in the way.
+std::string folder_in_the_way();
+
+// Whether a file that another program keeps open (sharing reading and
+// writing only) can be replaced, and if not, the reason a run gives.
+bool open_files_can_be_replaced();
+std::string open_file_in_the_way();
+
+}  // namespace rnxmark::testing

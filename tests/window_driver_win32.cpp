@@ -1,0 +1,425 @@
+// Drives the real rnxmark-gui.exe from another process, as an operator
+// would, through window messages: the fields are found by their control IDs.
+//
+//   window_driver_win32 run GUI INPUT REFERENCE
+//       starts GUI with INPUT, checks the first state, pastes INPUT as
+//       Explorer's "Copy as path" gives it, runs with 100 ms and a duplicate
+//       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
+//       again by Enter in the path box, warns on an empty path, selects the
+//       placeholder on a click, shows the error box of a failed run, moves
+//       on by Tab, and presses Exit. Ends with "N passed, N failed".
+//   window_driver_win32 layout GUI DPI
+//       starts GUI and checks its fields at the display's DPI: the window
+//       opens at 580 x 350 scaled, every field lies inside it and none
+//       overlaps another, and a larger window gives the path box and the
+//       log the extra width and the log the extra height.
+//   window_driver_win32 screenshot GUI PNG
+//       starts GUI and saves the window as it is drawn on screen.
+//
+// Every wait has a deadline, so that a window that hangs fails the run
+// instead of holding it up.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control_ids_win32.h"
+#include "dpi_win32.h"
+#include "platform.h"
+#include "png_file.h"
+#include "run_paths.h"
+#include "text_win32.h"
+#include "window_texts.h"
+
+namespace {
+
+using namespace rnxmark;
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const std::string& what, const std::string& seen = {}) {
+    ++(ok ? passed : failed);
+    std::printf("%s: %s%s\n", ok ? "ok" : "FAILED", what.c_str(), ok || seen.empty() ? "" : (" (saw: " + seen + ")").c_str());
+    std::fflush(stdout);
+}
+
+bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = clock_type::now() + limit;
+    while (!done()) {
+        if (clock_type::now() > deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+struct gui_process {
+    PROCESS_INFORMATION info{};
+    HWND window = nullptr;
+};
+
+// A top-level window of the process with the given title ("" any), and,
+// when given, the given window class.
+HWND top_window_of(DWORD process, const std::wstring& title, const wchar_t* class_name = nullptr) {
+    struct search {
+        DWORD process;
+        const std::wstring* title;
+        const wchar_t* class_name;
+        HWND found;
+    } s{process, &title, class_name, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<search*>(l);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner != s->process || !IsWindowVisible(w)) return TRUE;
+            wchar_t text[256] = {};
+            GetWindowTextW(w, text, 256);
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            if (*s->title != text) return TRUE;
+            if (s->class_name && std::wstring(s->class_name) != name) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Starts the program with its argument, if one is given.
+bool start(gui_process& gui, const std::wstring& program, const std::wstring& input = {}) {
+    std::wstring command = L"\"" + program + L"\"";
+    if (!input.empty()) command += L" \"" + input + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &gui.info)) {
+        std::printf("FAILED: cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
+        return false;
+    }
+    const std::wstring title = wide_from_utf8(window_texts::title);
+    wait_for([&] { return (gui.window = top_window_of(gui.info.dwProcessId, title)) != nullptr; }, 90s);
+    if (!gui.window) std::printf("FAILED: no window titled \"%ls\" within 90 s\n", title.c_str());
+    return gui.window != nullptr;
+}
+
+// Messages to the window's thread with a time limit, so that a busy window
+// fails the test rather than blocking it.
+LRESULT send(HWND w, UINT message, WPARAM wp = 0, LPARAM lp = 0) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(w, message, wp, lp, SMTO_ABORTIFHUNG, 10000, &result)) return -1;
+    return static_cast<LRESULT>(result);
+}
+
+std::string text_of(HWND w) {
+    const LRESULT length = send(w, WM_GETTEXTLENGTH);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    send(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return utf8_from_wide(text);
+}
+
+void set_text(HWND w, std::string_view text) {
+    send(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide_from_utf8(text).c_str()));
+}
+
+HWND focus_of(const gui_process& gui) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(gui.info.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+bool put_on_clipboard(std::string_view text) {
+    const std::wstring wide = wide_from_utf8(text);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    if (!memory) return false;
+    std::memcpy(GlobalLock(memory), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const bool ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return ok;
+}
+
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string without_cr_before_lf(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+    return out;
+}
+
+// The log's last line of text is in view: its start lies inside the panel.
+// (A text that ends in a line break has an empty line after it, which has
+// no position of its own.)
+bool log_end_in_view(HWND log) {
+    LRESULT line = send(log, EM_GETLINECOUNT) - 1;
+    LRESULT start = send(log, EM_LINEINDEX, static_cast<WPARAM>(line));
+    if (line > 0 && start == send(log, WM_GETTEXTLENGTH)) start = send(log, EM_LINEINDEX, static_cast<WPARAM>(--line));
+    const LRESULT at = send(log, EM_POSFROMCHAR, static_cast<WPARAM>(start));
+    RECT client{};
+    GetClientRect(log, &client);
+    const int y = static_cast<short>(HIWORD(at));
+    return line > 5 && at != -1 && y >= 0 && y < client.bottom;
+}
+
+bool wait_for_log(HWND log, const std::string& text, std::chrono::seconds limit) {
+    return wait_for([&] { return text_of(log).find(text) != std::string::npos; }, limit);
+}
+
+bool ended(const gui_process& gui, std::chrono::seconds limit) {
+    return WaitForSingleObject(gui.info.hProcess, static_cast<DWORD>(limit.count() * 1000)) == WAIT_OBJECT_0;
+}
+
+void stop(gui_process& gui) {
+    if (!ended(gui, 0s)) TerminateProcess(gui.info.hProcess, 1);
+    CloseHandle(gui.info.hProcess);
+    CloseHandle(gui.info.hThread);
+}
+
+int drive_runs(const std::wstring& program, const std::filesystem::path& input, const std::filesystem::path& reference) {
+    gui_process gui;
+    if (!start(gui, program, input.wstring())) return 1;
+    const auto field = [&](int id) { return GetDlgItem(gui.window, id); };
+    HWND path = field(control_id::path), log = field(control_id::log), execute = field(control_id::execute);
+
+    // The first state.
+    const std::string given = platform::utf8_from_path(input);
+    check(text_of(path) == given, "the program's argument stands in the path box", text_of(path));
+    check(text_of(field(control_id::offset)) == "0", "the time offset entry starts at 0");
+    check(text_of(field(control_id::offset2)) == "250", "the duplicate offset entry starts at 250");
+    check(send(field(control_id::duplicate), BM_GETCHECK) == BST_UNCHECKED, "the check button starts clear");
+    check(text_of(log) == utf8_from_wide(with_crlf(wide_from_utf8(window_texts::initial_log))),
+          "the log holds the five initial lines", text_of(log));
+    check(text_of(field(control_id::exit)) == "Exit" && text_of(execute) == "Execute" &&
+              text_of(field(control_id::choose)) == "...",
+          "the buttons' texts");
+    check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
+    check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
+    const UINT dpi = dpi_of(gui.window);
+    RECT client{};
+    GetClientRect(gui.window, &client);
+    check(client.right == scaled(window_texts::initial_width, dpi) &&
+              client.bottom == scaled(window_texts::initial_height, dpi),
+          "the window opens at 580 x 350 at " + std::to_string(dpi) + " DPI",
+          std::to_string(client.right) + " x " + std::to_string(client.bottom));
+
+    // A path pasted as Explorer's "Copy as path" gives it, with a line break.
+    set_text(path, "");
+    check(put_on_clipboard("  \"" + given + "\"\r\n"), "the clipboard takes a quoted path");
+    send(path, WM_PASTE);
+    check(text_of(path) == given, "a pasted path loses its quotes, blanks and line break", text_of(path));
+
+    // Execute with 100 ms and a duplicate at 250 ms.
+    set_text(field(control_id::offset), "100");
+    PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
+    check(wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_CHECKED; }, 10s),
+          "a click sets the check button");
+    PostMessageW(execute, BM_CLICK, 0, 0);
+    check(wait_for_log(log, "processing finished", 120s), "Execute runs to \"processing finished\"", text_of(log));
+    const auto output = output_path(input, 100, true, 250);
+    check(std::filesystem::exists(output), "the output is written: " + output.filename().string());
+    check(without_cr_before_lf(read_file(output)) == read_file(reference),
+          "the output equals the Linux build's (CR LF aside)");
+    check(read_file(output).find("\r\n") != std::string::npos, "the output has Windows line ends");
+    check(IsWindowEnabled(execute) && wait_for([&] { return focus_of(gui) == execute; }, 10s),
+          "after the run Execute is enabled and has the focus again");
+    check(log_end_in_view(log), "the log shows its end");
+
+    // Enter in the path box runs.
+    set_text(field(control_id::offset), "200");
+    PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
+    wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_UNCHECKED; }, 10s);
+    set_text(log, "");
+    PostMessageW(path, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(path, WM_KEYUP, VK_RETURN, 0xC0000001);
+    check(wait_for_log(log, "processing finished", 120s), "Enter in the path box runs", text_of(log));
+    check(std::filesystem::exists(output_path(input, 200, false, 0)), "that run wrote its own output");
+
+    // An empty path warns in a box titled "Warning".
+    set_text(path, "");
+    PostMessageW(execute, BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    wait_for([&] { return (box = top_window_of(gui.info.dwProcessId, L"Warning", L"#32770")) != nullptr; }, 30s);
+    check(box != nullptr, "Execute without a path shows a box titled \"Warning\"");
+    if (box) {
+        const std::string said = text_of(GetDlgItem(box, 0xFFFF));
+        check(said == "please select observation file", "the box says why", said);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        check(wait_for([&] { return !IsWindow(box); }, 10s), "OK closes the box");
+    }
+
+    // A click into the box while it holds the placeholder selects all of
+    // it, so that typing replaces it.
+    set_text(path, window_texts::initial_path);
+    PostMessageW(path, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    PostMessageW(path, WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+    const auto selection = [&] { return send(path, EM_GETSEL); };
+    const LRESULT all = MAKELRESULT(0, window_texts::initial_path.size());
+    check(wait_for([&] { return focus_of(gui) == path && selection() == all; }, 10s),
+          "a click into the placeholder selects all of it",
+          std::to_string(LOWORD(selection())) + "-" + std::to_string(HIWORD(selection())));
+    PostMessageW(path, WM_CHAR, L'x', 1);
+    check(wait_for([&] { return text_of(path) == "x"; }, 10s), "typing then replaces it", text_of(path));
+
+    // Tab moves on through the fields, as in a dialog.
+    PostMessageW(execute, BM_CLICK, 0, 0);  // focuses Execute; the run on "x" fails with a box
+    HWND error_box = nullptr;
+    wait_for([&] { return (error_box = top_window_of(gui.info.dwProcessId, L"Error", L"#32770")) != nullptr; }, 30s);
+    check(error_box != nullptr, "a run on a missing file shows a box titled \"Error\"");
+    if (error_box) PostMessageW(error_box, WM_COMMAND, IDOK, 0);
+    check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "after the box Execute has the focus again");
+    PostMessageW(execute, WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(execute, WM_KEYUP, VK_TAB, 0xC0000001);
+    check(wait_for([&] { return focus_of(gui) == field(control_id::exit); }, 10s), "Tab from Execute goes to Exit");
+
+    // Exit ends the program.
+    PostMessageW(field(control_id::exit), BM_CLICK, 0, 0);
+    const bool exited = ended(gui, 30s);
+    DWORD code = 1;
+    GetExitCodeProcess(gui.info.hProcess, &code);
+    check(exited && code == 0, "Exit ends the program", exited ? "exit code " + std::to_string(code) : "still running");
+    stop(gui);
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+RECT rect_in_client(HWND window, HWND field) {
+    RECT r{};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string text_of_rect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+int check_layout(const std::wstring& program, UINT dpi) {
+    gui_process gui;
+    if (!start(gui, program)) return 1;
+    const std::string at = " at " + std::to_string(dpi) + " DPI";
+    RECT client{};
+    GetClientRect(gui.window, &client);
+    check(client.right == scaled(window_texts::initial_width, dpi) &&
+              client.bottom == scaled(window_texts::initial_height, dpi),
+          "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
+
+    std::vector<std::pair<int, RECT>> placed;
+    for (int id = control_id::file_label; id <= control_id::exit; ++id) placed.push_back({id, {}});
+    placed.push_back({control_id::execute, {}});
+    for (auto& [id, r] : placed) r = rect_in_client(gui.window, GetDlgItem(gui.window, id));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const RECT& r = placed[i].second;
+        const std::string name = "field " + std::to_string(placed[i].first);
+        check(r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                  r.bottom <= client.bottom,
+              name + " lies inside the window" + at, text_of_rect(r));
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            RECT both{};
+            if (IntersectRect(&both, &r, &placed[j].second))
+                check(false, name + " overlaps field " + std::to_string(placed[j].first) + at, text_of_rect(both));
+        }
+    }
+
+    const auto rect_of = [&](int id) { return rect_in_client(gui.window, GetDlgItem(gui.window, id)); };
+    const RECT path = rect_of(control_id::path), log = rect_of(control_id::log), choose = rect_of(control_id::choose),
+               execute = rect_of(control_id::execute);
+    RECT outer{};
+    GetWindowRect(gui.window, &outer);
+    const int more_x = scaled(100, dpi), more_y = scaled(80, dpi);
+    SetWindowPos(gui.window, nullptr, 0, 0, outer.right - outer.left + more_x, outer.bottom - outer.top + more_y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto grew = [](const RECT& before, const RECT& after, int x, int y) {
+        return after.right - after.left == before.right - before.left + x &&
+               after.bottom - after.top == before.bottom - before.top + y;
+    };
+    check(grew(path, rect_of(control_id::path), more_x, 0), "a wider window widens the path box" + at,
+          text_of_rect(rect_of(control_id::path)));
+    check(grew(log, rect_of(control_id::log), more_x, more_y), "a larger window gives the log both" + at,
+          text_of_rect(rect_of(control_id::log)));
+    check(rect_of(control_id::choose).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
+    check(rect_of(control_id::execute).top == execute.top + more_y && rect_of(control_id::execute).left == execute.left,
+          "the buttons stay below the log" + at);
+
+    PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
+    check(ended(gui, 30s), "Exit ends the program");
+    stop(gui);
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+// The window with its frame, as the screen shows it.
+int save_screenshot(const std::wstring& program, const std::filesystem::path& png) {
+    gui_process gui;
+    if (!start(gui, program)) return 1;
+    std::this_thread::sleep_for(3s);  // the first paint of every field
+    RECT r{};
+    GetWindowRect(gui.window, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    const auto* bgra = static_cast<const std::uint8_t*>(bits);
+    for (int i = 0; i < width * height; ++i) {
+        rgb.push_back(bgra[4 * i + 2]);
+        rgb.push_back(bgra[4 * i + 1]);
+        rgb.push_back(bgra[4 * i]);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
+    ended(gui, 30s);
+    stop(gui);
+    if (!testing::write_png(png, width, height, rgb)) {
+        std::printf("cannot write %ls\n", png.c_str());
+        return 1;
+    }
+    std::printf("%ls: %d x %d\n", png.c_str(), width, height);
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::vector<std::wstring> a(args, args + count);
+    if (count == 5 && a[1] == L"run") return drive_runs(a[2], a[3], a[4]);
+    if (count == 4 && a[1] == L"layout") return check_layout(a[2], static_cast<UINT>(std::stoul(a[3])));
+    if (count == 4 && a[1] == L"screenshot") return save_screenshot(a[2], a[3]);
+    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | layout GUI DPI | screenshot GUI PNG\n");
+    return 2;
+}

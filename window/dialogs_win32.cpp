@@ -1,0 +1,66 @@
+#include "dialogs_win32.h"
+
+#include <commdlg.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "run_paths.h"
+#include "text_win32.h"
+#include "window_texts.h"
+
+namespace rnxmark {
+namespace {
+
+// "obs files\0*.obs\0...all files\0*.*\0\0": a label and its patterns,
+// joined by ';', in pairs.
+std::wstring filter_text() {
+    std::wstring text;
+    for (const file_filter& filter : observation_file_filters()) {
+        text += wide_from_utf8(filter.label);
+        text.push_back(L'\0');
+        for (std::size_t i = 0; i < filter.patterns.size(); ++i) {
+            if (i > 0) text.push_back(L';');
+            text += wide_from_utf8(filter.patterns[i]);
+        }
+        text.push_back(L'\0');
+    }
+    text.push_back(L'\0');
+    return text;
+}
+
+std::wstring drive_root() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::wstring() : here.root_path().wstring();
+}
+
+}  // namespace
+
+std::string open_file_dialog(HWND owner) {
+    const std::wstring filters = filter_text();
+    const std::wstring root = drive_root();
+    const std::wstring title = wide_from_utf8(window_texts::file_dialog_title);
+    std::vector<wchar_t> chosen(32768, L'\0');  // room for long paths
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = root.empty() ? nullptr : root.c_str();
+    dialog.lpstrTitle = title.c_str();
+    // NOCHANGEDIR: the current folder, and with it the drive root of the
+    // next dialog, stays where the program started.
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return {};
+    return utf8_from_wide(chosen.data());
+}
+
+void message_box(HWND owner, box_kind kind, std::string_view title, std::string_view text) {
+    const UINT icon = kind == box_kind::warning ? MB_ICONINFORMATION : MB_ICONERROR;
+    MessageBoxW(owner, wide_from_utf8(text).c_str(), wide_from_utf8(title).c_str(), MB_OK | icon);
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,531 @@
+#include "window_win32.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "control_ids_win32.h"
+#include "dialogs_win32.h"
+#include "dpi_win32.h"
+#include "text_win32.h"
+#include "window_texts.h"
+
+namespace rnxmark {
+namespace {
+
+constexpr wchar_t class_name[] = L"rnxmark_window";
+constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr COLORREF gray85 = RGB(0xd9, 0xd9, 0xd9);  // Tk's gray85
+constexpr int bottom_margin = 10;                   // below the buttons, as on the other sides
+
+enum class field_kind { label, entry, text_area, button, check };
+
+// The fields as Tk laid them out: rows and columns of its grid, sizes in
+// characters ('0') and lines of the field's own font, padding in pixels at
+// 100% on each side. In creation order, which is also the Tab order.
+struct field_spec {
+    int id;
+    field_kind kind;
+    std::string_view text;
+    win32_window::font_kind font;
+    int chars;  // 0: as wide as its text
+    int lines;
+    int row;
+    int column;
+    int span;
+    int pad_x;
+    int pad_y;
+    grid_stick stick;
+    DWORD style;  // beyond the kind's own
+};
+
+using view = win32_window;
+namespace id = control_id;
+constexpr field_spec fields[] = {
+    {id::file_label, field_kind::label, window_texts::file_label, view::font_10, 0, 0, 1, 1, 2, 10, 5, grid_stick::west, 0},
+    // One line: a single-line edit, which never holds a line break.
+    {id::path, field_kind::entry, window_texts::initial_path, view::fixed_font, 58, 1, 4, 1, 9, 10, 0, grid_stick::fill_x, 0},
+    {id::path_spacer, field_kind::label, " ", view::font_12, 0, 0, 4, 10, 1, 10, 5, grid_stick::west, 0},
+    {id::choose, field_kind::button, window_texts::choose_button, view::message_font, 3, 0, 4, 11, 1, 0, 0, grid_stick::west, 0},
+    {id::offset_label, field_kind::label, window_texts::offset_label, view::font_9, 0, 0, 6, 1, 3, 10, 5, grid_stick::west, 0},
+    {id::offset, field_kind::entry, window_texts::initial_offset, view::message_font, 18, 1, 6, 4, 1, 0, 0, grid_stick::west, ES_RIGHT},
+    {id::duplicate, field_kind::check, window_texts::duplicate_check, view::message_font, 0, 0, 7, 1, 3, 5, 5, grid_stick::west, 0},
+    {id::offset2, field_kind::entry, window_texts::initial_offset2, view::message_font, 18, 1, 7, 4, 1, 0, 0, grid_stick::west, ES_RIGHT},
+    {id::row_spacer, field_kind::label, " ", view::font_12, 0, 0, 8, 1, 1, 0, 0, grid_stick::west, 0},
+    {id::log, field_kind::text_area, window_texts::initial_log, view::fixed_font, 66, 5, 17, 1, 12, 10, 0, grid_stick::fill_both, 0},
+    {id::log_spacer, field_kind::label, " ", view::font_10, 0, 0, 19, 1, 12, 0, 0, grid_stick::west, 0},
+    {id::execute, field_kind::button, window_texts::execute_button, view::font_10_bold, 10, 0, 100, 4, 2, 0, 0, grid_stick::west, BS_DEFPUSHBUTTON},
+    {id::exit, field_kind::button, window_texts::exit_button, view::font_10, 10, 0, 100, 6, 2, 0, 0, grid_stick::west, 0},
+};
+// A larger window gives the path box and the log the extra width (the last
+// column the path box spans) and the log the extra height.
+constexpr int stretch_column = 9;
+constexpr int stretch_row = 17;
+
+struct control_class {
+    const wchar_t* name;
+    DWORD style;
+    DWORD ex_style;
+};
+
+control_class class_of(field_kind kind) {
+    switch (kind) {
+        case field_kind::label:
+            return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+        case field_kind::entry:
+            return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+        case field_kind::text_area:
+            // No wrapping: a long line scrolls sideways.
+            return {WC_EDITW,
+                    ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+                    WS_EX_CLIENTEDGE};
+        case field_kind::button:
+            return {WC_BUTTONW, WS_TABSTOP, 0};
+        case field_kind::check:
+            return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    }
+    return {};
+}
+
+HFONT font_from(LOGFONTW font, int points, bool bold, UINT dpi) {
+    if (points > 0) font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    return CreateFontIndirectW(&font);
+}
+
+// Tk's fonts: the default family (the system's message font) at a size in
+// points, and for text areas a fixed-pitch font.
+std::array<HFONT, view::font_count> fonts_for(UINT dpi) {
+    const LOGFONTW message = message_font_for_dpi(dpi);
+    LOGFONTW fixed = message;
+    fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lstrcpynW(fixed.lfFaceName, L"Courier New", LF_FACESIZE);
+    std::array<HFONT, view::font_count> fonts{};
+    fonts[view::message_font] = font_from(message, 0, message.lfWeight >= FW_BOLD, dpi);
+    fonts[view::font_9] = font_from(message, 9, false, dpi);
+    fonts[view::font_10] = font_from(message, 10, false, dpi);
+    fonts[view::font_10_bold] = font_from(message, 10, true, dpi);
+    fonts[view::font_12] = font_from(message, 12, false, dpi);
+    fonts[view::fixed_font] = font_from(fixed, 10, false, dpi);
+    return fonts;
+}
+
+struct font_measure {
+    int zero_width = 0;  // of '0', as Tk counts characters
+    int line_height = 0;
+    int text_width = 0;  // of the field's own text
+};
+
+font_measure measure(HDC dc, HFONT font, std::wstring_view text) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE zero{}, extent{};
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    return {zero.cx, metrics.tmHeight, extent.cx};
+}
+
+// Width and height of a push button in dialog units of the message font, as
+// Windows' own dialogs size theirs.
+struct dialog_units {
+    int x = 0;  // pixels per 4 horizontal units
+    int y = 0;  // pixels per 8 vertical units
+};
+
+dialog_units dialog_units_of(HDC dc, HFONT message) {
+    const HGDIOBJ old = SelectObject(dc, message);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE letters{};
+    constexpr wchar_t alphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, alphabet, 52, &letters);
+    SelectObject(dc, old);
+    return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Where the last line of a multi-line edit starts (no wrapping: lines are
+// the text's own).
+WPARAM last_line_start(HWND edit) {
+    const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    return static_cast<WPARAM>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0));
+}
+
+}  // namespace
+
+win32_window::win32_window() : logic_(*this) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));  // the program's icon, where it has one
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = class_name;
+    RegisterClassExW(&window_class);
+
+    log_background_ = CreateSolidBrush(gray85);
+    const std::wstring title = wide_from_utf8(window_texts::title);
+    CreateWindowExW(0, class_name, title.c_str(), window_style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!window_) return;
+    create_fields();
+    use_dpi(dpi_of(window_));
+
+    // 580 x 350 at 100%, scaled by the DPI, and never smaller than the fields need.
+    const SIZE minimum = minimum_client_size();
+    const SIZE client{std::max<LONG>(scaled(window_texts::initial_width, dpi_), minimum.cx),
+                      std::max<LONG>(scaled(window_texts::initial_height, dpi_), minimum.cy)};
+    const SIZE outer = window_size_for_client(client, window_style, 0, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    lay_out_fields();
+    DragAcceptFiles(window_, TRUE);
+}
+
+win32_window::~win32_window() {
+    if (window_) DestroyWindow(window_);
+    for (HFONT font : fonts_) DeleteObject(font);
+    DeleteObject(log_background_);
+}
+
+void win32_window::create_fields() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const field_spec& f : fields) {
+        const control_class c = class_of(f.kind);
+        const std::wstring text = with_crlf(wide_from_utf8(f.text));
+        CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | f.style, 0, 0, 0, 0,
+                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(f.id)), instance, nullptr);
+    }
+    // A log may grow past the edit controls' 32K characters.
+    SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(field(control_id::path), EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void win32_window::use_dpi(UINT dpi) {
+    dpi_ = dpi;
+    const auto old_fonts = fonts_;
+    fonts_ = fonts_for(dpi);
+
+    HDC dc = GetDC(window_);
+    const dialog_units units = dialog_units_of(dc, fonts_[message_font]);
+    const int edge_x = 2 * metric_for_dpi(SM_CXEDGE, dpi);
+    const int edge_y = 2 * metric_for_dpi(SM_CYEDGE, dpi);
+    grid_ = {};
+    grid_.stretch_column = stretch_column;
+    grid_.stretch_row = stretch_row;
+    grid_.margin_bottom = scaled(bottom_margin, dpi);
+    for (const field_spec& f : fields) {
+        HWND control = field(f.id);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[f.font]), FALSE);
+        const font_measure m = measure(dc, fonts_[f.font], with_crlf(wide_from_utf8(f.text)));
+        int margins = 0;
+        if (f.kind == field_kind::entry || f.kind == field_kind::text_area) {
+            SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+            const LRESULT both = SendMessageW(control, EM_GETMARGINS, 0, 0);
+            margins = LOWORD(both) + HIWORD(both);
+        }
+        grid_size size;
+        switch (f.kind) {
+            case field_kind::label:
+                size = {m.text_width, m.line_height};
+                break;
+            case field_kind::entry:
+                size = {f.chars * m.zero_width + margins + edge_x + scaled(2, dpi),
+                        m.line_height + edge_y + scaled(4, dpi)};
+                break;
+            case field_kind::text_area:
+                size = {f.chars * m.zero_width + margins + edge_x + metric_for_dpi(SM_CXVSCROLL, dpi) + scaled(2, dpi),
+                        f.lines * m.line_height + edge_y + metric_for_dpi(SM_CYHSCROLL, dpi) + scaled(4, dpi)};
+                break;
+            case field_kind::button:
+                size = {f.chars * m.zero_width + 2 * units.x,
+                        std::max(MulDiv(14, units.y, 8), m.line_height + scaled(8, dpi))};
+                break;
+            case field_kind::check:
+                size = {m.text_width + metric_for_dpi(SM_CXMENUCHECK, dpi) + scaled(6, dpi),
+                        std::max(m.line_height, metric_for_dpi(SM_CYMENUCHECK, dpi)) + scaled(2, dpi)};
+                break;
+        }
+        grid_.cells.push_back({f.row, f.column, f.span, size, scaled(f.pad_x, dpi), scaled(f.pad_y, dpi), f.stick});
+    }
+    ReleaseDC(window_, dc);
+    for (HFONT font : old_fonts) DeleteObject(font);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+
+SIZE win32_window::minimum_client_size() const {
+    const grid_size minimum = lay_out(grid_, {}).minimum;
+    return {minimum.width, minimum.height};
+}
+
+void win32_window::lay_out_fields() {
+    if (grid_.cells.empty()) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const grid_placement placed = lay_out(grid_, {client.right, client.bottom});
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(fields)));
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const grid_rect& r = placed.fields[i];
+        moves = DeferWindowPos(moves, field(fields[i].id), nullptr, r.x, r.y, r.width, r.height,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    EndDeferWindowPos(moves);
+}
+
+int win32_window::run(int show_command) {
+    if (!window_) return 1;
+    ShowWindow(window_, show_command);
+    UpdateWindow(window_);
+    focus_execute();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch(message);
+    return exit_code_;
+}
+
+void win32_window::dispatch(MSG& message) {
+    if (window_ && IsDialogMessageW(window_, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+LRESULT CALLBACK win32_window::window_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<win32_window*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<win32_window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, w, l);
+    return self->on_message(message, w, l);
+}
+
+LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_COMMAND:
+            on_command(LOWORD(w), HIWORD(w));
+            return 0;
+        case DM_GETDEFID:
+            return MAKELRESULT(control_id::execute, DC_HASDEFID);
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(l) == field(control_id::log)) {
+                const HDC dc = reinterpret_cast<HDC>(w);
+                SetBkColor(dc, gray85);
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(log_background_);
+            }
+            break;
+        case WM_SIZE:
+            lay_out_fields();
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (!grid_.cells.empty()) {
+                const SIZE outer = window_size_for_client(minimum_client_size(), window_style, 0, dpi_);
+                reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {outer.cx, outer.cy};
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            use_dpi(HIWORD(w));
+            const RECT* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            lay_out_fields();
+            return 0;
+        }
+        case WM_ACTIVATE:
+            // Keyboard focus back where it was when the window was left.
+            if (LOWORD(w) == WA_INACTIVE) {
+                HWND focused = GetFocus();
+                if (focused && IsChild(window_, focused)) focus_before_deactivation_ = focused;
+            } else if (focus_before_deactivation_ && IsWindow(focus_before_deactivation_)) {
+                SetFocus(focus_before_deactivation_);
+                return 0;
+            }
+            break;
+        case WM_DROPFILES: {
+            const HDROP drop = reinterpret_cast<HDROP>(w);
+            std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
+            DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+            DragFinish(drop);
+            logic_.path_dropped(utf8_from_wide(path));
+            return 0;
+        }
+        case WM_CLOSE:
+            if (logic_.may_close()) DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(exit_code_);
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, w, l);
+}
+
+void win32_window::on_command(int id, int code) {
+    switch (id) {
+        case control_id::execute:
+            if (code == BN_CLICKED) logic_.process();
+            break;
+        case control_id::choose:
+            if (code == BN_CLICKED) logic_.choose_pos();
+            break;
+        case control_id::exit:
+            if (code == BN_CLICKED) logic_.close_root();
+            break;
+        case control_id::path:
+            if (code == EN_SETFOCUS) logic_.path_focused();
+            break;
+        default:
+            break;  // IDCANCEL (Escape) among them: it closes dialogs, not this window
+    }
+}
+
+LRESULT CALLBACK win32_window::path_box_proc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self) {
+    return reinterpret_cast<win32_window*>(self)->on_path_box_message(box, message, w, l);
+}
+
+LRESULT win32_window::on_path_box_message(HWND box, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_PASTE: {
+            // Ctrl+V, Shift+Insert and the context menu all come here.
+            if ((GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) || !IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+                !OpenClipboard(box))
+                return 0;
+            std::string text;
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                    text = utf8_from_wide(chars);
+                    GlobalUnlock(data);
+                }
+            }
+            CloseClipboard();
+            const std::wstring cleaned = wide_from_utf8(logic_.pasted_path(text));
+            SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(cleaned.c_str()));
+            return 0;
+        }
+        case WM_LBUTTONDOWN: {
+            // A click that focuses the box puts the caret where it falls,
+            // after the box was focused: select once it is done.
+            const bool had_focus = GetFocus() == box;
+            const LRESULT result = DefSubclassProc(box, message, w, l);
+            if (!had_focus) {
+                select_path_on_release_ = true;
+                logic_.path_focused();
+            }
+            return result;
+        }
+        case WM_LBUTTONUP: {
+            const LRESULT result = DefSubclassProc(box, message, w, l);
+            if (select_path_on_release_) {
+                select_path_on_release_ = false;
+                logic_.path_focused();
+            }
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(box, path_box_proc, 1);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(box, message, w, l);
+}
+
+std::string win32_window::text_of(int id) const {
+    HWND control = field(id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)), L'\0');
+    if (!text.empty()) GetWindowTextW(control, text.data(), static_cast<int>(text.size() + 1));
+    return utf8_from_wide(text);
+}
+
+std::string win32_window::path_text() const { return text_of(control_id::path); }
+std::string win32_window::offset_text() const { return text_of(control_id::offset); }
+std::string win32_window::offset2_text() const { return text_of(control_id::offset2); }
+bool win32_window::duplicate_checked() const {
+    return SendMessageW(field(control_id::duplicate), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void win32_window::set_path_text(std::string_view text) {
+    HWND box = field(control_id::path);
+    SetWindowTextW(box, wide_from_utf8(text).c_str());
+    const int end = GetWindowTextLengthW(box);
+    SendMessageW(box, EM_SETSEL, end, end);
+    SendMessageW(box, EM_SCROLLCARET, 0, 0);
+}
+
+void win32_window::select_all_path() { SendMessageW(field(control_id::path), EM_SETSEL, 0, -1); }
+
+void win32_window::set_field_states(const field_states& states) {
+    EnableWindow(field(control_id::execute), states.execute);
+    EnableWindow(field(control_id::choose), states.choose);
+    EnableWindow(field(control_id::duplicate), states.duplicate);
+    SendMessageW(field(control_id::path), EM_SETREADONLY, !states.path_editable, 0);
+    SendMessageW(field(control_id::offset), EM_SETREADONLY, !states.offsets_editable, 0);
+    SendMessageW(field(control_id::offset2), EM_SETREADONLY, !states.offsets_editable, 0);
+    SendMessageW(field(control_id::log), EM_SETREADONLY, !states.log_editable, 0);
+}
+
+void win32_window::focus_execute() {
+    HWND execute = field(control_id::execute);
+    SetFocus(execute);
+    SendMessageW(execute, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+void win32_window::log_clear() { SetWindowTextW(field(control_id::log), L""); }
+
+void win32_window::log_append(std::string_view text) {
+    HWND log = field(control_id::log);
+    const int end = GetWindowTextLengthW(log);
+    SendMessageW(log, EM_SETSEL, end, end);
+    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with_crlf(wide_from_utf8(text)).c_str()));
+}
+
+void win32_window::log_replace_last_line(std::string_view text) {
+    HWND log = field(control_id::log);
+    SendMessageW(log, EM_SETSEL, last_line_start(log), GetWindowTextLengthW(log));
+    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with_crlf(wide_from_utf8(text)).c_str()));
+}
+
+void win32_window::log_show_end() {
+    // The caret at the start of the last line: the last line in view, read
+    // from its beginning.
+    HWND log = field(control_id::log);
+    const WPARAM start = last_line_start(log);
+    SendMessageW(log, EM_SETSEL, start, static_cast<LPARAM>(start));
+    SendMessageW(log, EM_SCROLLCARET, 0, 0);
+}
+
+std::string win32_window::choose_file() { return open_file_dialog(window_); }
+
+void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
+    message_box(window_, kind, title, text);
+}
+
+void win32_window::pump_events() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Asked to end during a run: like the close button, the run stops
+            // at its next step and the window closes after it.
+            exit_code_ = static_cast<int>(message.wParam);
+            logic_.may_close();
+            continue;
+        }
+        dispatch(message);
+    }
+}
+
+void win32_window::close_window() {
+    if (window_) DestroyWindow(window_);
+}
+
+}  // namespace rnxmark

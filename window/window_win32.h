@@ -1,0 +1,82 @@
+// The operator's window in Win32: draws the fields with the system's own
+// controls and forwards the operator's events to main_window, which does the
+// rest. Sizes come from the system's message font and the window's DPI, and
+// follow the window from monitor to monitor.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "grid_layout.h"
+#include "main_window.h"
+#include "window_view.h"
+
+namespace rnxmark {
+
+class win32_window : public window_view {
+public:
+    // Creates the window, hidden, at its first size.
+    win32_window();
+    ~win32_window() override;
+    win32_window(const win32_window&) = delete;
+    win32_window& operator=(const win32_window&) = delete;
+
+    main_window& logic() { return logic_; }
+    HWND handle() const { return window_; }
+
+    // Shows the window and runs its message loop until it is closed; the
+    // program's exit code.
+    int run(int show_command);
+
+    // window_view
+    std::string path_text() const override;
+    std::string offset_text() const override;
+    std::string offset2_text() const override;
+    bool duplicate_checked() const override;
+    void set_path_text(std::string_view text) override;
+    void select_all_path() override;
+    void set_field_states(const field_states& states) override;
+    void focus_execute() override;
+    void log_clear() override;
+    void log_append(std::string_view text) override;
+    void log_replace_last_line(std::string_view text) override;
+    void log_show_end() override;
+    std::string choose_file() override;
+    void show_box(box_kind kind, std::string_view title, std::string_view text) override;
+    void pump_events() override;
+    void close_window() override;
+
+    // The fonts the fields use, at one DPI.
+    enum font_kind { message_font, font_9, font_10, font_10_bold, font_12, fixed_font, font_count };
+
+private:
+    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK path_box_proc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self);
+    LRESULT on_message(UINT message, WPARAM w, LPARAM l);
+    LRESULT on_path_box_message(HWND box, UINT message, WPARAM w, LPARAM l);
+    void on_command(int id, int code);
+    // Routes one message through the dialog manager (Tab, Enter) or to its window.
+    void dispatch(MSG& message);
+
+    void create_fields();
+    void use_dpi(UINT dpi);   // fonts and layout for this DPI
+    void lay_out_fields();
+    SIZE minimum_client_size() const;
+    HWND field(int id) const { return GetDlgItem(window_, id); }
+    std::string text_of(int id) const;
+
+    main_window logic_;
+    HWND window_ = nullptr;
+    UINT dpi_ = 96;
+    std::array<HFONT, font_count> fonts_{};
+    grid grid_;  // the fields' cells at the current DPI
+    HBRUSH log_background_ = nullptr;
+    HWND focus_before_deactivation_ = nullptr;
+    bool select_path_on_release_ = false;
+    int exit_code_ = 0;
+};
+
+}  // namespace rnxmark
