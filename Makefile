@@ -60,7 +60,7 @@ screenshot: build
 	QT_QPA_PLATFORM=offscreen ./build/release/app/window_screenshot docs/window.png
 
 # The Win32 window as Windows draws it, under Wine on a virtual display.
-screenshot-windows: build-windows
+screenshot-windows: build build-windows
 	WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= tests/wine_window.sh screenshot "$$(command -v wine)" \
 	  build/windows/tests/window_driver_win32.exe build/windows/app/rnxmark-gui.exe build/windows/screenshot \
 	  docs/window-windows.png

@@ -13,7 +13,7 @@
 //       opens at 580 x 350 scaled, every field lies inside it and none
 //       overlaps another, and a larger window gives the path box and the
 //       log the extra width and the log the extra height.
-//   window_driver_win32 screenshot GUI PNG
+//   window_driver_win32 screenshot GUI BMP
 //       starts GUI and saves the window as it is drawn on screen.
 //
 // Every wait has a deadline, so that a window that hangs fails the run
@@ -36,7 +36,6 @@
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
 #include "platform.h"
-#include "png_file.h"
 #include "run_paths.h"
 #include "text_win32.h"
 #include "window_texts.h"
@@ -371,8 +370,23 @@ int check_layout(const std::wstring& program, UINT dpi) {
     return failed == 0 ? 0 : 1;
 }
 
+// Writes the 32-bit top-down DIB as a BMP file, Windows' own picture format;
+// the screenshot script turns it into a PNG on the Linux side.
+bool write_bmp(const std::filesystem::path& file, const BITMAPINFOHEADER& header, const void* bits) {
+    const DWORD pixels = static_cast<DWORD>(header.biWidth) * static_cast<DWORD>(-header.biHeight) * 4;
+    BITMAPFILEHEADER head{};
+    head.bfType = 0x4D42;  // "BM"
+    head.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    head.bfSize = head.bfOffBits + pixels;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&head), sizeof head);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(static_cast<const char*>(bits), pixels);
+    return static_cast<bool>(out);
+}
+
 // The window with its frame, as the screen shows it.
-int save_screenshot(const std::wstring& program, const std::filesystem::path& png) {
+int save_screenshot(const std::wstring& program, const std::filesystem::path& bmp) {
     gui_process gui;
     if (!start(gui, program)) return 1;
     std::this_thread::sleep_for(3s);  // the first paint of every field
@@ -388,14 +402,7 @@ int save_screenshot(const std::wstring& program, const std::filesystem::path& pn
     const HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     GdiFlush();
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
-    const auto* bgra = static_cast<const std::uint8_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-        rgb.push_back(bgra[4 * i + 2]);
-        rgb.push_back(bgra[4 * i + 1]);
-        rgb.push_back(bgra[4 * i]);
-    }
+    const bool written = write_bmp(bmp, info.bmiHeader, bits);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -403,11 +410,11 @@ int save_screenshot(const std::wstring& program, const std::filesystem::path& pn
     PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
     ended(gui, 30s);
     stop(gui);
-    if (!testing::write_png(png, width, height, rgb)) {
-        std::printf("cannot write %ls\n", png.c_str());
+    if (!written) {
+        std::printf("cannot write %ls\n", bmp.c_str());
         return 1;
     }
-    std::printf("%ls: %d x %d\n", png.c_str(), width, height);
+    std::printf("%ls: %d x %d\n", bmp.c_str(), width, height);
     return 0;
 }
 
@@ -420,6 +427,6 @@ int main() {
     if (count == 5 && a[1] == L"run") return drive_runs(a[2], a[3], a[4]);
     if (count == 4 && a[1] == L"layout") return check_layout(a[2], static_cast<UINT>(std::stoul(a[3])));
     if (count == 4 && a[1] == L"screenshot") return save_screenshot(a[2], a[3]);
-    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | layout GUI DPI | screenshot GUI PNG\n");
+    std::fprintf(stderr, "usage: window_driver_win32 run GUI INPUT REFERENCE | layout GUI DPI | screenshot GUI BMP\n");
     return 2;
 }

@@ -63,7 +63,9 @@ layout)
 screenshot)
     png=$last
     mkdir -p "$(dirname "$png")"
-    out="Z:$(readlink -f "$(dirname "$png")" | tr / '\\')\\$(basename "$png")"
+    bmp="$work/window.bmp"
+    rm -f "$bmp"
+    out=$(windows_path "$work")'\window.bmp'
     # The title bar's buttons are glyphs of Wine's Marlett font, which Wine
     # does not find by itself in Debian's fonts-wine. (Its Tahoma is left
     # out: it draws no bold at 10 points, and Execute is bold.)
@@ -77,6 +79,8 @@ screenshot)
         "${WINESERVER:-wineserver}" -k && "${WINESERVER:-wineserver}" -w &&
         "$wine" explorer /desktop=rnxmark,640x420 "$driver" screenshot "$gui" "$out"' \
         sh "$wine" "$driver" "$(windows_path "$gui")" "$out"
+    # Windows' own picture format, made a PNG by the Linux build's Qt.
+    QT_QPA_PLATFORM=offscreen "${LINUX_SCREENSHOT:-$here/build/release/app/window_screenshot}" --from "$bmp" "$png"
     [ -s "$png" ]
     ;;
 *)
