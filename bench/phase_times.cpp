@@ -17,15 +17,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-struct quiet_log : rnxmark::run_log {
-    void clear() override {}
-    void append(std::string_view) override {}
-    void replace_last_line(std::string_view) override {}
-    void show_end() override {}
-    bool refresh() override { return true; }
-    void show_warning(std::string_view) override {}
-};
-
 template <typename F>
 double seconds_of(F&& f) {
     const auto start = clock_type::now();
@@ -63,7 +54,7 @@ int main(int argc, char** argv) {
         const auto marks = rnxmark::order_time_marks(plan.events_off);
         double second[2] = {};
         for (const auto way : {rnxmark::byte_moving::copy, rnxmark::byte_moving::rewrite}) {
-            quiet_log log;
+            rnxmark::silent_log log;
             second[way == rnxmark::byte_moving::rewrite] = seconds_of([&] {
                 rnxmark::output_file out(copy, 0644);
                 rnxmark::merge_time_marks(input, plan, marks, {"note"}, way, out, log, nullptr);

@@ -59,6 +59,10 @@ struct copy_result {
     bool reading = false;  // the error came from the source
 };
 copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to);
+// The same through a buffer of `block` bytes of ours, where the kernel has
+// no copy of its own.
+copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
+                                std::size_t block);
 // Puts the file's data on the disk.
 error_code sync_file(native_file file);
 error_code close_file(native_file file);

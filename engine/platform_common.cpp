@@ -1,5 +1,8 @@
 // What every platform shares: the UTF-8 check and path conversions.
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform.h"
 
@@ -65,6 +68,21 @@ std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
         --pending_;
     }
     return size;
+}
+
+copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
+                                std::size_t block_size) {
+    std::vector<char> block(block_size);
+    while (length > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
+        std::size_t got = 0;
+        if (const error_code e = read_at(from, offset, block.data(), want, got)) return {e, true};
+        if (got == 0) return {ENODATA, true};
+        if (const error_code e = write_all(to, block.data(), got)) return {e, false};
+        offset += got;
+        length -= got;
+    }
+    return {};
 }
 
 std::filesystem::path path_from_utf8(std::string_view text) {

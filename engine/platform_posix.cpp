@@ -111,19 +111,7 @@ copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t len
     std::uint64_t copied = 0;
     const copy_result kernel = kernel_copy(fd_of(from), offset, length, fd_of(to), copied);
     if (kernel.error != unsupported) return kernel;
-    offset += copied;
-    length -= copied;
-    std::vector<char> block(std::size_t{1} << 20);
-    while (length > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
-        std::size_t got = 0;
-        if (const error_code e = read_at(from, offset, block.data(), want, got)) return {e, true};
-        if (got == 0) return {ENODATA, true};
-        if (const error_code e = write_all(to, block.data(), got)) return {e, false};
-        offset += got;
-        length -= got;
-    }
-    return {};
+    return copy_through_buffer(from, offset + copied, length - copied, to, std::size_t{1} << 20);
 }
 
 error_code sync_file(native_file file) {

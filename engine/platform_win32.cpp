@@ -176,17 +176,7 @@ error_code write_all(native_file file, const char* data, std::size_t size) {
 copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to) {
     // No kernel copy between two open handles here: large blocks through
     // one buffer keep the calls few.
-    std::vector<char> block(std::size_t{4} << 20);
-    while (length > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
-        std::size_t got = 0;
-        if (const error_code e = read_at(from, offset, block.data(), want, got)) return {e, true};
-        if (got == 0) return {ENODATA, true};
-        if (const error_code e = write_all(to, block.data(), got)) return {e, false};
-        offset += got;
-        length -= got;
-    }
-    return {};
+    return copy_through_buffer(from, offset, length, to, std::size_t{4} << 20);
 }
 
 error_code sync_file(native_file file) { return FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }

@@ -28,4 +28,15 @@ public:
     }
 };
 
+// A log that shows nothing, for callers that only want the files.
+class silent_log : public run_log {
+public:
+    void clear() override {}
+    void append(std::string_view) override {}
+    void replace_last_line(std::string_view) override {}
+    void show_end() override {}
+    bool refresh() override { return true; }
+    void show_warning(std::string_view) override {}
+};
+
 }  // namespace rnxmark

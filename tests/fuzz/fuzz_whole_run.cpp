@@ -21,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct quiet_log : rnxmark::run_log {
-    void clear() override {}
-    void append(std::string_view) override {}
-    void replace_last_line(std::string_view) override {}
-    void show_end() override {}
-    bool refresh() override { return true; }
-    void show_warning(std::string_view) override {}
-};
-
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -47,7 +38,7 @@ std::string one_run(const fs::path& dir, const std::string& input, rnxmark::run_
     const fs::path file = dir / "site.obs";
     std::ofstream(file, std::ios::binary) << input;
     s.log_file = file.string();
-    quiet_log log;
+    rnxmark::silent_log log;
     std::string result = "none";
     try {
         if (rnxmark::run(s, log, {copy}) == rnxmark::run_outcome::written) {
