@@ -310,14 +310,20 @@ bool has_temporary(const temp_folder& dir) {
     return false;
 }
 
-// A file of 40 MB, made once: large enough that a run spends a while on each
-// file it writes.
+// A file made once, large enough that a run spends a while on each file it
+// writes: an instrumented build is slow enough with less.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t large_size = 40'000'000;
+#else
+constexpr std::size_t large_size = 150'000'000;
+#endif
+
 const fs::path& large_file() {
     static const temp_folder folder;
     static const fs::path file = [] {
         const fs::path f = folder / "large.obs";
         std::string input = sizeable_file();
-        while (input.size() < 40'000'000) input += input.substr(9);
+        while (input.size() < large_size) input += input.substr(9);
         write_file(f, input);
         return f;
     }();
@@ -329,7 +335,7 @@ TEST_P(stop_signal_test, cleans_up_and_says_so) {
     // The signal must land while the file is being written; a round in which
     // the run got past that point before it could be held says nothing, and
     // is tried again.
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 10; ++round) {
         temp_folder dir;
         temp_folder logs;
         fs::copy_file(large_file(), dir / "site.obs");
