@@ -18,19 +18,19 @@ std::size_t chunk_reader::read_more() {
     stop_.check();
     if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
     const std::size_t n = input_.read_at(offset_, buffer_.data() + tail_end_, block_size_);
-    const std::string encoding(platform::encoding_name());
+    // The byte where the character that broke started.
+    const auto bad_encoding_at = [&](std::uint64_t at) {
+        fail("invalid " + std::string(platform::encoding_name()) + " at byte " +
+             std::to_string(at - encoding_.unfinished_bytes()));
+    };
     if (n == 0) {
         eof_ = true;
-        if (check_encoding_ && !encoding_.finish())
-            fail("invalid " + encoding + " at byte " +
-                 std::to_string(offset_ - encoding_.unfinished_bytes()));
+        if (check_encoding_ && !encoding_.finish()) bad_encoding_at(offset_);
         return 0;
     }
     if (check_encoding_) {
         const std::size_t good = encoding_.feed(buffer_.data() + tail_end_, n);
-        if (good < n)
-            fail("invalid " + encoding + " at byte " +
-                 std::to_string(offset_ + good - encoding_.unfinished_bytes()));
+        if (good < n) bad_encoding_at(offset_ + good);
     }
     offset_ += n;
     tail_end_ += n;

@@ -10,8 +10,8 @@ namespace rnxmark {
 namespace {
 
 // A kept line before which a mark may go.
-bool is_anchor_line(std::string_view text) {
-    return classify_line(text) == line_kind::other && may_be_anchor(text);
+bool is_anchor_line(std::string_view text, line_kind kind) {
+    return kind == line_kind::other && may_be_anchor(text, kind);
 }
 
 // Passes 1 and 2 for one valid mark, and its place. After a failure of a
@@ -31,15 +31,16 @@ public:
         }
         plan_.events += events_.size();
         if (plan_.pass2_failure) return;
-        for (const std::string& e : events_) {
-            try {
-                std::string shifted = shift_mark_line(e, s_.offset);
-                placement.mark(read_full_time(shifted));
-                plan_.events_off.push_back(std::move(shifted));
-            } catch (const epoch_time_error& error) {
-                plan_.pass2_failure = line_failure{at, error.what()};
-                return;
-            }
+        std::vector<std::string> shifted;
+        try {
+            shifted = shift_time_marks(events_, s_.offset);
+        } catch (const epoch_time_error& error) {
+            plan_.pass2_failure = line_failure{at, error.what()};
+            return;
+        }
+        for (std::string& e : shifted) {
+            placement.mark(read_full_time(e));
+            plan_.events_off.push_back(std::move(e));
         }
     }
 
@@ -71,7 +72,7 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
             plan.findings.line_seen(at, text, kind);
             switch (kind) {
                 case line_kind::other:
-                    if (may_be_anchor(text)) {
+                    if (is_anchor_line(text, kind)) {
                         try {
                             const full_time t = read_full_time(text);
                             marks.placement.epoch(at, t);
@@ -122,7 +123,7 @@ void place_far_marks(const input_file& input, output_plan& plan, stop_request st
     std::string_view chunk;
     while (reader.next(chunk)) {
         scan_chunk(chunk, heads, [](std::string_view) {}, [&](const found_line& found) {
-            if (!is_anchor_line(found.line.text)) return;
+            if (!is_anchor_line(found.line.text, classify_line(found.line.text))) return;
             try {
                 placement.epoch(reader.chunk_offset() + found.at, read_full_time(found.line.text));
             } catch (const epoch_time_error&) {

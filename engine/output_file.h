@@ -15,7 +15,7 @@
 
 namespace rnxmark {
 
-class output_file : public line_sink {
+class output_file {
 public:
     // Creates the temporary file with the given permission bits (less the
     // umask, as cp does); a run_error names the file on failure.
@@ -28,9 +28,9 @@ public:
     // Writes a line and the platform's line end when has_end is set. A line
     // written without its end gets one before anything else is written, so
     // two lines are never glued together.
-    void write_line(std::string_view text, bool has_end) override;
+    void write_line(std::string_view text, bool has_end);
     // Whole lines as they stand; line ends become the platform's own.
-    void write_bytes(std::string_view lines) override;
+    void write_bytes(std::string_view lines);
 
     // Whole lines as they stand, their ends already the platform's own.
     void write_as_they_stand(std::string_view lines);

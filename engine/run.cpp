@@ -8,7 +8,6 @@
 #include "input_file.h"
 #include "input_kind.h"
 #include "line_scan.h"
-#include "mark_placement.h"
 #include "output_file.h"
 #include "platform.h"
 #include "run_paths.h"
@@ -92,8 +91,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
                "\n");
     if (plan.pass2_failure) cannot_shift(input, *plan.pass2_failure);
 
-    if (std::find(plan.places.begin(), plan.places.end(), mark_placement::unplaced) != plan.places.end())
-        place_far_marks(input, plan, options.stop);
+    place_far_marks(input, plan, options.stop);
     const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
 
     if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");

@@ -66,9 +66,11 @@ std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off) {
     return marks;
 }
 
-bool may_be_anchor(std::string_view text) {
-    return text.starts_with("> 2") && classify_line(text) != line_kind::valid_mark;
+bool may_be_anchor(std::string_view text, line_kind kind) {
+    return kind != line_kind::valid_mark && text.starts_with("> 2");
 }
+
+bool may_be_anchor(std::string_view text) { return may_be_anchor(text, classify_line(text)); }
 
 std::string progress_text(std::size_t y, std::size_t n) {
     // Divide first, as the percentage is defined: 109 of 200 is

@@ -68,19 +68,13 @@ struct timed_mark {
 std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off);
 
 // An epoch line of a year 2000-2999 that is no valid mark is where a mark
-// can go: before the first such line that is later than the mark.
+// can go: before the first such line that is later than the mark. The
+// second form is for a line whose kind classify_line has given already.
 bool may_be_anchor(std::string_view text);
+bool may_be_anchor(std::string_view text, line_kind kind);
 
 // "moving events: p%" for the y-th of n marks, halves rounded to even.
 std::string progress_text(std::size_t y, std::size_t n);
-
-// Where pass 3 writes: whole lines, and runs of lines as they stand.
-class line_sink {
-public:
-    virtual ~line_sink() = default;
-    virtual void write_line(std::string_view text, bool has_end) = 0;
-    virtual void write_bytes(std::string_view lines) = 0;
-};
 
 // Pass 3's report to the operator: 0% first, then before each mark is put
 // in, its share; a refresh that asks to stop throws run_stopped.

@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         disk_full_case{"backup", 0.5, "site_backup.obs", "site_backup.obs", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Runs and returns the error's text, or "" when there was none.
+std::string failure_of(const run_settings& settings, run_log& log) {
+    try {
+        run(settings, log);
+    } catch (const run_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
 // Changes the input at a point of the run: the change is seen, and the run
 // fails with no output, whichever the point.
 struct change_case {
@@ -162,13 +172,8 @@ TEST_P(input_change_test, fails_and_writes_no_output) {
         log.at = at;
         log.then = [&] { GetParam().change(file); };
 
-        std::string reason;
-        try {
-            run({file.string(), 100, false, 250}, log);
-        } catch (const run_error& e) {
-            reason = e.what();
-        }
-        EXPECT_EQ(reason, "cannot read " + quoted(file) + ": the file changed during the run");
+        EXPECT_EQ(failure_of({file.string(), 100, false, 250}, log),
+                  "cannot read " + quoted(file) + ": the file changed during the run");
         for (const std::string& name : dir.names())
             EXPECT_TRUE(name == "site.obs" || name == "site_backup.obs") << name;
     }
@@ -216,13 +221,8 @@ TEST(input_replaced, is_seen_and_fails) {
             else
                 fs::rename(dir / "other", file);
         };
-        std::string reason;
-        try {
-            run({file.string(), 0, false, 250}, log);
-        } catch (const run_error& e) {
-            reason = e.what();
-        }
-        EXPECT_EQ(reason, "cannot read " + quoted(file) + ": the file changed during the run");
+        EXPECT_EQ(failure_of({file.string(), 0, false, 250}, log),
+                  "cannot read " + quoted(file) + ": the file changed during the run");
         EXPECT_FALSE(fs::exists(dir / "site_0ms_offset.obs"));
     }
 }
@@ -280,13 +280,8 @@ TEST(not_a_regular_file, is_refused_before_the_backup) {
     fs::create_directory(dir / "folder.obs");
     for (const char* name : {"fifo.obs", "zero.obs", "folder.obs"}) {
         recording_log log;
-        std::string reason;
-        try {
-            run({(dir / name).string(), 0, false, 250}, log);
-        } catch (const run_error& e) {
-            reason = e.what();
-        }
-        EXPECT_EQ(reason, "cannot read " + quoted(dir / name) + ": not a regular file");
+        EXPECT_EQ(failure_of({(dir / name).string(), 0, false, 250}, log),
+                  "cannot read " + quoted(dir / name) + ": not a regular file");
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.obs", "folder.obs", "zero.obs"}));
 }

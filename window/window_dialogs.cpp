@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStorageInfo>
 #include <QStringList>
 
 #include "run_paths.h"
@@ -11,14 +10,8 @@
 namespace rnxmark {
 namespace {
 
-// The root of the drive we run from: "/" here, "C:/" and the like on Windows.
-QString drive_root() {
-#ifdef Q_OS_WIN
-    return QStorageInfo(QDir::currentPath()).rootPath();
-#else
-    return QStringLiteral("/");
-#endif
-}
+// The root of the file system: "/" here (Qt's own answer per platform).
+QString drive_root() { return QDir::rootPath(); }
 
 // "obs files (*.obs);;...;;all files (*.*)", as Qt takes the filters.
 QString filter_text() {
