@@ -1,8 +1,8 @@
 // phase_times FILE: how long each phase of a run takes on FILE, each on its
-// own, as the run does them: the backup, the first read, the first read
-// beside the backup on a second thread, and the second read both ways
-// (copying the lines as they stand, and rewriting them line by line). The
-// copies go beside FILE and are removed.
+// own, as the run does them: the backup, the first read, and the second read
+// both ways (copying the lines as they stand, and rewriting them line by
+// line); then both reads (copying) with the backup beside them on a second
+// thread, as a run has them. The copies go beside FILE and are removed.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,29 +45,34 @@ int main(int argc, char** argv) {
         fs::remove(copy);
         rnxmark::output_plan plan;
         const double first = seconds_of([&] { plan = rnxmark::read_first(input, s, nullptr); });
-        const double both = seconds_of([&] {
+        const auto marks = rnxmark::order_time_marks(plan.events_off);
+        const auto second_read = [&](rnxmark::byte_moving way, const fs::path& to) {
+            rnxmark::silent_log log;
+            rnxmark::output_file out(to, 0644);
+            rnxmark::merge_time_marks(input, plan, marks, {"note"}, way, out, log, nullptr);
+            out.commit();
+        };
+        double second[2] = {};
+        for (const auto way : {rnxmark::byte_moving::copy, rnxmark::byte_moving::rewrite}) {
+            second[way == rnxmark::byte_moving::rewrite] = seconds_of([&] { second_read(way, copy); });
+            fs::remove(copy);
+        }
+        const fs::path output = file.parent_path() / "phase_times.output";
+        const double together = seconds_of([&] {
             std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, copy); });
             plan = rnxmark::read_first(input, s, nullptr);
+            second_read(rnxmark::byte_moving::copy, output);
             backup_thread.join();
         });
         fs::remove(copy);
-        const auto marks = rnxmark::order_time_marks(plan.events_off);
-        double second[2] = {};
-        for (const auto way : {rnxmark::byte_moving::copy, rnxmark::byte_moving::rewrite}) {
-            rnxmark::silent_log log;
-            second[way == rnxmark::byte_moving::rewrite] = seconds_of([&] {
-                rnxmark::output_file out(copy, 0644);
-                rnxmark::merge_time_marks(input, plan, marks, {"note"}, way, out, log, nullptr);
-                out.commit();
-            });
-            fs::remove(copy);
-        }
-        std::printf("backup %.3f s, first read %.3f s, both on two threads %.3f s, "
-                    "second read copying %.3f s, rewriting %.3f s (%zu marks)\n",
-                    backup, first, both, second[0], second[1], marks.size());
+        fs::remove(output);
+        std::printf("backup %.3f s, first read %.3f s, second read copying %.3f s, rewriting %.3f s; "
+                    "both reads beside the backup %.3f s (%zu marks)\n",
+                    backup, first, second[0], second[1], together, marks.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "phase_times: %s\n", e.what());
         fs::remove(copy);
+        fs::remove(file.parent_path() / "phase_times.output");
         return 1;
     }
     return 0;

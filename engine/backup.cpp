@@ -27,6 +27,10 @@ background_backup::~background_backup() {
 }
 
 void background_backup::finish() {
+    if (!thread_.joinable()) {  // finished before: the same outcome again
+        if (error_) std::rethrow_exception(error_);
+        return;
+    }
     // Not joined at once, so that a stop asked for meanwhile (by a signal,
     // which can't wake us) still reaches the copy.
     {
@@ -42,7 +46,7 @@ void background_backup::finish() {
 
 void background_backup::cancel() {
     cancelled_.store(true);
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace rnxmark

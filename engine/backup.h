@@ -1,6 +1,6 @@
-// The backup, written on a thread of its own while the first read scans the
-// same bytes: both are bound by copying memory, and a machine has two cores
-// or more. The run waits for it before it writes the output; a failure of
+// The backup, written on a thread of its own while the two reads run: all
+// three are bound by copying memory, and a machine has two cores or more.
+// The run waits for it before its output takes its name; a failure of
 // either ends the run as before, with nothing partial left.
 #pragma once
 
@@ -27,7 +27,8 @@ public:
     const stop_flag& failed() const { return failed_; }
 
     // Waits until the backup is in place; throws its failure, or run_stopped
-    // when the caller's flag asks to stop meanwhile.
+    // when the caller's flag asks to stop meanwhile. A second call gives
+    // the same outcome.
     void finish();
     // Stops it soon, leaving no partial file, and waits.
     void cancel();

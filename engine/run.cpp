@@ -37,6 +37,54 @@ std::vector<std::string> header_notes(const run_settings& s, int lines) {
                     line_at(input, failure.at) + ": " + failure.what);
 }
 
+// Everything after the backup has started: it copies the file on a thread of
+// its own while both reads run, and is waited for before anything depends on
+// it being whole (a return, or the output taking its name).
+run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_options& options,
+                              const input_file& input, const platform::file_identity& before,
+                              const std::filesystem::path& output, background_backup& backup) {
+    const stop_request stop(options.stop, &backup.failed());
+    log.append("loading RINEX file, please be patient\n");
+    if (!log.refresh()) throw run_stopped();
+    output_plan plan = read_first(input, s, stop);
+    input.check_unchanged(before);
+    if (plan.pass1_failure) cannot_shift(input, *plan.pass1_failure);
+    const std::vector<std::string> notes = header_notes(s, plan.head_lines);
+
+    if (plan.events == 0) {
+        backup.finish();
+        log.show_warning("no valid events found in observation file");
+        log.clear();
+        return run_outcome::no_events;
+    }
+    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
+               "\n");
+    if (plan.pass2_failure) cannot_shift(input, *plan.pass2_failure);
+
+    place_far_marks(input, plan, stop);
+    const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
+
+    if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
+    if (s.duplicate)
+        log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
+
+    output_file out(output, input.permissions(), stop);
+    const byte_moving way = way_for(plan, options.copy_through_kernel);
+    if (options.copied) *options.copied = way == byte_moving::copy;
+    merge_time_marks(input, plan, marks, notes, way, out, log, stop);
+
+    backup.finish();
+    input.check_unchanged(before);
+    log.append("\nwriting output file\n");
+    out.commit();
+    const auto line_number = [&](std::uint64_t at) { return line_number_at(input, at); };
+    for (const std::string& line : plan.findings.lines(marks, s.offset, s.duplicate, s.offset2, line_number))
+        log.report(line);
+    log.append("processing finished\n");
+    log.show_end();
+    return run_outcome::written;
+}
+
 }  // namespace
 
 std::string log_file_from_text(std::string_view text) {
@@ -63,55 +111,20 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     source_date_epoch();
     const platform::file_identity before = input.identity();
-    output_plan plan;
-    {
-        background_backup backup(input, backup_path(path), options.stop);
-        log.append("loading RINEX file, please be patient\n");
-        if (!log.refresh()) throw run_stopped();  // the backup stops and cleans up too
-        try {
-            plan = read_first(input, s, stop_request(options.stop, &backup.failed()));
-        } catch (const run_error&) {
-            // The backup comes first: its failure is the one to tell, and a
-            // read that fails still leaves a whole backup.
-            backup.finish();
-            throw;
-        }
+    background_backup backup(input, backup_path(path), options.stop);
+    try {
+        return run_beside_backup(s, log, options, input, before, output, backup);
+    } catch (const run_stopped&) {
+        // A stop asked by the backup's failure tells that failure; any other
+        // stop cancels the backup as the destructor leaves.
+        if (backup.failed().load()) backup.finish();
+        throw;
+    } catch (const run_error&) {
+        // The backup comes first: its failure is the one to tell, and a run
+        // that fails still leaves a whole backup.
         backup.finish();
+        throw;
     }
-    input.check_unchanged(before);
-    if (plan.pass1_failure) cannot_shift(input, *plan.pass1_failure);
-    const std::vector<std::string> notes = header_notes(s, plan.head_lines);
-
-    if (plan.events == 0) {
-        log.show_warning("no valid events found in observation file");
-        log.clear();
-        return run_outcome::no_events;
-    }
-    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
-               "\n");
-    if (plan.pass2_failure) cannot_shift(input, *plan.pass2_failure);
-
-    place_far_marks(input, plan, options.stop);
-    const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
-
-    if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
-    if (s.duplicate)
-        log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
-
-    output_file out(output, input.permissions(), options.stop);
-    const byte_moving way = way_for(plan, options.copy_through_kernel);
-    if (options.copied) *options.copied = way == byte_moving::copy;
-    merge_time_marks(input, plan, marks, notes, way, out, log, options.stop);
-    input.check_unchanged(before);
-
-    log.append("\nwriting output file\n");
-    out.commit();
-    const auto line_number = [&](std::uint64_t at) { return line_number_at(input, at); };
-    for (const std::string& line : plan.findings.lines(marks, s.offset, s.duplicate, s.offset2, line_number))
-        log.report(line);
-    log.append("processing finished\n");
-    log.show_end();
-    return run_outcome::written;
 }
 
 }  // namespace rnxmark
