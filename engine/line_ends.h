@@ -7,6 +7,17 @@
 
 namespace rnxmark {
 
+struct line_end_counts {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t cr_lf = 0;  // a CR right before an LF (counted in both as well)
+
+    bool operator==(const line_end_counts&) const = default;
+};
+
+// The CRs, LFs and CR LF pairs of a text, in one pass over it.
+line_end_counts count_line_ends(std::string_view text);
+
 class native_line_ends {
 public:
     // Fed the file's chunks in order; no chunk splits a CR LF.
@@ -14,9 +25,7 @@ public:
     bool all_native() const;
 
 private:
-    std::uint64_t cr_ = 0;
-    std::uint64_t lf_ = 0;
-    std::uint64_t cr_lf_ = 0;
+    line_end_counts seen_;
 };
 
 }  // namespace rnxmark

@@ -131,11 +131,12 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
                              bool ends_open) {
     if (length == 0) return;
     if (missing_end_) put(platform::native_line_end());
+    // Empty now, the write buffer carries a copy the kernel can't make.
     flush_buffer();
     while (length > 0) {
         stop_.check();
         const std::uint64_t piece = std::min(length, copy_piece);
-        const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file_);
+        const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file_, buffer_);
         if (result.error == ENODATA) from.changed();
         if (result.error != 0 && result.reading) throw cannot_read(from.path(), platform::error_text(result.error));
         if (result.error != 0) fail(result.error);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,16 +54,17 @@ error_code create_new_file(const std::filesystem::path& path, std::uint32_t perm
                            native_file& file);
 error_code write_all(native_file file, const char* data, std::size_t size);
 // Copies `length` bytes of `from` at `offset` to the end of `to`, through the
-// kernel where it can. A source shorter than that is ENODATA.
+// kernel where it can, else through `spare`, the caller's memory. A source
+// shorter than that is ENODATA.
 struct copy_result {
     error_code error = 0;
     bool reading = false;  // the error came from the source
 };
-copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to);
-// The same through a buffer of `block` bytes of ours, where the kernel has
-// no copy of its own.
+copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
+                       std::span<char> spare);
+// The same through `block`, where the kernel has no copy of its own.
 copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
-                                std::size_t block);
+                                std::span<char> block);
 // Puts the file's data on the disk.
 error_code sync_file(native_file file);
 error_code close_file(native_file file);
@@ -94,6 +96,11 @@ private:
     unsigned char lead_ = 0;    // its first byte
     bool utf8_ = true;          // false: the ANSI code page (Windows)
 };
+
+// The length of the plain ASCII run at the start of [data, data+size),
+// taken eight bytes at a time (so it may stop up to seven bytes short of a
+// non-ASCII byte). ASCII is itself in UTF-8 and in every ANSI code page.
+std::size_t ascii_run(const char* data, std::size_t size);
 
 // The name of that encoding, for messages.
 std::string_view encoding_name();

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform.h"
 
@@ -43,14 +42,20 @@ bool is_ascii_block(const char* p) {
 
 }  // namespace
 
+std::size_t ascii_run(const char* data, std::size_t size) {
+    // Sixty-four, then eight bytes at a time.
+    std::size_t i = 0;
+    while (i + 64 <= size && is_ascii_block(data + i)) i += 64;
+    while (i + 8 <= size && is_ascii_word(data + i)) i += 8;
+    return i;
+}
+
 std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     std::size_t i = 0;
     while (i < size) {
         if (pending_ == 0) {
-            // Plain ASCII goes sixty-four, then eight bytes at a time.
-            while (i + 64 <= size && is_ascii_block(data + i)) i += 64;
-            while (i + 8 <= size && is_ascii_word(data + i)) i += 8;
+            i += ascii_run(data + i, size - i);
             if (i == size) break;
             const unsigned char b = p[i++];
             if (b < 0x80) continue;
@@ -71,8 +76,7 @@ std::size_t encoding_check::feed_utf8(const char* data, std::size_t size) {
 }
 
 copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
-                                std::size_t block_size) {
-    std::vector<char> block(block_size);
+                                std::span<char> block) {
     while (length > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, block.size()));
         std::size_t got = 0;

@@ -107,11 +107,12 @@ error_code write_all(native_file file, const char* data, std::size_t size) {
     return 0;
 }
 
-copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to) {
+copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
+                       std::span<char> spare) {
     std::uint64_t copied = 0;
     const copy_result kernel = kernel_copy(fd_of(from), offset, length, fd_of(to), copied);
     if (kernel.error != unsupported) return kernel;
-    return copy_through_buffer(from, offset + copied, length - copied, to, std::size_t{1} << 20);
+    return copy_through_buffer(from, offset + copied, length - copied, to, spare);
 }
 
 error_code sync_file(native_file file) {

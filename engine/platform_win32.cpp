@@ -70,6 +70,10 @@ std::size_t encoding_check::feed(const char* data, std::size_t size) {
     static const auto classes = code_page_classes(cp);
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) {
+        if (pending_ == 0) {
+            i += ascii_run(data + i, size - i);
+            if (i == size) break;
+        }
         if (pending_ > 0) {
             const char pair[2] = {static_cast<char>(lead_), static_cast<char>(p[i])};
             wchar_t w[2];
@@ -173,10 +177,10 @@ error_code write_all(native_file file, const char* data, std::size_t size) {
     return 0;
 }
 
-copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to) {
-    // No kernel copy between two open handles here: large blocks through
-    // one buffer keep the calls few.
-    return copy_through_buffer(from, offset, length, to, std::size_t{4} << 20);
+copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
+                       std::span<char> spare) {
+    // No kernel copy between two open handles here.
+    return copy_through_buffer(from, offset, length, to, spare);
 }
 
 error_code sync_file(native_file file) { return FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
