@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "byte_buffer.h"
 #include "input_file.h"
 #include "platform.h"
 
@@ -42,7 +42,7 @@ private:
     const input_file& input_;
     stop_request stop_;
     std::size_t block_size_;
-    std::vector<char> buffer_;
+    byte_buffer buffer_;
     std::size_t tail_begin_ = 0;  // bytes after the last chunk, kept for the next
     std::size_t tail_end_ = 0;
     std::uint64_t offset_ = 0;    // file bytes read so far

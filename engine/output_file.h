@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <string_view>
-#include <vector>
 
+#include "byte_buffer.h"
 #include "input_file.h"
 #include "platform.h"
 #include "run_error.h"
@@ -52,7 +52,7 @@ private:
     std::filesystem::path temporary_;
     stop_request stop_;
     platform::native_file file_ = platform::no_file;
-    std::vector<char> buffer_;
+    byte_buffer buffer_;
     std::size_t used_ = 0;
     bool missing_end_ = false;
     bool committed_ = false;
