@@ -8,6 +8,7 @@
 #include "recording_log.h"
 #include "run_error.h"
 #include "run.h"
+#include "stopped_run.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -182,12 +183,12 @@ TEST(run_failure, a_stop_asked_for_during_the_merge_leaves_no_output) {
     recording_log log;
     log.on_refresh = [](int n) { return n < 3; };  // the start, the first mark, then stop
     EXPECT_EQ(failure_of(dir / "site.obs", {}, log), "stopped before the end");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_TRUE(left_input_and_whole_backup_or_none(dir, "site.obs", good));
     EXPECT_EQ(log.lines().back(), "moving events: 100%");
 }
 
-// The backup is written while the file is read: a stop at the start leaves
-// it whole if it was done, or else the older one, never a part of it.
+// The backup is written while the file is read: a stop leaves it whole if
+// it was done, or else the older one, never a part of it.
 TEST(run_failure, a_stop_at_the_start_leaves_a_whole_backup_or_the_older_one) {
     temp_folder dir;
     write_file(dir / "site.obs", good);

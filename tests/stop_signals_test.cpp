@@ -15,6 +15,7 @@
 #include "marks_file.h"
 #include "qt_window.h"
 #include "stop_signals.h"
+#include "stopped_run.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -44,7 +45,7 @@ TEST(stop_signals, sigterm_during_a_run_stops_it_and_closes_the_window) {
     signal_once.start(0);
     window.logic().process();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_TRUE(left_input_and_whole_backup_or_none(dir, "site.obs", marks_file(500)));
 }
 
 // Whether the process has a handler for the signal yet (Linux's /proc).

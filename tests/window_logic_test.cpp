@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "marks_file.h"
 #include "path_text.h"
+#include "stopped_run.h"
 #include "temp_folder.h"
 #include "window_settings.h"
 #include "window_texts.h"
@@ -255,8 +256,7 @@ TEST(main_window, exit_or_the_frame_during_a_run_stops_it_and_then_closes) {
         EXPECT_TRUE(asked);
         EXPECT_EQ(f.view.closes, 1);
         EXPECT_TRUE(f.view.boxes.empty());
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
-        EXPECT_EQ(read_file(dir / "site.obs"), marks_file(50));
+        EXPECT_TRUE(left_input_and_whole_backup_or_none(dir, "site.obs", marks_file(50)));
     }
     window_fixture idle;
     EXPECT_TRUE(idle.window.may_close());

@@ -20,6 +20,7 @@
 #include "marks_file.h"
 #include "qt_window.h"
 #include "run_error.h"
+#include "stopped_run.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -199,8 +200,7 @@ TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
     f.execute();
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_TRUE(f.boxes.empty());
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
-    EXPECT_EQ(read_file(dir / "site.obs"), marks_file(50));
+    EXPECT_TRUE(left_input_and_whole_backup_or_none(dir, "site.obs", marks_file(50)));
 }
 
 }  // namespace
