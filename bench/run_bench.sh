@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times a whole rnxmark run against the physical floor, the bytes the run must
-# move (cp input backup; cp input output), on the same file: RUNS alternating
+# move (cp input backup; cp input output; and sync on both, since a run puts
+# its files on the disk before it renames them: free on tmpfs, the disk's own
+# write time elsewhere), on the same file: RUNS alternating
 # pairs (a run, then the two copies), after one untimed pair. Reports the
 # medians, their ratio and the spread of the pairs' ratios, peak resident
 # memory, and the time of each phase of a run (bench/phase_times). Both
@@ -49,7 +51,7 @@ for case in $CASES; do
         rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
         read -r r kb < <(measure "$rnxmark" -q -t 100 -d 250 "$input" 2>/dev/null)
         rm -f "$DATA/copy_backup" "$DATA/copy_output"; sync
-        read -r c _ < <(measure sh -c "cp '$input' '$DATA/copy_backup'; cp '$input' '$DATA/copy_output'")
+        read -r c _ < <(measure sh -c "cp '$input' '$DATA/copy_backup'; cp '$input' '$DATA/copy_output'; sync '$DATA/copy_backup' '$DATA/copy_output'")
         [ "$round" = warm-up ] && continue
         echo "$r" >>"$DATA/rnx.txt"; echo "$c" >>"$DATA/cp.txt"; echo "$kb" >>"$DATA/rss.txt"
         awk -v r="$r" -v c="$c" 'BEGIN { printf "%.2f\n", (c > 0 ? r / c : 0) }' >>"$DATA/pairs.txt"
