@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string scanned_whole, scanned_split;
     const bool ok_whole = read_lines(bytes.size() + 1, whole, scanned_whole);
     const bool ok_split = read_lines(block, split, scanned_split);
+    // Gone after each input: a fuzzing session ends by exiting from within
+    // the fuzzer, where nothing of ours would clean up.
+    std::filesystem::remove(scratch_file());
     if (ok_whole != ok_split) std::abort();
     if (ok_whole && (whole != split || scanned_whole != bytes || scanned_split != bytes)) std::abort();
     return 0;

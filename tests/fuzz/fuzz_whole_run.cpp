@@ -75,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.offset2 = static_cast<std::int8_t>(data[1]) * 53;
     const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
     const fs::path dir = fs::temp_directory_path() / ("rnxmark-fuzz-run-" + std::to_string(::getpid()));
+    // Gone after each input: a fuzzing session ends by exiting from within
+    // the fuzzer, where nothing of ours would clean up.
+    const struct removal {
+        const fs::path& dir;
+        ~removal() { fs::remove_all(dir); }
+    } remove_dir{dir};
     bool written = false;
     const std::string copied = one_run(dir, input, s, true, written);
     const std::string rewritten = one_run(dir, input, s, false, written);
