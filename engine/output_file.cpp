@@ -21,7 +21,9 @@ constexpr std::uint64_t copy_piece = std::uint64_t{64} << 20;
 // Throws run_error naming `path`.
 std::filesystem::path create_temporary_beside(const std::filesystem::path& path, std::uint32_t permissions,
                                               platform::native_file& file) {
-    static std::mt19937_64 random{std::random_device{}()};
+    // One per thread: the backup's thread and the run's own create their
+    // files at the same time.
+    thread_local std::mt19937_64 random{std::random_device{}()};
     platform::error_code error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
