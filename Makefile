@@ -1,7 +1,7 @@
 # make run   - set up, build and open the window on a copy of the bundled example
 #              (without a display: the command line on it)
-# make test  - set up, build and run the whole suite, also under ASan/UBSan and,
-#              cross-built for Windows, under Wine
+# make test  - set up, build and run the whole suite, also under ASan/UBSan, the
+#              engine's under ThreadSanitizer and, cross-built for Windows, under Wine
 # make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
 # make package - the Windows installer and portable zip and the Linux .deb, in build/packages
@@ -12,7 +12,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-de
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize build-windows test-release test-sanitize test-fuzz test-windows package screenshot screenshot-windows clean
+.PHONY: run test bench fuzz deps build build-sanitize build-threads build-windows test-release test-sanitize test-threads test-fuzz test-windows package screenshot screenshot-windows clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -34,6 +34,12 @@ build: deps
 build-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
+
+# The engine, the command line and the window logic under ThreadSanitizer:
+# a run writes its backup on a thread of its own.
+build-threads: deps
+	cmake --preset threads
+	cmake --build --preset threads -j $(JOBS)
 
 # The Windows programs and tests, cross-built with mingw-w64.
 build-windows: deps
@@ -71,6 +77,9 @@ test-release: build
 test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
 
+test-threads: build-threads
+	ctest --preset threads -j $(JOBS)
+
 # The Windows build's tests under Wine, which needs no display for them; its
 # Windows folder lives in build/windows/wine.
 test-windows: build-windows
@@ -98,7 +107,7 @@ FUZZ_LONG ?= 600
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SECONDS=$(FUZZ_LONG)
 
-test: test-release test-sanitize test-fuzz test-windows
+test: test-release test-sanitize test-threads test-fuzz test-windows
 
 clean:
 	rm -rf build

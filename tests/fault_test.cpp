@@ -307,7 +307,7 @@ bool has_temporary(const temp_folder& dir) {
 
 // A file made once, large enough that a run spends a while on each file it
 // writes: an instrumented build is slow enough with less.
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t large_size = 40'000'000;
 #else
 constexpr std::size_t large_size = 150'000'000;

@@ -117,9 +117,9 @@ private:
     std::mt19937 random_;
 };
 
-// Under AddressSanitizer, and under Wine, every run costs several times as
-// much; the native release build goes through the whole set.
-#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+// Under a sanitizer, and under Wine, every run costs several times as much;
+// the native release build goes through the whole set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
 constexpr int rounds = 400;
 #else
 constexpr int rounds = 2000;
