@@ -23,7 +23,7 @@ background_backup::background_backup(const input_file& input, const std::filesys
 }
 
 background_backup::~background_backup() {
-    if (thread_.joinable()) cancel();
+    cancel();
 }
 
 void background_backup::finish() {

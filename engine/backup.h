@@ -30,10 +30,12 @@ public:
     // when the caller's flag asks to stop meanwhile. A second call gives
     // the same outcome.
     void finish();
-    // Stops it soon, leaving no partial file, and waits.
-    void cancel();
 
 private:
+    // Stops it soon, leaving no partial file, and waits; nothing when it
+    // has been waited for already.
+    void cancel();
+
     const stop_flag* stop_;
     stop_flag cancelled_{false};
     stop_flag failed_{false};

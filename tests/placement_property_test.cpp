@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform.h"
+#include "platform_expectations.h"
 #include "recording_log.h"
 #include "reference_passes.h"
 #include "run.h"
@@ -119,11 +120,12 @@ private:
 
 // Under a sanitizer, and under Wine, every run costs several times as much;
 // the native release build goes through the whole set.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
-constexpr int rounds = 400;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool instrumented = true;
 #else
-constexpr int rounds = 2000;
+constexpr bool instrumented = false;
 #endif
+const int rounds = instrumented || testing::runs_are_emulated() ? 400 : 2000;
 
 TEST(placement, both_ways_give_what_the_passes_give_on_random_files) {
     file_maker maker(20261216);

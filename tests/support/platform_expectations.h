@@ -36,4 +36,8 @@ std::string folder_in_the_way();
 bool open_files_can_be_replaced();
 std::string open_file_in_the_way();
 
+// Whether a run here costs several times what it costs natively (the
+// Windows build's tests run under Wine).
+bool runs_are_emulated();
+
 }  // namespace rnxmark::testing

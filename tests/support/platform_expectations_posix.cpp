@@ -27,4 +27,6 @@ bool open_files_can_be_replaced() { return true; }
 
 std::string open_file_in_the_way() { return ""; }
 
+bool runs_are_emulated() { return false; }
+
 }  // namespace rnxmark::testing

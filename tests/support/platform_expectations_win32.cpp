@@ -59,4 +59,6 @@ bool open_files_can_be_replaced() { return false; }
 
 std::string open_file_in_the_way() { return "Permission denied"; }
 
+bool runs_are_emulated() { return true; }
+
 }  // namespace rnxmark::testing
