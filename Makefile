@@ -2,6 +2,7 @@
 #              (without a display: the command line on it)
 # make test  - set up, build and run the whole suite, also under ASan/UBSan, the
 #              engine's under ThreadSanitizer and, cross-built for Windows, under Wine
+# make check - the fast loop while editing: the optimised build and its tests only
 # make fuzz  - the libFuzzer targets for FUZZ_LONG seconds each (default 600; make test: 60)
 # make bench - speed and memory against plain copies (large files, slow)
 # make package - the Windows installer and portable zip and the Linux .deb, in build/packages
@@ -12,7 +13,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-de
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 
-.PHONY: run test bench fuzz deps build build-sanitize build-threads build-windows test-release test-sanitize test-threads test-fuzz test-windows package screenshot screenshot-windows clean
+.PHONY: run test check bench fuzz deps build build-sanitize build-threads build-windows test-release test-sanitize test-threads test-fuzz test-windows package screenshot screenshot-windows clean
 
 # Installs what is missing through apt-get when we are root; otherwise says
 # the one line to run.
@@ -106,6 +107,9 @@ test-fuzz: deps
 FUZZ_LONG ?= 600
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SECONDS=$(FUZZ_LONG)
+
+# The edit-compile-test loop: one build, its tests, a minute or two.
+check: test-release
 
 test: test-release test-sanitize test-threads test-fuzz test-windows
 

@@ -45,11 +45,10 @@ int main(int argc, char** argv) {
         fs::remove(copy);
         rnxmark::output_plan plan;
         const double first = seconds_of([&] { plan = rnxmark::read_first(input, s, nullptr); });
-        const auto marks = rnxmark::order_time_marks(plan.events_off);
         const auto second_read = [&](rnxmark::byte_moving way, const fs::path& to) {
             rnxmark::silent_log log;
             rnxmark::output_file out(to, 0644);
-            rnxmark::merge_time_marks(input, plan, marks, {"note"}, way, out, log, nullptr);
+            rnxmark::merge_time_marks(input, plan, {"note"}, way, out, log, nullptr);
             out.commit();
         };
         double second[2] = {};
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
         fs::remove(output);
         std::printf("backup %.3f s, first read %.3f s, second read copying %.3f s, rewriting %.3f s; "
                     "both reads beside the backup %.3f s (%zu marks)\n",
-                    backup, first, second[0], second[1], together, marks.size());
+                    backup, first, second[0], second[1], together, plan.marks.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "phase_times: %s\n", e.what());
         fs::remove(copy);

@@ -40,7 +40,6 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
         switch (run(settings, log, options)) {
             case run_outcome::written: return exit_done;
             case run_outcome::no_events: return exit_no_events;
-            case run_outcome::no_file: return exit_usage;
         }
     } catch (const run_stopped& e) {
         log.finish();
@@ -109,6 +108,11 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     terminal_log log(out, err, console::is_terminal(out), quiet);
     int code = exit_done;
     for (const std::string& file : files) {
+        if (file.empty()) {
+            std::fprintf(err, "rnxmark: error: a FILE argument is empty\n");
+            code = std::max(code, int{exit_usage});
+            continue;
+        }
         if (files.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
         if (console::interrupted()) return console::stopped_exit_code();

@@ -1,7 +1,7 @@
-// The first read of the input: checks its encoding, takes the marks out
-// (passes 1 and 2 for each mark as it is found) and decides where every mark
-// and the header notes go and which lines are dropped, so that the second
-// read only has to carry that out.
+// The first read of the input: it checks the encoding, runs passes 1 and 2
+// on each mark as it is found, and decides where every mark and the header
+// notes go and which lines are left out, so that the second read only has
+// to carry that out.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "input_file.h"
 #include "run_findings.h"
 #include "run.h"
+#include "time_marks.h"
 
 namespace rnxmark {
 
@@ -20,9 +21,17 @@ struct byte_range {
     std::uint64_t end = 0;
 };
 
-// A failure of a pass at a line, raised when the run gets there: the passes
-// run one after the other, and the read before them checks the whole file.
-struct line_failure {
+// The pass a run fails in: the passes run one after the other over all the
+// marks, so the first read notes where each would fail and the run raises
+// the failure when it gets to that pass.
+enum class pass {
+    extract,  // a duplicate's shift
+    shift,    // a mark's shift
+    merge,    // an epoch that doesn't read, before a mark still to be placed
+};
+
+struct pass_failure {
+    rnxmark::pass pass = pass::extract;
     std::uint64_t at = 0;  // where the line starts
     std::string what;
 };
@@ -34,28 +43,13 @@ struct output_plan {
     int head_lines = 0;                // lines before the notes (up to three)
     std::uint64_t notes_at = 0;        // where the header notes go
     std::vector<byte_range> drops;     // lines left out, ascending
-    std::vector<std::string> events_off;  // the shifted marks, in events order
-    std::vector<std::uint64_t> places;    // where each of them goes
+    std::vector<timed_mark> marks;     // the shifted marks, placed, in the order they go back
     std::uint64_t events = 0;          // marks taken out, duplicates included
-    std::uint64_t valid = 0;           // valid marks found (duplicates not counted)
     std::uint64_t itm = 0;             // invalid marks dropped
-    std::optional<line_failure> pass1_failure;  // a duplicate's shift
-    std::optional<line_failure> pass2_failure;  // a mark's shift
-    // The first anchor line whose time doesn't read: the merge fails there
-    // when a mark is still to be placed.
-    std::optional<line_failure> unreadable_epoch;
-    run_findings findings;  // what the operator should hear of
+    std::optional<pass_failure> failure;  // the first pass to fail, if one does
+    run_findings findings;             // what the operator should hear of
 };
 
 output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop);
-
-// Places marks that were moved back further than the first read remembers,
-// by reading the file's epochs once more.
-void place_far_marks(const input_file& input, output_plan& plan, stop_request stop);
-
-// The number of the line that starts at byte `at`, and "line N" for it;
-// they read the file again, so they are for messages only.
-std::uint64_t line_number_at(const input_file& input, std::uint64_t at);
-std::string line_at(const input_file& input, std::uint64_t at);
 
 }  // namespace rnxmark

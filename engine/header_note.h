@@ -9,6 +9,9 @@
 
 namespace rnxmark {
 
+// The notes go after the file's first lines, as its fourth line and on.
+inline constexpr int head_lines = 3;
+
 inline constexpr std::string_view manipulation_prefix = "event manipulation: ";
 inline constexpr std::string_view duplication_prefix = "event duplication:  ";
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "platform.h"
 #include "run_error.h"
@@ -31,6 +32,11 @@ public:
     void check_unchanged(const platform::file_identity& before) const;
 
     [[noreturn]] void changed() const;
+
+    // The number of the line that starts at byte `at`, and "line N" for it;
+    // they read the file again, so they are for messages only.
+    std::uint64_t line_number_at(std::uint64_t at) const;
+    std::string line_at(std::uint64_t at) const;
 
 private:
     std::filesystem::path path_;

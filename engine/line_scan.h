@@ -1,7 +1,7 @@
 // Finds the few lines of a chunk that the passes look at without splitting
 // every line: the file's first three lines (the notes go after them), every
 // line that starts with '>' (epochs and time marks), and lines that hold the
-// invalid-mark comment. The bytes between them are handed on untouched.
+// invalid-mark comment.
 #pragma once
 
 #include <algorithm>
@@ -9,11 +9,10 @@
 #include <string_view>
 
 #include "chunk_reader.h"
+#include "header_note.h"
+#include "line_kinds.h"
 
 namespace rnxmark {
-
-inline constexpr std::string_view comment_core = "Time mark is not valid";
-inline constexpr int head_lines = 3;
 
 // Is the line starting at `at` one the passes look at? Every position in a
 // chunk given here starts a line.
@@ -24,10 +23,9 @@ struct found_line {
 };
 
 // heads_seen counts the file's first lines across chunks (up to three).
-// on_bytes(std::string_view) gets everything that isn't a found line,
-// on_line(const found_line&) each found line, both in file order.
-template <typename OnBytes, typename OnLine>
-void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnLine&& on_line) {
+// on_line(const found_line&) gets each found line, in file order.
+template <typename OnLine>
+void scan_chunk(std::string_view chunk, int& heads_seen, OnLine&& on_line) {
     const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
     const std::size_t size = chunk.size();
     const char* data = chunk.data();
@@ -48,11 +46,11 @@ void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnL
     // A 'T' hardly ever stands in observation data, so memchr for it and a
     // compare beats any general substring search here.
     const auto find_comment = [&](std::size_t from) {
-        while (from + comment_core.size() <= size) {
-            const void* hit = std::memchr(data + from, 'T', size - from - comment_core.size() + 1);
+        while (from + invalid_mark_comment_core.size() <= size) {
+            const void* hit = std::memchr(data + from, 'T', size - from - invalid_mark_comment_core.size() + 1);
             if (!hit) return size;
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-            if (std::memcmp(data + at, comment_core.data(), comment_core.size()) == 0) {
+            if (std::memcmp(data + at, invalid_mark_comment_core.data(), invalid_mark_comment_core.size()) == 0) {
                 std::size_t start = at;
                 while (start > 0 && !is_end(data[start - 1])) --start;
                 return start;
@@ -76,7 +74,6 @@ void scan_chunk(std::string_view chunk, int& heads_seen, OnBytes&& on_bytes, OnL
             if (next_comment < pos) next_comment = find_comment(pos);
             at = std::min(next_mark, next_comment);
         }
-        if (at > pos) on_bytes(chunk.substr(pos, at - pos));
         if (at == size) return;
         found_line found{first_line(chunk.substr(at)), at, head};
         pos = at + found.line.next;

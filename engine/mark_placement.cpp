@@ -30,14 +30,26 @@ std::size_t mark_placement::mark(const full_time& time) {
     const auto later = std::upper_bound(records_.begin(), records_.end(), time,
                                         [](const full_time& t, const epoch_at& e) { return t < e.time; });
     // A forgotten epoch may have been the first later one.
-    if (later != records_.begin() || !forgot_) places_[index] = later->at;
+    if (later != records_.begin() || !forgot_)
+        places_[index] = later->at;
+    else
+        far_.push_back({time, index});
     return index;
 }
 
-std::vector<std::uint64_t> mark_placement::finish(std::uint64_t end) {
+std::vector<std::uint64_t> mark_placement::finish(std::uint64_t end, const epoch_reader& read_again) {
     while (!waiting_.empty()) {
         places_[waiting_.top().index] = end;
         waiting_.pop();
+    }
+    if (!far_.empty()) {
+        // Known before any epoch, every far mark waits for the first later
+        // one to stream past: the whole file is remembered, as it were.
+        mark_placement again;
+        for (const waiting& w : far_) again.mark(w.time);
+        read_again([&](std::uint64_t at, const full_time& time) { again.epoch(at, time); });
+        const std::vector<std::uint64_t> places = again.finish(end, {});
+        for (std::size_t k = 0; k < far_.size(); ++k) places_[far_[k].index] = places[k];
     }
     return std::move(places_);
 }

@@ -1,7 +1,7 @@
-// Where each mark goes back: right before the first line of the file that
-// may be an anchor (see may_be_anchor) and whose full time is later than the
-// mark's, or at the end when there is none. Both ways of writing the output
-// follow what this decides, and nothing else decides it.
+// Where each mark goes back: right before the first anchor line of the file
+// (see line_kinds.h) whose full time is later than the mark's, or at the end
+// when there is none. Both ways of writing the output follow what this
+// decides, and nothing else decides it.
 //
 // Putting the marks back in time order in one forward scan, each from where
 // the one before it went, gives exactly that place, whatever the order of
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <queue>
 #include <vector>
 
@@ -28,15 +29,18 @@ public:
 
     // An anchor line at byte `at`, in file order.
     void epoch(std::uint64_t at, const full_time& time);
-    // The next mark, in events order; returns its index.
+    // The next mark, in list order; returns its index.
     std::size_t mark(const full_time& time);
 
-    // After the last line, which ends at `end`: each mark's place. Marks
-    // that went further back than we remember are left `unplaced`.
-    static constexpr std::uint64_t unplaced = UINT64_MAX;
-    std::vector<std::uint64_t> finish(std::uint64_t end);
+    // Hands every anchor line of the file to `epoch`, in file order: the
+    // file read once more, for marks moved back further than we remember.
+    using epoch_reader = std::function<void(const std::function<void(std::uint64_t at, const full_time&)>& epoch)>;
+
+    // After the last line, which ends at `end`: each mark's place, by index.
+    std::vector<std::uint64_t> finish(std::uint64_t end, const epoch_reader& read_again);
 
 private:
+    static constexpr std::uint64_t unplaced = UINT64_MAX;
     struct epoch_at {
         full_time time;
         std::uint64_t at;
@@ -52,6 +56,7 @@ private:
     std::deque<epoch_at> records_;  // epochs later than every one before them
     bool forgot_ = false;
     std::priority_queue<waiting> waiting_;  // marks whose epoch is still to come
+    std::vector<waiting> far_;              // marks earlier than every epoch we remember
     std::vector<std::uint64_t> places_;
 };
 

@@ -7,12 +7,10 @@
 #include "header_note.h"
 #include "input_file.h"
 #include "input_kind.h"
-#include "line_scan.h"
 #include "output_file.h"
 #include "platform.h"
 #include "run_paths.h"
 #include "second_read.h"
-#include "time_marks.h"
 
 namespace rnxmark {
 namespace {
@@ -32,9 +30,12 @@ std::vector<std::string> header_notes(const run_settings& s, int lines) {
     return notes;
 }
 
-[[noreturn]] void cannot_shift(const input_file& input, const line_failure& failure) {
+// A failure the first read found, raised when the run gets to its pass;
+// the merge's is raised by the second read, where it gets to the line.
+void raise_failure_of(pass p, const input_file& input, const output_plan& plan) {
+    if (!plan.failure || plan.failure->pass != p) return;
     throw run_error("cannot shift the time marks of " + quoted(input.path()) + ": " +
-                    line_at(input, failure.at) + ": " + failure.what);
+                    input.line_at(plan.failure->at) + ": " + plan.failure->what);
 }
 
 // Everything after the backup has started: it copies the file on a thread of
@@ -46,23 +47,19 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     const stop_request stop(options.stop, &backup.failed());
     log.append("loading RINEX file, please be patient\n");
     if (!log.refresh()) throw run_stopped();
-    output_plan plan = read_first(input, s, stop);
+    const output_plan plan = read_first(input, s, stop);
     input.check_unchanged(before);
-    if (plan.pass1_failure) cannot_shift(input, *plan.pass1_failure);
+    raise_failure_of(pass::extract, input, plan);
     const std::vector<std::string> notes = header_notes(s, plan.head_lines);
 
     if (plan.events == 0) {
         backup.finish();
         log.show_warning("no valid events found in observation file");
-        log.clear();
         return run_outcome::no_events;
     }
     log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
                "\n");
-    if (plan.pass2_failure) cannot_shift(input, *plan.pass2_failure);
-
-    place_far_marks(input, plan, stop);
-    const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
+    raise_failure_of(pass::shift, input, plan);
 
     if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
     if (s.duplicate)
@@ -71,14 +68,15 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     output_file out(output, input.permissions(), stop);
     const byte_moving way = way_for(plan, options.copy_through_kernel);
     if (options.copied) *options.copied = way == byte_moving::copy;
-    merge_time_marks(input, plan, marks, notes, way, out, log, stop);
+    merge_time_marks(input, plan, notes, way, out, log, stop);
 
     backup.finish();
     input.check_unchanged(before);
     log.append("\nwriting output file\n");
     out.commit();
-    const auto line_number = [&](std::uint64_t at) { return line_number_at(input, at); };
-    for (const std::string& line : plan.findings.lines(marks, s.offset, s.duplicate, s.offset2, line_number))
+    const auto line_number = [&](std::uint64_t at) { return input.line_number_at(at); };
+    for (const std::string& line :
+         plan.findings.lines(plan.marks, s.offset, s.duplicate, s.offset2, line_number))
         log.report(line);
     log.append("processing finished\n");
     log.show_end();
@@ -96,11 +94,6 @@ std::string log_file_from_text(std::string_view text) {
 }
 
 run_outcome run(const run_settings& s, run_log& log, const run_options& options) {
-    if (s.log_file.empty() || s.log_file == path_placeholder) {
-        log.show_warning("please select observation file");
-        log.clear();
-        return run_outcome::no_file;
-    }
     const std::filesystem::path path = platform::path_from_utf8(s.log_file);
     // Everything that can refuse the run does so before anything is written;
     // what the file is tells more than its name.

@@ -1,4 +1,13 @@
 // One run: from the operator's settings to the backup and the output file.
+//
+// A run reads its input twice and never holds it whole. The three passes
+// over the time marks (time_marks.h) are carried out by the two reads:
+//   the first read (first_read.h) checks the encoding, runs passes 1 and 2
+//     on each mark as it comes by, and decides every mark's place, so that
+//     it returns the shifted marks placed and in the order they go back;
+//   the second read (second_read.h) is pass 3: it writes the output with
+//     the notes and the marks put in and the dropped lines left out.
+// The backup is copied beside both reads, on a thread of its own.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +26,8 @@ struct run_settings {
     std::int64_t offset2 = 250;   // milliseconds, for the duplicates
 };
 
-// What the window's path box holds until a file is chosen.
-inline constexpr std::string_view path_placeholder = "please select RINEX file";
-
 enum class run_outcome {
     written,    // backup and output written
-    no_file,    // no path given: warned, nothing written
     no_events,  // no valid time mark: warned, only the backup written
 };
 
@@ -41,9 +46,9 @@ struct run_options {
     const stop_flag* stop = nullptr;
 };
 
-// Everything from checking the path on: backup, both reads, header notes, the
-// three passes and the output, reporting through `log`. A failure throws
-// run_error with the file and the reason, and leaves no partial file.
+// Everything from the path on: backup, both reads, header notes, the three
+// passes and the output, reporting through `log`. A failure throws run_error
+// with the file and the reason, and leaves no partial file.
 run_outcome run(const run_settings& settings, run_log& log, const run_options& options = {});
 
 }  // namespace rnxmark

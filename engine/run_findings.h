@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_kinds.h"
 #include "time_marks.h"
 
 namespace rnxmark {

@@ -68,15 +68,16 @@ byte_moving way_for(const output_plan& plan, bool may_copy) {
     return may_copy && plan.native_line_ends ? byte_moving::copy : byte_moving::rewrite;
 }
 
-void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
-                      const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
-                      stop_request stop) {
+void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<std::string>& notes,
+                      byte_moving way, output_file& out, run_log& log, stop_request stop) {
     byte_mover bytes(input, plan, way, out, stop);
+    const std::vector<timed_mark>& marks = plan.marks;
 
     mark_progress progress(marks.size(), log);
     if (!marks.empty()) progress.next();
 
     constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+    const bool fails = plan.failure && plan.failure->pass == pass::merge;
     std::uint64_t pos = 0;
     std::size_t next_mark = 0;
     std::size_t next_drop = 0;
@@ -85,9 +86,9 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
     for (;;) {
         const bool marks_left = next_mark < marks.size();
         const std::uint64_t notes_at = notes_given ? never : plan.notes_at;
-        const std::uint64_t mark_at = marks_left ? plan.places[marks[next_mark].index] : never;
+        const std::uint64_t mark_at = marks_left ? marks[next_mark].place : never;
         const std::uint64_t drop_at = next_drop < plan.drops.size() ? plan.drops[next_drop].begin : never;
-        const std::uint64_t fail_at = marks_left && plan.unreadable_epoch ? plan.unreadable_epoch->at : never;
+        const std::uint64_t fail_at = fails ? plan.failure->at : never;
         const std::uint64_t target = std::min({notes_at, mark_at, drop_at, fail_at, plan.size});
         if (target < pos) throw std::logic_error("the output plan goes back in the file");
         bytes.move(pos, target);
@@ -99,7 +100,7 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
             out.write_line(marks[next_mark].line, true);
             if (++next_mark < marks.size()) progress.next();
         } else if (target == fail_at) {
-            throw cannot_read(input.path(), line_at(input, fail_at) + ": " + plan.unreadable_epoch->what);
+            throw cannot_read(input.path(), input.line_at(fail_at) + ": " + plan.failure->what);
         } else if (target == drop_at) {
             pos = plan.drops[next_drop++].end;
         } else {

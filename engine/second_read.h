@@ -1,8 +1,8 @@
-// The second read: the output is the input with the header notes and the
-// marks put in and the dropped lines left out, all where the first read
-// decided. It copies the lines as they stand when their ends are already
-// the platform's, and otherwise rewrites each line end; that is the only
-// difference between the two ways.
+// The second read carries out pass 3: the output is the input with the
+// header notes and the marks put in and the dropped lines left out, all
+// where the first read decided. It copies the lines as they stand when
+// their ends are already the platform's, and otherwise rewrites each line
+// end; that is the only difference between the two ways.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 
 #include "first_read.h"
 #include "output_file.h"
-#include "time_marks.h"
 
 namespace rnxmark {
 
@@ -22,9 +21,9 @@ enum class byte_moving {
 // The way the plan allows: copying needs native line ends.
 byte_moving way_for(const output_plan& plan, bool may_copy);
 
-// Pass 3 carried out: `marks` are the plan's marks in the order they go back.
-void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<timed_mark>& marks,
-                      const std::vector<std::string>& notes, byte_moving way, output_file& out, run_log& log,
-                      stop_request stop);
+// Pass 3: writes the input to `out` with the plan's notes and marks put in,
+// reporting each mark's progress; fails where the plan says the merge does.
+void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<std::string>& notes,
+                      byte_moving way, output_file& out, run_log& log, stop_request stop);
 
 }  // namespace rnxmark

@@ -7,35 +7,10 @@
 
 namespace rnxmark {
 
-namespace {
-
-// Many writers pad records with blanks, which carry no meaning in RINEX.
-std::string_view without_trailing_blanks(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
-}  // namespace
-
-line_kind classify_line(std::string_view text) {
-    const std::string_view kept = without_trailing_blanks(text);
-    if (kept.starts_with('>')) {
-        if (kept.ends_with("5  1")) return line_kind::invalid_mark;
-        if (kept.ends_with("5  0")) return line_kind::valid_mark;
-        return line_kind::other;
-    }
-    return kept == without_trailing_blanks(invalid_mark_comment) ? line_kind::invalid_mark_comment
-                                                                : line_kind::other;
-}
-
-line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
-                             std::vector<std::string>& events) {
-    const line_kind kind = classify_line(text);
-    if (kind == line_kind::valid_mark) {
-        events.emplace_back(text);
-        if (duplicate) events.push_back(shift_mark_line(text, offset2));
-    }
-    return kind;
+void extract_time_marks(std::string_view mark, bool duplicate, std::int64_t offset2,
+                        std::vector<std::string>& events) {
+    events.emplace_back(mark);
+    if (duplicate) events.push_back(shift_mark_line(mark, offset2));
 }
 
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,
@@ -54,23 +29,10 @@ full_time read_full_time(std::string_view line) {
     return t;
 }
 
-std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off) {
-    std::vector<timed_mark> marks;
-    marks.reserve(events_off.size());
-    for (std::string& e : events_off) {
-        const full_time t = read_full_time(e);
-        marks.push_back({std::move(e), marks.size(), t});
-    }
+void order_time_marks(std::vector<timed_mark>& marks) {
     std::stable_sort(marks.begin(), marks.end(),
                      [](const timed_mark& a, const timed_mark& b) { return a.time < b.time; });
-    return marks;
 }
-
-bool may_be_anchor(std::string_view text, line_kind kind) {
-    return kind != line_kind::valid_mark && text.starts_with("> 2");
-}
-
-bool may_be_anchor(std::string_view text) { return may_be_anchor(text, classify_line(text)); }
 
 std::string progress_text(std::size_t y, std::size_t n) {
     // Divide first, as the percentage is defined: 109 of 200 is

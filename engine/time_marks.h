@@ -1,5 +1,7 @@
-// The three passes over an observation file's time marks: take them out,
-// shift them, and merge them back among the epochs at their new times.
+// The time marks themselves: pass 1 takes a valid mark out of the file and
+// adds its duplicate, pass 2 shifts it by the offset, and pass 3 reports its
+// progress while the marks are put back (run.h says which read carries out
+// which pass). A mark's full time decides its place.
 #pragma once
 
 #include <array>
@@ -14,25 +16,10 @@
 
 namespace rnxmark {
 
-// The comment a receiver writes after a time mark it flags as not valid.
-inline constexpr std::string_view invalid_mark_comment =
-    " Time mark is not valid                                     COMMENT             ";
-
-enum class line_kind {
-    other,
-    invalid_mark,          // ">" ... "5  1": flag 5 with its one comment record
-    invalid_mark_comment,  // the comment above, wherever it stands
-    valid_mark,            // ">" ... "5  0": flag 5 with no records after it
-};
-
-// Trailing blanks are not looked at: a mark padded with blanks is a mark.
-line_kind classify_line(std::string_view text);
-
-// Pass 1 for one line: what it is; only an `other` line stays in the file.
-// A valid mark is appended to `events`, followed by a copy shifted by
-// offset2 when duplicating.
-line_kind extract_time_marks(std::string_view text, bool duplicate, std::int64_t offset2,
-                             std::vector<std::string>& events);
+// Pass 1 for a valid mark's line: the mark, followed by a copy shifted by
+// offset2 when duplicating, appended to `events`.
+void extract_time_marks(std::string_view mark, bool duplicate, std::int64_t offset2,
+                        std::vector<std::string>& events);
 
 // Pass 2: every mark, duplicates included, moved by offset.
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,
@@ -57,21 +44,16 @@ struct full_time {
 // Fails as parse_epoch_time does.
 full_time read_full_time(std::string_view line);
 
+// A shifted mark as it goes back into the file.
 struct timed_mark {
     std::string line;
-    std::size_t index = 0;  // in events_off
     full_time time;
+    std::uint64_t place = 0;  // the input byte it goes before (the input's size: at the end)
 };
 
 // The marks in the order they go back: by full time, equal times keeping
-// their list order.
-std::vector<timed_mark> order_time_marks(std::vector<std::string> events_off);
-
-// An epoch line of a year 2000-2999 that is no valid mark is where a mark
-// can go: before the first such line that is later than the mark. The
-// second form is for a line whose kind classify_line has given already.
-bool may_be_anchor(std::string_view text);
-bool may_be_anchor(std::string_view text, line_kind kind);
+// their order in the list.
+void order_time_marks(std::vector<timed_mark>& marks);
 
 // "moving events: p%" for the y-th of n marks, halves rounded to even.
 std::string progress_text(std::size_t y, std::size_t n);

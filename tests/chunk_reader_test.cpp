@@ -108,31 +108,33 @@ TEST(chunk_reader, fails_on_a_missing_file_with_its_name) {
 namespace rnxmark {
 namespace {
 
-// scan_chunk must hand on every byte once, in order, and find exactly the
-// lines that the passes look at, whatever the chunk boundaries.
-TEST(scan_chunk, finds_heads_epochs_and_comments_and_passes_the_rest) {
+// scan_chunk must find exactly the lines that the passes look at, at their
+// places in the file, whatever the chunk boundaries.
+TEST(scan_chunk, finds_heads_epochs_and_comments_wherever_the_chunks_end) {
     temp_folder dir;
     const std::string comment(invalid_mark_comment_text);
     const std::string bytes = "H1\n> H2\nH3\nG01 a>b\n> 2019 x\r\nG02\n" + comment +
                               "\nX" + comment + "\n>last";
     write_file(dir / "f.obs", bytes);
+    using place = std::pair<std::uint64_t, std::string>;
+    const std::vector<place> expected{{0, "H1"},
+                                      {3, "> H2"},
+                                      {8, "H3"},
+                                      {19, "> 2019 x"},
+                                      {33, comment},
+                                      {114, "X" + comment},
+                                      {196, ">last"}};
     for (std::size_t block = 1; block <= bytes.size(); ++block) {
         const input_file input(dir / "f.obs");
         chunk_reader reader(input, false, nullptr, block);
-        std::string passed;
-        std::vector<std::string> found;
+        std::vector<place> found;
         int heads = 0;
         std::string_view chunk;
         while (reader.next(chunk))
-            scan_chunk(chunk, heads, [&](std::string_view b) { passed += b; },
-                       [&](const found_line& f) {
-                           passed += chunk.substr(f.at, f.line.next);
-                           found.emplace_back(f.line.text);
-                       });
-        EXPECT_EQ(passed, bytes) << "block size " << block;
-        EXPECT_EQ(found, (std::vector<std::string>{"H1", "> H2", "H3", "> 2019 x", comment,
-                                                   "X" + comment, ">last"}))
-            << "block size " << block;
+            scan_chunk(chunk, heads, [&](const found_line& f) {
+                found.emplace_back(reader.chunk_offset() + f.at, std::string(f.line.text));
+            });
+        EXPECT_EQ(found, expected) << "block size " << block;
     }
 }
 

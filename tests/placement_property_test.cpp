@@ -16,6 +16,7 @@
 #include "run.h"
 #include "run_paths.h"
 #include "temp_folder.h"
+#include "line_kinds.h"
 #include "time_marks.h"
 
 namespace rnxmark {

@@ -21,9 +21,10 @@ lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = f
     std::vector<std::string> events;
     std::uint64_t at = 0;
     for (const std::string& line : file) {
-        const line_kind kind = extract_time_marks(line, duplicate, offset2, events);
+        const line_kind kind = classify_line(line);
+        if (kind == line_kind::valid_mark) extract_time_marks(line, duplicate, offset2, events);
         findings.line_seen(at, line, kind);
-        if (kind == line_kind::other && may_be_anchor(line)) {
+        if (is_anchor(line, kind)) {
             try {
                 findings.epoch_seen(read_full_time(line));
             } catch (const epoch_time_error&) {
@@ -32,8 +33,10 @@ lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = f
         }
         at += 40;
     }
-    return findings.lines(order_time_marks(shift_time_marks(events, offset)), offset, duplicate, offset2,
-                          line_number_at);
+    std::vector<timed_mark> marks;
+    for (std::string& e : shift_time_marks(events, offset)) marks.push_back({e, read_full_time(e)});
+    order_time_marks(marks);
+    return findings.lines(marks, offset, duplicate, offset2, line_number_at);
 }
 
 const std::string e30 = "> 2019 06 12 10 15 30.0000000  0 12";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "line_kinds.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "temp_folder.h"
@@ -215,23 +216,16 @@ TEST(run, replaces_an_older_backup_and_output) {
     EXPECT_EQ(read_file(dir / "site_100ms_offset.obs").substr(0, native(header).size()), native(header));
 }
 
-TEST(run, warns_when_there_is_no_file_or_no_valid_mark) {
+TEST(run, warns_when_there_is_no_valid_mark) {
     temp_folder dir;
-    for (const std::string& path : {std::string(), std::string(path_placeholder)}) {
-        recording_log log;
-        log.text = "processing started\n";
-        EXPECT_EQ(run({path, 0, false, 250}, log), run_outcome::no_file);
-        EXPECT_EQ(log.warnings, std::vector<std::string>{"please select observation file"});
-        EXPECT_EQ(log.text, "");
-    }
-
     const std::string no_marks = header + "> 2019 06 12 10 15 30.0000000  5  1\n" + comment +
                                  "> 2019 06 12 10 15 30.0000000  5  0        0.000123456\n";
     write_file(dir / "site.obs", no_marks);
     recording_log log;
     EXPECT_EQ(run({(dir / "site.obs").string(), 0, false, 250}, log), run_outcome::no_events);
     EXPECT_EQ(log.warnings, std::vector<std::string>{"no valid events found in observation file"});
-    EXPECT_EQ(log.text, "");
+    // Clearing the log after the warning is the window's business.
+    EXPECT_EQ(log.text, "loading RINEX file, please be patient\n");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "line_kinds.h"
 #include "first_read.h"
 #include "output_file.h"
 #include "platform_expectations.h"
@@ -47,14 +48,14 @@ TEST(classify_line, tells_marks_by_their_last_four_characters_before_trailing_bl
     for (const auto& [text, kind] : cases) EXPECT_EQ(classify_line(text), kind) << text;
 }
 
-TEST(may_be_anchor, takes_epochs_of_2000_to_2999_that_are_no_mark_padded_or_not) {
-    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  0 12"));
-    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  2"));
-    EXPECT_TRUE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  0        0.000123456"));
-    EXPECT_FALSE(may_be_anchor("> 2019 06 12 10 15 30.1234567  5  0"));
-    EXPECT_FALSE(may_be_anchor("> 2019  6 12 10 15 30.1234567  5  0   "));
-    EXPECT_FALSE(may_be_anchor("> 1999 06 12 10 15 30.1234567  0 12"));
-    EXPECT_FALSE(may_be_anchor(" > 2019 06 12 10 15 30.1234567  0 12"));
+TEST(is_anchor, takes_epochs_of_2000_to_2999_that_are_no_mark_padded_or_not) {
+    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  0 12"));
+    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  5  2"));
+    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  5  0        0.000123456"));
+    EXPECT_FALSE(is_anchor("> 2019 06 12 10 15 30.1234567  5  0"));
+    EXPECT_FALSE(is_anchor("> 2019  6 12 10 15 30.1234567  5  0   "));
+    EXPECT_FALSE(is_anchor("> 1999 06 12 10 15 30.1234567  0 12"));
+    EXPECT_FALSE(is_anchor(" > 2019 06 12 10 15 30.1234567  0 12"));
 }
 
 TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
@@ -67,7 +68,8 @@ TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
     std::vector<std::string> kept;
     int itm = 0;
     for (const std::string& line : lines) {
-        const line_kind kind = extract_time_marks(line, true, 250, events);
+        const line_kind kind = classify_line(line);
+        if (kind == line_kind::valid_mark) extract_time_marks(line, true, 250, events);
         if (kind == line_kind::other) kept.push_back(line);
         itm += kind == line_kind::invalid_mark;
     }
@@ -105,11 +107,10 @@ std::vector<std::string> merge(const std::vector<std::string>& kept,
         for (const std::string& line : events_off) text += line + end;
         write_file(dir / "f.obs", text);
         const input_file input(dir / "f.obs");
-        output_plan plan = read_first(input, run_settings{}, nullptr);
-        const std::vector<timed_mark> marks = order_time_marks(std::move(plan.events_off));
+        const output_plan plan = read_first(input, run_settings{}, nullptr);
         {
             output_file out(dir / "out.obs", 0644);
-            merge_time_marks(input, plan, marks, {}, way, out, log, nullptr);
+            merge_time_marks(input, plan, {}, way, out, log, nullptr);
             out.commit();
         }
         std::string written = read_file(dir / "out.obs");
@@ -164,7 +165,9 @@ TEST(merge_time_marks, orders_marks_by_time_and_keeps_list_order_for_equal_times
     const std::string c = "> 2019  6 12 10 15 30.2000000  5  0 ";  // same time, after b in the list
     const std::string c0 = "> 2019  6 12 10 15 30.2000000  5  0";
     EXPECT_EQ(merge({e30, obs, e31}, {a, b}), (std::vector<std::string>{e30, obs, b, a, e31}));
-    const auto ordered = order_time_marks({a, c, b});
+    std::vector<timed_mark> ordered;
+    for (const std::string& line : {a, c, b}) ordered.push_back({line, read_full_time(line)});
+    order_time_marks(ordered);
     ASSERT_EQ(ordered.size(), 3u);
     EXPECT_EQ(ordered[0].line, c);
     EXPECT_EQ(ordered[1].line, c0);
@@ -178,7 +181,7 @@ TEST(merge_time_marks, never_anchors_on_marks_old_epochs_or_other_lines) {
     EXPECT_EQ(merge({e30, y1999, "not an epoch 2020", flag5_count2}, {m}),
               (std::vector<std::string>{e30, y1999, "not an epoch 2020", m, flag5_count2}));
     // An inserted mark is no anchor for the next one.
-    EXPECT_FALSE(may_be_anchor(m));
+    EXPECT_FALSE(is_anchor(m));
 }
 
 TEST(merge_time_marks, appends_marks_later_than_every_epoch_in_order) {

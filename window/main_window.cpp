@@ -43,7 +43,12 @@ void main_window::process() {
         if (!log.refresh()) throw run_stopped();
         const run_settings settings = settings_from_fields(
             {view_.path_text(), view_.offset_text(), view_.offset2_text(), view_.duplicate_checked()});
-        run(settings, log);
+        if (settings.log_file.empty() || settings.log_file == window_texts::initial_path) {
+            log.show_warning("please select observation file");
+            log.clear();
+        } else if (run(settings, log) == run_outcome::no_events) {
+            log.clear();
+        }
     } catch (const run_stopped&) {
         // Asked for by Exit or the frame: we close below.
     } catch (const std::exception& e) {

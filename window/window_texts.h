@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-#include "run.h"  // path_placeholder
-
 namespace rnxmark::window_texts {
 
 inline constexpr std::string_view title = "RINEX file manipulation tool";
@@ -16,7 +14,8 @@ inline constexpr std::string_view execute_button = "Execute";
 inline constexpr std::string_view exit_button = "Exit";
 inline constexpr std::string_view file_dialog_title = "...";
 
-inline constexpr std::string_view initial_path = path_placeholder;
+// What the path box holds until a file is chosen.
+inline constexpr std::string_view initial_path = "please select RINEX file";
 inline constexpr std::string_view initial_offset = "0";
 inline constexpr std::string_view initial_offset2 = "250";
 inline constexpr bool initial_duplicate = false;

@@ -1,6 +1,6 @@
 // The chunk reader and the line scan: for every block size the lines are
-// those of reading the file whole, no chunk splits a line, and the scan hands
-// on every byte once and in order.
+// those of reading the file whole, no chunk splits a line, and the scan finds
+// the same lines at the same places.
 #include <unistd.h>
 
 #include <cstddef>
@@ -38,9 +38,11 @@ bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanne
         int heads = 0;
         while (reader.next(chunk)) {
             if (chunk.empty()) std::abort();
-            rnxmark::scan_chunk(
-                chunk, heads, [&](std::string_view b) { scanned += b; },
-                [&](const rnxmark::found_line& f) { scanned += chunk.substr(f.at, f.line.next); });
+            rnxmark::scan_chunk(chunk, heads, [&](const rnxmark::found_line& f) {
+                scanned += std::to_string(reader.chunk_offset() + f.at) + ':';
+                scanned += f.line.text;
+                scanned += '\n';
+            });
             for (std::string_view rest = chunk; !rest.empty();) {
                 const rnxmark::line_at_start l = rnxmark::first_line(rest);
                 lines.push_back({std::string(l.text), l.has_end});
@@ -73,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the fuzzer, where nothing of ours would clean up.
     std::filesystem::remove(scratch_file());
     if (ok_whole != ok_split) std::abort();
-    if (ok_whole && (whole != split || scanned_whole != bytes || scanned_split != bytes)) std::abort();
+    if (ok_whole && (whole != split || scanned_whole != scanned_split)) std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "header_note.h"
+#include "line_kinds.h"
 #include "time_marks.h"
 
 namespace rnxmark::testing {
@@ -72,10 +73,12 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
         const std::vector<std::string> events_off = shift_time_marks(events, s.offset);
         // Pass 3, marks in time order, each from where the one before went;
         // marks no epoch follows go at the end.
-        const std::vector<timed_mark> marks = order_time_marks(events_off);
+        std::vector<timed_mark> marks;
+        for (const std::string& e : events_off) marks.push_back({e, read_full_time(e)});
+        order_time_marks(marks);
         std::size_t pos = 0;
         for (const timed_mark& m : marks) {
-            while (pos < kept.size() && !(may_be_anchor(kept[pos].text) && m.time < read_full_time(kept[pos].text)))
+            while (pos < kept.size() && !(is_anchor(kept[pos].text) && m.time < read_full_time(kept[pos].text)))
                 ++pos;
             if (pos == kept.size() && !kept.empty()) kept.back().has_end = true;
             kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(pos), line{m.line, true});
