@@ -90,12 +90,14 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     const std::optional<std::int64_t> offset = offset_or_report(offset_text, "time offset", err);
     if (!offset) return exit_usage;
     settings.offset = *offset;
+    settings.offset_text = offset_text;
     if (app.count("--duplicate") > 0) {
         const std::optional<std::int64_t> offset2 =
             offset_or_report(duplicate_text, "duplicate offset", err);
         if (!offset2) return exit_usage;
         settings.duplicate = true;
         settings.offset2 = *offset2;
+        settings.offset2_text = duplicate_text;
     }
 
     try {

@@ -55,16 +55,19 @@ private:
 template <typename OnEpoch>
 void read_epochs_again(const input_file& input, std::uint64_t size, stop_request stop, OnEpoch&& epoch) {
     chunk_reader reader(input, false, stop);
-    int heads = 0;
+    scan_state scan;
+    line_classifier lines;
     std::string_view chunk;
     while (reader.next(chunk)) {
-        scan_chunk(chunk, heads, [&](const found_line& found) {
-            if (!is_anchor(found.line.text)) return;
-            try {
-                epoch(reader.chunk_offset() + found.at, read_full_time(found.line.text));
-            } catch (const epoch_time_error&) {
-                // The merge fails there, as the first read noted.
+        scan_chunk(chunk, scan, [&](const found_line& found) {
+            if (is_anchor(found.line.text, lines.next(found.line.text))) {
+                try {
+                    epoch(reader.chunk_offset() + found.at, read_full_time(found.line.text));
+                } catch (const epoch_time_error&) {
+                    // The merge fails there, as the first read noted.
+                }
             }
+            return lines.lines_to_follow();
         });
     }
     if (reader.bytes_read() != size) input.changed();
@@ -89,17 +92,19 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
     native_line_ends ends;
     std::optional<pass_failure> unreadable_epoch;  // the first anchor line whose time doesn't read
     chunk_reader reader(input, true, stop);
-    int heads = 0;
+    scan_state scan;
+    line_classifier lines;
     bool notes_placed = false;
     std::string_view chunk;
     while (reader.next(chunk)) {
         ends.feed(chunk);
         plan.ends_with_line_end = chunk.back() == '\n' || chunk.back() == '\r';
-        scan_chunk(chunk, heads, [&](const found_line& found) {
+        scan_chunk(chunk, scan, [&](const found_line& found) {
             const std::uint64_t at = reader.chunk_offset() + found.at;
             const std::string_view text = found.line.text;
-            const line_kind kind = classify_line(text);
+            const line_kind kind = lines.next(text);
             plan.findings.line_seen(at, text, kind);
+            if (found.in_header) plan.findings.header_line_seen(text);
             switch (kind) {
                 case line_kind::other:
                     if (is_anchor(text, kind)) {
@@ -116,8 +121,11 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                     ++plan.itm;
                     plan.drops.push_back({at, at + found.line.next});
                     break;
+                case line_kind::invalid_mark_record:
                 case line_kind::invalid_mark_comment:
                     plan.drops.push_back({at, at + found.line.next});
+                    break;
+                case line_kind::event_record:
                     break;
                 case line_kind::valid_mark:
                     plan.drops.push_back({at, at + found.line.next});
@@ -128,11 +136,12 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                 plan.notes_at = at + found.line.next;
                 notes_placed = true;
             }
+            return lines.lines_to_follow();
         });
     }
     plan.size = reader.bytes_read();
     plan.native_line_ends = ends.all_native();
-    plan.head_lines = heads;
+    plan.head_lines = scan.heads_seen;
     if (!notes_placed) plan.notes_at = plan.size;  // a short file gets them at its end
 
     const std::vector<std::uint64_t> places =

@@ -1,9 +1,11 @@
 // What a line of an observation file is to a run: a time mark, an invalid
-// one, the comment that flags a mark as not valid, or any other line; and
-// which of the other lines a mark can go before (an anchor). Every part of
-// the run that asks these questions asks them here.
+// one and the record dropped with it, the comment that flags a mark as not
+// valid, a record that belongs to an event, or any other line; and which of
+// the other lines a mark can go before (an anchor). Every part of the run
+// that asks these questions asks them here.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace rnxmark {
@@ -16,17 +18,42 @@ inline constexpr std::string_view invalid_mark_comment_core = invalid_mark_comme
 
 enum class line_kind {
     other,
-    invalid_mark,          // ">" ... "5  1": flag 5 with its one comment record
-    invalid_mark_comment,  // the comment above, wherever it stands
+    invalid_mark,          // ">" ... "5  1": flag 5 with one record after it
+    invalid_mark_record,   // the header-type record right after an invalid mark, dropped with it
+    invalid_mark_comment,  // the comment above, wherever it stands but in an event's records
     valid_mark,            // ">" ... "5  0": flag 5 with no records after it
+    event_record,          // one of the records that an event line which stays announces
 };
 
-// Trailing blanks are not looked at: a mark padded with blanks is a mark.
+// A line on its own. Trailing blanks and tabs are not looked at: a mark
+// padded with them is a mark.
 line_kind classify_line(std::string_view text);
+
+// A RINEX header-type record: a label (COMMENT, MARKER NAME, # OF ...) that
+// starts in column 61.
+bool is_header_record(std::string_view text);
+
+// The lines of a file in order, each in the light of the lines before it:
+// an event line (flags 2 to 5) announces as many records after it as its
+// count says, and those belong to it. An invalid mark takes the record after
+// it along when it is dropped; a line after it that is no header-type
+// record stays, so no data can go with it. The records of an event that
+// stays are never dropped, moved or taken for a mark or a comment.
+class line_classifier {
+public:
+    line_kind next(std::string_view text);
+    // How many of the lines right after the last one must be given to next()
+    // too, whatever they look like.
+    std::size_t lines_to_follow() const { return records_left_ + (after_invalid_mark_ ? 1 : 0); }
+
+private:
+    std::size_t records_left_ = 0;     // of an event that stays
+    bool after_invalid_mark_ = false;  // the line before was an invalid mark
+};
 
 // An epoch line of a year 2000-2999 that stays in the file is where a mark
 // can go: before the first such line that is later than the mark. The
-// second form is for a line whose kind classify_line has given already.
+// second form is for a line whose kind has been given already.
 bool is_anchor(std::string_view text);
 bool is_anchor(std::string_view text, line_kind kind);
 

@@ -1,7 +1,8 @@
 // Finds the few lines of a chunk that the passes look at without splitting
-// every line: the file's first three lines (the notes go after them), every
-// line that starts with '>' (epochs and time marks), and lines that hold the
-// invalid-mark comment.
+// every line: the file's first three lines (the notes go after them), the
+// header's lines (an earlier run's notes), every line that starts with '>'
+// (epochs, time marks and other events), the lines that an event announces
+// after it, and lines that hold the invalid-mark comment.
 #pragma once
 
 #include <algorithm>
@@ -18,14 +19,26 @@ namespace rnxmark {
 // chunk given here starts a line.
 struct found_line {
     line_at_start line;
-    std::size_t at = 0;   // where it starts in the chunk
-    int head_index = -1;  // 0, 1, 2 for the file's first three lines
+    std::size_t at = 0;      // where it starts in the chunk
+    int head_index = -1;     // 0, 1, 2 for the file's first three lines
+    bool in_header = false;  // before END OF HEADER and the first '>' line
 };
 
-// heads_seen counts the file's first lines across chunks (up to three).
-// on_line(const found_line&) gets each found line, in file order.
+// What the scan carries from one chunk to the next.
+struct scan_state {
+    int heads_seen = 0;  // the file's first lines, up to three
+    bool in_header = true;
+    std::size_t header_lines = 0;
+    std::size_t follow = 0;  // lines right after the last found one that are found too
+};
+
+// A file that is no RINEX file has no END OF HEADER; its header ends here.
+inline constexpr std::size_t most_header_lines = 1000;
+
+// on_line(const found_line&) gets each found line, in file order, and
+// returns how many of the lines right after it must be found too.
 template <typename OnLine>
-void scan_chunk(std::string_view chunk, int& heads_seen, OnLine&& on_line) {
+void scan_chunk(std::string_view chunk, scan_state& state, OnLine&& on_line) {
     const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
     const std::size_t size = chunk.size();
     const char* data = chunk.data();
@@ -66,18 +79,34 @@ void scan_chunk(std::string_view chunk, int& heads_seen, OnLine&& on_line) {
     while (pos < size) {
         std::size_t at;
         int head = -1;
-        if (heads_seen < head_lines) {
+        bool header = false;
+        if (state.heads_seen < head_lines) {
             at = pos;
-            head = heads_seen++;
+            head = state.heads_seen++;
+        }
+        if (state.in_header && data[pos] != '>' && state.header_lines < most_header_lines) {
+            at = pos;
+            header = true;
+            ++state.header_lines;
         } else {
-            if (next_mark < pos) next_mark = find_mark(pos);
-            if (next_comment < pos) next_comment = find_comment(pos);
-            at = std::min(next_mark, next_comment);
+            state.in_header = false;
+        }
+        if (head < 0 && !header) {
+            if (state.follow > 0) {
+                at = pos;
+            } else {
+                if (next_mark < pos) next_mark = find_mark(pos);
+                if (next_comment < pos) next_comment = find_comment(pos);
+                at = std::min(next_mark, next_comment);
+            }
         }
         if (at == size) return;
-        found_line found{first_line(chunk.substr(at)), at, head};
+        found_line found{first_line(chunk.substr(at)), at, head, header};
         pos = at + found.line.next;
-        on_line(found);
+        if (header && found.line.text.substr(std::min<std::size_t>(60, found.line.text.size()))
+                          .starts_with("END OF HEADER"))
+            state.in_header = false;
+        state.follow = on_line(found);
     }
 }
 

@@ -53,7 +53,14 @@ bool is_decimal_number(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::int64_t> parse_offset(std::string_view text) {
+namespace {
+
+struct offset_reading {
+    std::int64_t ms = 0;
+    bool truncated = false;  // a fraction of a millisecond was dropped
+};
+
+std::optional<offset_reading> read_offset(std::string_view text) {
     std::string_view s = trim(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -73,17 +80,32 @@ std::optional<std::int64_t> parse_offset(std::string_view text) {
             signed_digits.data(), signed_digits.data() + signed_digits.size(), value);
         if (error != std::errc{} || end != signed_digits.data() + signed_digits.size())
             return std::nullopt;
-        return value;
+        return offset_reading{value, false};
     }
 
     if (!is_decimal_number(s)) return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    value = std::trunc(negative ? -value : value);
+    const double whole = std::trunc(negative ? -value : value);
     // Both bounds are exact in double: -2^63 fits, 2^63 does not.
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return std::nullopt;
-    return static_cast<std::int64_t>(value);
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) return std::nullopt;
+    return offset_reading{static_cast<std::int64_t>(whole), whole != (negative ? -value : value)};
 }
+
+}  // namespace
+
+std::optional<std::int64_t> parse_offset(std::string_view text) {
+    const std::optional<offset_reading> r = read_offset(text);
+    if (!r) return std::nullopt;
+    return r->ms;
+}
+
+bool offset_was_truncated(std::string_view text) {
+    const std::optional<offset_reading> r = read_offset(text);
+    return r && r->truncated;
+}
+
+std::string_view offset_as_typed(std::string_view text) { return trim(text); }
 
 }  // namespace rnxmark

@@ -14,4 +14,11 @@ namespace rnxmark {
 // a value outside a signed 64-bit integer.
 std::optional<std::int64_t> parse_offset(std::string_view text);
 
+// Whether parse_offset dropped a fraction of a millisecond from the text
+// ("17.5", "1e-3"; not "12.0" nor "1e3").
+bool offset_was_truncated(std::string_view text);
+
+// The text without the blanks around it, as messages quote it.
+std::string_view offset_as_typed(std::string_view text);
+
 }  // namespace rnxmark

@@ -24,6 +24,10 @@ struct run_settings {
     std::int64_t offset = 0;      // milliseconds
     bool duplicate = false;
     std::int64_t offset2 = 250;   // milliseconds, for the duplicates
+    // The offsets as the operator wrote them, where a front end read them
+    // from text: a run says when it took one as fewer milliseconds ("17.5").
+    std::string offset_text{};
+    std::string offset2_text{};
 };
 
 enum class run_outcome {

@@ -6,6 +6,9 @@
 #include <limits>
 #include <optional>
 
+#include "header_note.h"
+#include "offset_text.h"
+
 namespace rnxmark {
 namespace {
 
@@ -49,6 +52,22 @@ std::string counted(std::string_view what, std::size_t count) {
     return std::string(what) + ": " + std::to_string(count);
 }
 
+// "0100 [ms] offset, 2026-12-16 10:15:00" of a note's line.
+std::string note_text(std::string_view line) {
+    std::string_view text = line.substr(manipulation_prefix.size());
+    const std::size_t label = text.rfind("COMMENT");
+    if (label != std::string_view::npos) text = text.substr(0, label);
+    const std::size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
+void note_truncated(std::vector<std::string>& found, std::string_view what, std::string_view text,
+                    std::int64_t ms) {
+    if (offset_was_truncated(text))
+        found.push_back(std::string(what) + " " + std::string(offset_as_typed(text)) + " taken as " +
+                        std::to_string(ms) + " ms");
+}
+
 }  // namespace
 
 void run_findings::line_seen(std::uint64_t at, std::string_view text, line_kind kind) {
@@ -56,19 +75,25 @@ void run_findings::line_seen(std::uint64_t at, std::string_view text, line_kind 
     if (text.size() > flag_column && text[flag_column] == '5' && flag_5_kept_++ == 0) first_flag_5_kept_at_ = at;
 }
 
+void run_findings::header_line_seen(std::string_view text) {
+    if (!earlier_note_ && text.starts_with(manipulation_prefix)) earlier_note_ = note_text(text);
+}
+
 void run_findings::epoch_seen(const full_time& time) {
     if (!earliest_ || time < *earliest_) earliest_ = time;
     if (!latest_ || *latest_ < time) latest_ = time;
 }
 
-std::vector<std::string> run_findings::lines(
-    const std::vector<timed_mark>& marks, std::int64_t offset, bool duplicate, std::int64_t offset2,
-    const std::function<std::uint64_t(std::uint64_t)>& line_number_at) const {
+std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& marks, const run_settings& s,
+                                             const line_numbers& numbers) const {
     std::vector<std::string> found;
+    if (earlier_note_)
+        found.push_back("this file was shifted before (header note: " + *earlier_note_ +
+                        "); its marks are shifted again");
     if (flag_5_kept_ > 0) {
         std::string where;
         try {
-            where = "on line " + std::to_string(line_number_at(first_flag_5_kept_at_));
+            where = "on line " + std::to_string(numbers.in_input(first_flag_5_kept_at_));
         } catch (const std::exception&) {
             // Only for a message: a file that no longer reads still gets it.
             where = "at byte " + std::to_string(first_flag_5_kept_at_);
@@ -98,12 +123,35 @@ std::vector<std::string> run_findings::lines(
                             readable_time(*after) + ", written at the end of the file");
     }
 
-    if (beyond_a_second(offset))
-        found.push_back("time offset of more than one second: " + std::to_string(offset) + " ms");
+    // Readers that keep one event per epoch interval drop every mark after
+    // the first between two epochs: those written before the same epoch.
+    const auto among_epochs = [&](const timed_mark& m) { return earliest_ && !(m.time < *earliest_) && !(*latest_ < m.time); };
+    std::size_t sharing = 0;
+    std::size_t first_sharing = 0;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        if (marks[i].place != marks[i - 1].place || !among_epochs(marks[i])) continue;
+        if (sharing++ == 0) first_sharing = i;
+    }
+    if (sharing > 0) {
+        std::string line;
+        try {
+            line = "line " + std::to_string(numbers.in_output(first_sharing));
+        } catch (const std::exception&) {
+            line = "line unknown";
+        }
+        found.push_back(counted("time marks sharing an epoch interval with an earlier mark", sharing) +
+                        ", the first at " + readable_time(marks[first_sharing]) + " (" + line +
+                        "); PPK software that keeps one event per epoch uses only the first");
+    }
+
+    if (beyond_a_second(s.offset))
+        found.push_back("time offset of more than one second: " + std::to_string(s.offset) + " ms");
     std::int64_t both = 0;
-    if (duplicate && sum_beyond_a_second(offset, offset2, both))
+    if (s.duplicate && sum_beyond_a_second(s.offset, s.offset2, both))
         found.push_back("time offset plus duplicate offset of more than one second: " + std::to_string(both) +
                         " ms");
+    note_truncated(found, "time offset", s.offset_text, s.offset);
+    if (s.duplicate) note_truncated(found, "duplicate offset", s.offset2_text, s.offset2);
     return found;
 }
 

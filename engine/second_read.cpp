@@ -82,7 +82,8 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
     std::size_t next_mark = 0;
     std::size_t next_drop = 0;
     bool notes_given = false;
-    // Ties at one place: the notes, then the marks, then a dropped line.
+    // Ties at one place: the notes, then the marks, then a dropped line
+    // (output_line_of_mark counts lines by the same order).
     for (;;) {
         const bool marks_left = next_mark < marks.size();
         const std::uint64_t notes_at = notes_given ? never : plan.notes_at;
@@ -107,6 +108,17 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
             break;  // the end of the file, with everything placed
         }
     }
+}
+
+std::uint64_t output_line_of_mark(const input_file& input, const output_plan& plan, std::size_t notes,
+                                  std::size_t mark) {
+    const std::uint64_t place = plan.marks[mark].place;
+    const auto dropped_before = std::lower_bound(plan.drops.begin(), plan.drops.end(), place,
+                                                 [](const byte_range& d, std::uint64_t at) { return d.begin < at; }) -
+                                plan.drops.begin();
+    // Every mark before it in the list goes at or before its place.
+    return input.line_number_at(place) + (plan.notes_at <= place ? notes : 0) + mark -
+           static_cast<std::uint64_t>(dropped_before);
 }
 
 }  // namespace rnxmark

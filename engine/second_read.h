@@ -26,4 +26,10 @@ byte_moving way_for(const output_plan& plan, bool may_copy);
 void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<std::string>& notes,
                       byte_moving way, output_file& out, run_log& log, stop_request stop);
 
+// The output's line that plan.marks[mark] is written on, with `notes` header
+// notes, as merge_time_marks lays the output out. It reads the input again,
+// so it is for messages only.
+std::uint64_t output_line_of_mark(const input_file& input, const output_plan& plan, std::size_t notes,
+                                  std::size_t mark);
+
 }  // namespace rnxmark

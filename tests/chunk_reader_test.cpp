@@ -128,11 +128,12 @@ TEST(scan_chunk, finds_heads_epochs_and_comments_wherever_the_chunks_end) {
         const input_file input(dir / "f.obs");
         chunk_reader reader(input, false, nullptr, block);
         std::vector<place> found;
-        int heads = 0;
+        scan_state scan;
         std::string_view chunk;
         while (reader.next(chunk))
-            scan_chunk(chunk, heads, [&](const found_line& f) {
+            scan_chunk(chunk, scan, [&](const found_line& f) {
                 found.emplace_back(reader.chunk_offset() + f.at, std::string(f.line.text));
+                return std::size_t{0};
             });
         EXPECT_EQ(found, expected) << "block size " << block;
     }

@@ -64,6 +64,9 @@ public:
         return line + flag_count;
     }
 
+    static constexpr const char* other_comment =
+        " CAMERA 1 SHUTTER FAILED                                    COMMENT";
+
     std::string file() {
         std::vector<std::string> lines;
         for (int i = pick(5); i > 0; --i) lines.push_back(i % 2 ? "     3.04           OBSERVATION DATA" : "H");
@@ -84,11 +87,18 @@ public:
                                                "  5  0"));
                     break;
                 case 5:
-                    lines.push_back(epoch_line(epoch + pick(5'000'000), pick(2) ? "  5  1" : "  5  0 "));
-                    if (pick(2)) lines.emplace_back(invalid_mark_comment);
+                    lines.push_back(epoch_line(epoch + pick(5'000'000), pick(2) ? "  5  1" : pick(2) ? "  5  0 " : "  5  0\t"));
+                    // Its record: the comment, another one, or no record at all.
+                    if (pick(3) == 0) lines.emplace_back(invalid_mark_comment);
+                    else if (pick(2)) lines.push_back(other_comment);
                     break;
                 case 6: lines.emplace_back(invalid_mark_comment); break;
-                case 7: lines.push_back(epoch_line(epoch + 1, "  5  2")); break;
+                case 7:
+                    // An event with records: they stay with it, whatever they say.
+                    lines.push_back(epoch_line(epoch + 1, pick(2) ? "  5  2" : "  4  2"));
+                    for (int r = pick(3); r > 0; --r)
+                        lines.push_back(pick(2) ? std::string(invalid_mark_comment) : epoch_line(epoch, "  5  0"));
+                    break;
                 default: lines.push_back("G02  2066938" + std::to_string(pick(10)) + ".298 6");
             }
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "run_error.h"
@@ -12,21 +13,26 @@ namespace {
 using lines_t = std::vector<std::string>;
 
 // The first read's view of a file (one line per 40 bytes), then the
-// findings for its marks shifted by offset.
+// findings for its marks shifted by offset; each mark placed before the
+// first later anchor, as the placement does.
 lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = false,
                     std::int64_t offset2 = 250,
                     const std::function<std::uint64_t(std::uint64_t)>& line_number_at =
                         [](std::uint64_t at) { return at / 40 + 1; }) {
     run_findings findings;
     std::vector<std::string> events;
+    std::vector<std::pair<std::uint64_t, full_time>> anchors;
+    line_classifier kinds;
     std::uint64_t at = 0;
     for (const std::string& line : file) {
-        const line_kind kind = classify_line(line);
+        const line_kind kind = kinds.next(line);
         if (kind == line_kind::valid_mark) extract_time_marks(line, duplicate, offset2, events);
         findings.line_seen(at, line, kind);
+        findings.header_line_seen(line);
         if (is_anchor(line, kind)) {
             try {
                 findings.epoch_seen(read_full_time(line));
+                anchors.emplace_back(at, read_full_time(line));
             } catch (const epoch_time_error&) {
                 // as the first read does: such a line fails the run if a mark needs it
             }
@@ -34,9 +40,17 @@ lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = f
         at += 40;
     }
     std::vector<timed_mark> marks;
-    for (std::string& e : shift_time_marks(events, offset)) marks.push_back({e, read_full_time(e)});
+    for (std::string& e : shift_time_marks(events, offset)) {
+        const full_time t = read_full_time(e);
+        const auto later = std::find_if(anchors.begin(), anchors.end(), [&](const auto& a) { return t < a.second; });
+        marks.push_back({e, t, later == anchors.end() ? at : later->first});
+    }
     order_time_marks(marks);
-    return findings.lines(marks, offset, duplicate, offset2, line_number_at);
+    run_settings s;
+    s.offset = offset;
+    s.duplicate = duplicate;
+    s.offset2 = offset2;
+    return findings.lines(marks, s, {line_number_at, [](std::size_t mark) { return 1000 + mark; }});
 }
 
 const std::string e30 = "> 2019 06 12 10 15 30.0000000  0 12";
@@ -67,8 +81,15 @@ TEST(run_findings, offsets_of_more_than_a_second_either_way) {
         {-2000, true, -1, {"time offset of more than one second: -2000 ms",
                            "time offset plus duplicate offset of more than one second: -2001 ms"}},
     };
+    // A mark and its duplicate share the one interval of this file: not what
+    // is looked at here.
+    const auto about_offsets = [](lines_t found) {
+        std::erase_if(found, [](const std::string& f) { return f.starts_with("time marks sharing"); });
+        return found;
+    };
     for (const auto& [offset, duplicate, offset2, expected] : cases)
-        EXPECT_EQ(findings_of(far_file, offset, duplicate, offset2), expected) << offset << " " << offset2;
+        EXPECT_EQ(about_offsets(findings_of(far_file, offset, duplicate, offset2)), expected)
+            << offset << " " << offset2;
 }
 
 TEST(run_findings, flag_5_lines_that_stay_with_their_count_and_first_line) {
@@ -94,12 +115,16 @@ TEST(run_findings, marks_outside_the_epochs_with_the_first_time_and_where_they_w
                        "written before the first epoch",
                        "time marks after the last epoch: 1, the first at 2019-06-12 10:15:31.0000500, "
                        "written at the end of the file"}));
-    // With duplicates each counts: 29.1 comes before the first epoch, 31.1000500 after the last.
+    // With duplicates each counts: 29.1 comes before the first epoch, 31.1000500 after the last;
+    // between the two epochs 30.0999900, 30.5 and 30.6 share one interval.
     EXPECT_EQ(findings_of(file, 0, true, 100),
               (lines_t{"time marks before the first epoch: 3, the first at 2019-06-12 10:15:29.0000000, "
                        "written before the first epoch",
                        "time marks after the last epoch: 2, the first at 2019-06-12 10:15:31.0000500, "
-                       "written at the end of the file"}));
+                       "written at the end of the file",
+                       "time marks sharing an epoch interval with an earlier mark: 2, the first at "
+                       "2019-06-12 10:15:30.5000000 (line 1004); PPK software that keeps one event per "
+                       "epoch uses only the first"}));
     EXPECT_EQ(findings_of({"HEADER", mark, "> 1999 06 12 10 15 31.0000000  0 12"}, -40),
               lines_t{"time marks with no epoch in the file: 1, the first at 2019-06-12 10:15:30.4600000, "
                       "written at the end of the file"});

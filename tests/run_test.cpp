@@ -24,6 +24,11 @@ const std::string header =
     "     3.04           OBSERVATION DATA    M                   RINEX VERSION / TYPE\n"
     "UAV-CAM-01                                                  MARKER NAME\n"
     "                                                            END OF HEADER\n";
+// The header in two: its END OF HEADER line, and what stands above it.
+const std::string header_end = header.substr(header.find("    END OF HEADER") - 56);
+const std::string header_top = header.substr(0, header.size() - header_end.size());
+const std::string camera_comment =
+    " CAMERA 1 SHUTTER FAILED                                    COMMENT\n";
 const std::string manipulation_100 =
     "event manipulation: 0100 [ms] offset, 2026-06-01 08:00:00   COMMENT\n";
 const std::string data =
@@ -50,6 +55,7 @@ struct run_case {
     const char* output_name;
     std::string output;
     std::vector<std::string> log;
+    std::string offset_text{};  // as typed, where it matters
 };
 
 void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
@@ -75,7 +81,10 @@ std::vector<run_case> cases() {
              "> 2019 06 12 10 15 30.6000000  0  1\n"
              "G01  20669383.598 6\n",
          {"loading RINEX file, please be patient", "time marks, valid: 3, invalid: 1",
-          "time offset [ms]: 100", "moving events: 100%", done_log_tail, "processing finished"}},
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail,
+          "time marks sharing an epoch interval with an earlier mark: 1, the first at 2019-06-12 "
+          "10:15:30.5100000 (line 13); PPK software that keeps one event per epoch uses only the first",
+          "processing finished"}},
         {"duplicated_with_zero_offset", header + data, 0, true, 250,
          "site_0ms_offset_dpl_tm_250ms_offset.obs",
          header +
@@ -99,6 +108,8 @@ std::vector<run_case> cases() {
           "duplicating time marks, offset [ms]: 250", "moving events: 100%", done_log_tail,
           "time marks after the last epoch: 1, the first at 2019-06-12 10:15:30.6600000, written at the "
           "end of the file",
+          "time marks sharing an epoch interval with an earlier mark: 2, the first at 2019-06-12 "
+          "10:15:30.3734567 (line 12); PPK software that keeps one event per epoch uses only the first",
           "processing finished"}},
         {"negative_offset_crlf_and_no_final_line_end",
          "H1\r\nH2\r\nH3\r\n> 2019 06 12 10 15 30.0000000  0  1\r\nG01 a\r\n"
@@ -148,6 +159,68 @@ std::vector<run_case> cases() {
           "time marks after the last epoch: 1, the first at 2019-06-12 10:15:32.5000000, written at the "
           "end of the file",
           "time offset of more than one second: 1500 ms", "processing finished"}},
+        // An invalid mark goes with the record after it, whatever it says;
+        // a line after it that is no header-type record stays.
+        {"invalid_marks_take_their_record_along",
+         header + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019 06 12 10 15 30.1000000  5  1\n" +
+             camera_comment + "> 2019 06 12 10 15 30.2000000  5  1\n> 2019 06 12 10 15 30.3000000  0  1\n" +
+             "G01 b\n> 2019 06 12 10 15 30.3500000  5  0\t\n> 2019 06 12 10 15 30.4000000  0  1\nG01 c\n",
+         0, false, 250, "site_0ms_offset.obs",
+         header + "event manipulation: 0000 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+             "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019 06 12 10 15 30.3000000  0  1\nG01 b\n"
+             // a trailing tab is trailing white space: the mark is taken and keeps it
+             "> 2019  6 12 10 15 30.3500000  5  0\t\n> 2019 06 12 10 15 30.4000000  0  1\nG01 c\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 2", "moving events: 100%",
+          done_log_tail, "processing finished"}},
+        // The records an event announces stay with it, whatever they say:
+        // the "not valid" comment, a line that looks like a mark.
+        {"event_records_stay_whole",
+         header + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019 06 12 10 15 30.1000000  5  2\n" + comment +
+             camera_comment + "> 2019 06 12 10 15 30.2000000  4  2\n" + comment +
+             "> 2019 06 12 10 15 30.2500000  5  0\n> 2019 06 12 10 15 30.3000000  5  0\n" +
+             "> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n",
+         100, false, 250, "site_100ms_offset.obs",
+         header + manipulation_100 + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n" +
+             "> 2019 06 12 10 15 30.1000000  5  2\n" + comment + camera_comment +
+             "> 2019 06 12 10 15 30.2000000  4  2\n" + comment + "> 2019 06 12 10 15 30.2500000  5  0\n" +
+             "> 2019  6 12 10 15 30.4000000  5  0\n> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail,
+          "flag-5 lines not taken as time marks, left unshifted: 1, the first on line 6", "processing finished"}},
+        // 1 Hz data and the default duplicate offset: every duplicate shares
+        // its mark's interval.
+        {"duplicates_sharing_an_epoch_interval",
+         header + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019 06 12 10 15 30.5000000  5  0\n" +
+             "> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n> 2019 06 12 10 15 31.4000000  5  0\n" +
+             "> 2019 06 12 10 15 32.0000000  0  1\nG01 c\n",
+         0, true, 250, "site_0ms_offset_dpl_tm_250ms_offset.obs",
+         header + "event duplication:  0250 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+             "event manipulation: 0000 [ms] offset, 2026-06-01 08:00:00   COMMENT\n"
+             "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n> 2019  6 12 10 15 30.5000000  5  0\n"
+             "> 2019  6 12 10 15 30.7500000  5  0\n> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n"
+             "> 2019  6 12 10 15 31.4000000  5  0\n> 2019  6 12 10 15 31.6500000  5  0\n"
+             "> 2019 06 12 10 15 32.0000000  0  1\nG01 c\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 4, invalid: 0",
+          "duplicating time marks, offset [ms]: 250", "moving events: 100%", done_log_tail,
+          "time marks sharing an epoch interval with an earlier mark: 2, the first at 2019-06-12 "
+          "10:15:30.7500000 (line 9); PPK software that keeps one event per epoch uses only the first",
+          "processing finished"}},
+        // An earlier output shifted again, by an offset typed with a fraction.
+        {"a_file_shifted_before_and_a_truncated_offset",
+         header_top + "event manipulation: 0100 [ms] offset, 2026-12-16 10:15:00   COMMENT\n" +
+             header_end + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n" +
+             "> 2019  6 12 10 15 30.5000000  5  0\n> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n",
+         17, false, 250, "site_17ms_offset.obs",
+         header_top + "event manipulation: 0100 [ms] offset, 2026-12-16 10:15:00   COMMENT\n" +
+             "event manipulation: 0017 [ms] offset, 2026-06-01 08:00:00   COMMENT\n" +
+             header_end + "> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n" +
+             "> 2019  6 12 10 15 30.5170000  5  0\n> 2019 06 12 10 15 31.0000000  0  1\nG01 b\n",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
+          "time offset [ms]: 17", "moving events: 100%", done_log_tail,
+          "this file was shifted before (header note: 0100 [ms] offset, 2026-12-16 10:15:00); its marks are "
+          "shifted again",
+          "time offset 17.5 taken as 17 ms", "processing finished"},
+         " 17.5 "},
         {"short_file_gets_the_notes_at_its_end",
          "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
          "site_1ms_offset_dpl_tm_2ms_offset.obs",
@@ -174,7 +247,7 @@ TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
         temp_folder dir;
         write_file(dir / "site.obs", c.input);
         recording_log log;
-        const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2};
+        const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2, c.offset_text};
 
         ASSERT_EQ(run(settings, log, {copy_through_kernel}), run_outcome::written);
 

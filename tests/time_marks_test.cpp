@@ -32,7 +32,9 @@ TEST(classify_line, tells_marks_by_their_last_four_characters_before_trailing_bl
         {"> 2019 06 12 10 15 30.1234567  5  0 ", line_kind::valid_mark},
         {"> 2019 06 12 10 15 30.1234567  5  0" + padding, line_kind::valid_mark},
         {"> 2019 06 12 10 15 30.1234567  5  1" + padding, line_kind::invalid_mark},
-        {"> 2019 06 12 10 15 30.1234567  5  0\t", line_kind::other},
+        {"> 2019 06 12 10 15 30.1234567  5  0\t", line_kind::valid_mark},
+        {"> 2019 06 12 10 15 30.1234567  5  1 \t ", line_kind::invalid_mark},
+        {std::string(comment) + "\t", line_kind::invalid_mark_comment},
         {">    ", line_kind::other},
         // Anything else after column 35 hides the flag and the count.
         {"> 2019 06 12 10 15 30.1234567  5  0        0.000123456", line_kind::other},
@@ -46,6 +48,22 @@ TEST(classify_line, tells_marks_by_their_last_four_characters_before_trailing_bl
         {" Time mark is not valid  COMMENT", line_kind::other},
     };
     for (const auto& [text, kind] : cases) EXPECT_EQ(classify_line(text), kind) << text;
+}
+
+TEST(is_header_record, takes_a_label_in_column_61_and_no_observations) {
+    const std::string blanks(60, ' ');
+    const std::pair<std::string, bool> cases[] = {
+        {blanks + "COMMENT", true},
+        {" CAMERA 1 SHUTTER FAILED" + std::string(36, ' ') + "COMMENT", true},
+        {blanks + "# OF SATELLITES", true},
+        {blanks + "MARKER NAME         ", true},
+        {blanks + "comment", false},
+        {blanks + "#", false},
+        {"G01  20669383.298 6  108618226.057 6      -2389.155 6        48.000 6", false},
+        {"> 2019 06 12 10 15 30.0000000  0 12" + std::string(25, ' ') + "COMMENT", false},
+        {"COMMENT", false},
+    };
+    for (const auto& [text, header] : cases) EXPECT_EQ(is_header_record(text), header) << text;
 }
 
 TEST(is_anchor, takes_epochs_of_2000_to_2999_that_are_no_mark_padded_or_not) {
@@ -178,8 +196,9 @@ TEST(merge_time_marks, never_anchors_on_marks_old_epochs_or_other_lines) {
     const std::string m = "> 2019  6 12 10 15 30.5000000  5  0";
     const std::string y1999 = "> 1999 06 12 10 15 31.0000000  0 12";
     const std::string flag5_count2 = "> 2019 06 12 10 15 40.0000000  5  2";
-    EXPECT_EQ(merge({e30, y1999, "not an epoch 2020", flag5_count2}, {m}),
-              (std::vector<std::string>{e30, y1999, "not an epoch 2020", m, flag5_count2}));
+    const std::string record = std::string(60, ' ') + "COMMENT";
+    EXPECT_EQ(merge({e30, y1999, "not an epoch 2020", flag5_count2, record, record}, {m}),
+              (std::vector<std::string>{e30, y1999, "not an epoch 2020", m, flag5_count2, record, record}));
     // An inserted mark is no anchor for the next one.
     EXPECT_FALSE(is_anchor(m));
 }

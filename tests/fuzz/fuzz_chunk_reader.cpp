@@ -35,13 +35,16 @@ bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanne
         const rnxmark::input_file input(scratch_file());
         rnxmark::chunk_reader reader(input, true, nullptr, block);
         std::string_view chunk;
-        int heads = 0;
+        rnxmark::scan_state scan;
+        rnxmark::line_classifier kinds;
         while (reader.next(chunk)) {
             if (chunk.empty()) std::abort();
-            rnxmark::scan_chunk(chunk, heads, [&](const rnxmark::found_line& f) {
+            rnxmark::scan_chunk(chunk, scan, [&](const rnxmark::found_line& f) {
                 scanned += std::to_string(reader.chunk_offset() + f.at) + ':';
+                scanned += std::to_string(static_cast<int>(kinds.next(f.line.text))) + ':';
                 scanned += f.line.text;
                 scanned += '\n';
+                return kinds.lines_to_follow();
             });
             for (std::string_view rest = chunk; !rest.empty();) {
                 const rnxmark::line_at_start l = rnxmark::first_line(rest);

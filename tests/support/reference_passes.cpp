@@ -13,6 +13,8 @@ namespace {
 struct line {
     std::string text;
     bool has_end = true;
+    bool anchor = false;  // for the kept lines: a mark can go before it
+    bool note = false;    // one of the run's own notes, which the line rules don't judge
 };
 
 std::vector<line> split_lines(const std::string& input) {
@@ -39,8 +41,8 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
     std::vector<line> contents = split_lines(input);
 
     const std::string when = note_time_text();
-    const std::vector<line> notes = {{header_note(manipulation_prefix, s.offset, when)},
-                                     {header_note(duplication_prefix, s.offset2, when)}};
+    const std::vector<line> notes = {{header_note(manipulation_prefix, s.offset, when), true, false, true},
+                                     {header_note(duplication_prefix, s.offset2, when), true, false, true}};
     // A line that gets another after it gets its end first: lines are
     // never glued together.
     const auto insert_note = [&](const line& note) {
@@ -55,13 +57,20 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
         // Pass 1.
         std::vector<line> kept;
         std::vector<std::string> events;
+        line_classifier kinds;
         for (const line& l : contents) {
-            switch (classify_line(l.text)) {
+            if (l.note) {
+                kept.push_back(l);
+                continue;
+            }
+            const line_kind kind = kinds.next(l.text);
+            switch (kind) {
                 case line_kind::valid_mark:
                     events.push_back(l.text);
                     if (s.duplicate) events.push_back(shift_mark_line(l.text, s.offset2));
                     break;
-                case line_kind::other: kept.push_back(l); break;
+                case line_kind::other:
+                case line_kind::event_record: kept.push_back({l.text, l.has_end, is_anchor(l.text, kind)}); break;
                 default: break;
             }
         }
@@ -78,7 +87,7 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
         order_time_marks(marks);
         std::size_t pos = 0;
         for (const timed_mark& m : marks) {
-            while (pos < kept.size() && !(is_anchor(kept[pos].text) && m.time < read_full_time(kept[pos].text)))
+            while (pos < kept.size() && !(kept[pos].anchor && m.time < read_full_time(kept[pos].text)))
                 ++pos;
             if (pos == kept.size() && !kept.empty()) kept.back().has_end = true;
             kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(pos), line{m.line, true});
