@@ -26,7 +26,7 @@ mkdir -p "$DATA"
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # Runs a command under /usr/bin/time; prints "seconds kilobytes".
-measure() { /usr/bin/time -f "%e %M" -o "$DATA/time.txt" "$@" >/dev/null; cat "$DATA/time.txt"; }
+measure() { /usr/bin/time -f "%e %M" -o "$DATA/time.txt" "$@" >/dev/null; tail -n 1 "$DATA/time.txt"; }
 
 printf '%-12s %6s %10s %9s %7s %13s %9s %11s\n' "file" "marks" "rnxmark s" "2x cp s" "ratio" "pair ratios" "MB/s" "peak RSS"
 declare -A seconds
@@ -68,6 +68,37 @@ for case in $CASES; do
 done
 if [ -n "${seconds[1000]:-}" ] && [ -n "${seconds[2000]:-}" ]; then
     awk -v a="${seconds[1000]}" -v b="${seconds[2000]}" 'BEGIN { printf "growth 2 GB / 1 GB: %.2fx\n", b / a }'
+fi
+
+# Memory follows the marks, not the lines: a 1 GB file without a line end
+# and one with a 100 MB line are read in pieces; a file with many marks
+# shows what each mark costs (peak RSS against the same size with few).
+if [ "${MEMORY:-1}" = 1 ]; then
+    noend="$DATA/no_line_end_1000mb.obs"
+    [ -f "$noend" ] || head -c 1000000000 /dev/zero | tr '\0' 'a' >"$noend"
+    longline="$DATA/line_of_100mb.obs"
+    if [ ! -f "$longline" ]; then
+        { head -n 40 "$DATA/flight_100mb.obs" 2>/dev/null || true
+          printf 'G01 '; head -c 100000000 /dev/zero | tr '\0' '7'; printf '\n'
+          printf '> 2019 06 12 10 15 30.1000000  5  0\n> 2019 06 12 10 15 31.0000000  0  1\nG01 a\n'; } >"$longline"
+    fi
+    for input in "$noend" "$longline"; do
+        read -r s kb < <(measure "$rnxmark" -q -t 100 "$input" 2>/dev/null || true)
+        rm -f "${input%.obs}_backup.obs" "${input%.obs}_100ms_offset.obs"
+        awk -v name="$(basename "$input")" -v s="$s" -v kb="$kb" 'BEGIN { printf "%-26s %6.2f s, peak RSS %5.1f MiB\n", name, s, kb / 1024 }'
+    done
+    rm -f "$noend" "$longline"
+    for marks in 3000 500000; do
+        input="$DATA/marks${marks}_200mb.obs"
+        [ -f "$input" ] || "$make_rinex" "$input" --size-mb 200 --hz 20 --satellites 12 --marks "$marks" --invalid 20 --seed 7
+        found=$(grep -c '  5  0.\?$' "$input" || true)  # as many as there are epochs for
+        read -r s kb < <(measure "$rnxmark" -q -t 100 "$input" 2>/dev/null)
+        rm -f "${input%.obs}_backup.obs" "${input%.obs}_100ms_offset.obs" "$input"
+        echo "$found $kb" >>"$DATA/permark.txt"
+        awk -v m="$found" -v s="$s" -v kb="$kb" 'BEGIN { printf "200 MB, %6d marks          %6.2f s, peak RSS %5.1f MiB\n", m, s, kb / 1024 }'
+    done
+    awk '{ m[NR] = $1; k[NR] = $2 } END { if (NR == 2) printf "per mark: %.0f bytes\n", (k[2] - k[1]) * 1024 / (m[2] - m[1]) }' "$DATA/permark.txt"
+    rm -f "$DATA/permark.txt"
 fi
 
 # The window against the command line on many marks: the window redraws the

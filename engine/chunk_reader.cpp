@@ -44,6 +44,8 @@ bool chunk_reader::next(std::string_view& chunk) {
     chunk_offset_ = offset_ - kept;
     tail_begin_ = 0;
     tail_end_ = kept;
+    continues_line_ = ends_inside_line_;
+    ends_inside_line_ = false;
 
     for (std::size_t searched = 0;;) {
         if (eof_ || read_more() == 0) {
@@ -63,7 +65,15 @@ bool chunk_reader::next(std::string_view& chunk) {
             tail_begin_ = cut;
             return true;
         }
-        // No line ends yet in what was read: read on, searching only the new part.
+        // No line end in all that was read: a line longer than any the run
+        // judges goes on in pieces, so that memory stays bounded.
+        if (end > 0 && (continues_line_ || end > longest_judged_line)) {
+            chunk = std::string_view(data, end);
+            tail_begin_ = end;
+            ends_inside_line_ = true;
+            return true;
+        }
+        // Read on, searching only the new part.
         searched = end;
     }
 }
@@ -73,6 +83,7 @@ void chunk_reader::skip_to(std::uint64_t offset) {
     chunk_offset_ = offset;
     tail_begin_ = tail_end_ = 0;
     eof_ = false;
+    continues_line_ = ends_inside_line_ = false;
 }
 
 line_at_start first_line(std::string_view text) {
@@ -85,6 +96,12 @@ line_at_start first_line(std::string_view text) {
         line.next += (*end == '\r' && end + 1 != text.end() && end[1] == '\n') ? 2 : 1;
     }
     return line;
+}
+
+std::size_t after_first_line_end(std::string_view text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return std::string_view::npos;
+    return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 }
 
 }  // namespace rnxmark

@@ -1,5 +1,7 @@
 // Reads a text file in large chunks of whole lines, in bounded memory: only
-// the current block and a line that straddles two blocks are held.
+// the current block and a line that straddles two blocks are held. A line
+// longer than any record the run judges (longest_judged_line) is handed on
+// in pieces instead of being held whole.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "byte_buffer.h"
 #include "input_file.h"
+#include "line_kinds.h"
 #include "platform.h"
 
 namespace rnxmark {
@@ -22,10 +25,17 @@ public:
                  std::size_t block_size = default_block_size);
 
     // The next run of whole lines. CR LF, LF and a lone CR each end a line,
-    // and a chunk never splits one; only the file's last chunk may end in a
-    // line without its end. The view stays valid until the next call; false
-    // at the end of the file.
+    // and a chunk never splits one of up to longest_judged_line bytes; a
+    // longer one may go on in the next chunk (see continues_line), and its
+    // first piece holds more than longest_judged_line bytes of it. Apart from
+    // that only the file's last chunk ends in a line without its end. The
+    // view stays valid until the next call; false at the end of the file.
     bool next(std::string_view& chunk);
+
+    // The last chunk starts inside a line that an earlier chunk began.
+    bool continues_line() const { return continues_line_; }
+    // The last chunk ends inside a line that the next chunk goes on with.
+    bool ends_inside_line() const { return ends_inside_line_; }
 
     // Goes on reading at `offset`, which starts a line, dropping what was
     // read ahead; for a reader that checks no encoding.
@@ -48,6 +58,8 @@ private:
     std::uint64_t offset_ = 0;    // file bytes read so far
     std::uint64_t chunk_offset_ = 0;
     bool eof_ = false;
+    bool continues_line_ = false;
+    bool ends_inside_line_ = false;
     bool check_encoding_;
     platform::encoding_check encoding_;
 };
@@ -60,5 +72,9 @@ struct line_at_start {
     std::size_t next = 0;
 };
 line_at_start first_line(std::string_view text);
+
+// Where the first line of text starts when text starts inside a line: right
+// after its first line end; npos when it has none.
+std::size_t after_first_line_end(std::string_view text);
 
 }  // namespace rnxmark

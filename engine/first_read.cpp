@@ -59,7 +59,7 @@ void read_epochs_again(const input_file& input, std::uint64_t size, stop_request
     line_classifier lines;
     std::string_view chunk;
     while (reader.next(chunk)) {
-        scan_chunk(chunk, scan, [&](const found_line& found) {
+        scan_chunk(chunk, reader.continues_line(), scan, [&](const found_line& found) {
             if (is_anchor(found.line.text, lines.next(found.line.text))) {
                 try {
                     epoch(reader.chunk_offset() + found.at, read_full_time(found.line.text));
@@ -95,11 +95,12 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
     scan_state scan;
     line_classifier lines;
     bool notes_placed = false;
+    bool notes_after_long_line = false;
     std::string_view chunk;
     while (reader.next(chunk)) {
         ends.feed(chunk);
         plan.ends_with_line_end = chunk.back() == '\n' || chunk.back() == '\r';
-        scan_chunk(chunk, scan, [&](const found_line& found) {
+        const std::size_t first_line_at = scan_chunk(chunk, reader.continues_line(), scan, [&](const found_line& found) {
             const std::uint64_t at = reader.chunk_offset() + found.at;
             const std::string_view text = found.line.text;
             const line_kind kind = lines.next(text);
@@ -133,11 +134,18 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                     break;
             }
             if (found.head_index == head_lines - 1) {
+                // A third line too long to be read whole ends in a later chunk.
+                notes_after_long_line = !found.line.has_end && reader.ends_inside_line();
                 plan.notes_at = at + found.line.next;
-                notes_placed = true;
+                notes_placed = !notes_after_long_line;
             }
             return lines.lines_to_follow();
         });
+        if (notes_after_long_line && reader.continues_line() && first_line_at != std::string_view::npos) {
+            plan.notes_at = reader.chunk_offset() + first_line_at;
+            notes_placed = true;
+            notes_after_long_line = false;
+        }
     }
     plan.size = reader.bytes_read();
     plan.native_line_ends = ends.all_native();

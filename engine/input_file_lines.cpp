@@ -10,7 +10,9 @@ std::uint64_t input_file::line_number_at(std::uint64_t at) const {
     std::uint64_t line = 1;
     std::string_view chunk;
     while (reader.next(chunk)) {
-        for (std::size_t pos = 0; pos < chunk.size();) {
+        // The rest of a line too long to be read whole is no line of its own.
+        const std::size_t first = reader.continues_line() ? after_first_line_end(chunk) : 0;
+        for (std::size_t pos = first; pos < chunk.size();) {
             if (reader.chunk_offset() + pos >= at) return line;
             pos += first_line(chunk.substr(pos)).next;
             ++line;

@@ -35,6 +35,7 @@ std::size_t announced_records(std::string_view text) {
 }  // namespace
 
 line_kind classify_line(std::string_view text) {
+    if (text.size() > longest_judged_line) return line_kind::other;
     const std::string_view kept = without_trailing_blanks(text);
     if (kept.starts_with('>')) {
         if (kept.ends_with("5  1")) return line_kind::invalid_mark;
@@ -46,7 +47,7 @@ line_kind classify_line(std::string_view text) {
 }
 
 bool is_header_record(std::string_view text) {
-    if (text.size() <= label_column || text.starts_with('>')) return false;
+    if (text.size() <= label_column || text.size() > longest_judged_line || text.starts_with('>')) return false;
     // A label is written in capitals ("COMMENT", "# OF SATELLITES"); an
     // observation line has only numbers out there.
     const char first = text[label_column];

@@ -16,6 +16,13 @@ inline constexpr std::string_view invalid_mark_comment =
 // The part of it that a search for the comment looks for.
 inline constexpr std::string_view invalid_mark_comment_core = invalid_mark_comment.substr(1, 22);
 
+// No record a run judges is longer: an epoch line with its receiver clock
+// field is under 60 bytes, a header-type record 80. A longer line is passed
+// on without being held whole, and is judged by its start alone: it is
+// never a mark, an invalid mark, a comment or a header-type record, and it
+// is an anchor when it starts as an epoch line does.
+inline constexpr std::size_t longest_judged_line = 4096;
+
 enum class line_kind {
     other,
     invalid_mark,          // ">" ... "5  1": flag 5 with one record after it

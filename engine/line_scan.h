@@ -36,9 +36,13 @@ struct scan_state {
 inline constexpr std::size_t most_header_lines = 1000;
 
 // on_line(const found_line&) gets each found line, in file order, and
-// returns how many of the lines right after it must be found too.
+// returns how many of the lines right after it must be found too. A chunk
+// that continues a line (chunk_reader::continues_line) has its first whole
+// line after that line's end. Returns where the first line of the chunk
+// starts: 0, or after the continued line, or npos when all of the chunk
+// continues it.
 template <typename OnLine>
-void scan_chunk(std::string_view chunk, scan_state& state, OnLine&& on_line) {
+std::size_t scan_chunk(std::string_view chunk, bool continues_line, scan_state& state, OnLine&& on_line) {
     const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
     const std::size_t size = chunk.size();
     const char* data = chunk.data();
@@ -73,9 +77,11 @@ void scan_chunk(std::string_view chunk, scan_state& state, OnLine&& on_line) {
         return size;
     };
 
-    std::size_t pos = 0;
-    next_mark = find_mark(0);
-    next_comment = find_comment(0);
+    const std::size_t first = continues_line ? after_first_line_end(chunk) : 0;
+    if (first == std::string_view::npos) return first;
+    std::size_t pos = first;
+    next_mark = find_mark(pos);
+    next_comment = find_comment(pos);
     while (pos < size) {
         std::size_t at;
         int head = -1;
@@ -100,7 +106,7 @@ void scan_chunk(std::string_view chunk, scan_state& state, OnLine&& on_line) {
                 at = std::min(next_mark, next_comment);
             }
         }
-        if (at == size) return;
+        if (at == size) return first;
         found_line found{first_line(chunk.substr(at)), at, head, header};
         pos = at + found.line.next;
         if (header && found.line.text.substr(std::min<std::size_t>(60, found.line.text.size()))
@@ -108,6 +114,7 @@ void scan_chunk(std::string_view chunk, scan_state& state, OnLine&& on_line) {
             state.in_header = false;
         state.follow = on_line(found);
     }
+    return first;
 }
 
 }  // namespace rnxmark

@@ -88,7 +88,7 @@ void output_file::write_line(std::string_view text, bool has_end) {
     missing_end_ = !has_end;
 }
 
-void output_file::write_bytes(std::string_view lines) {
+void output_file::write_bytes(std::string_view lines, bool line_goes_on) {
     if (lines.empty()) return;
     if (missing_end_) put(platform::native_line_end());
     // Runs between line ends go out as they are; each line end, whatever it
@@ -104,7 +104,7 @@ void output_file::write_bytes(std::string_view lines) {
         const char* at = next_cr && (!next_lf || next_cr < next_lf) ? next_cr : next_lf;
         if (!at) {
             put(std::string_view(p, static_cast<std::size_t>(stop - p)));
-            missing_end_ = true;
+            missing_end_ = !line_goes_on;
             return;
         }
         // A run that already ends as ours do goes out with its end in one piece.
@@ -122,11 +122,11 @@ void output_file::write_bytes(std::string_view lines) {
     missing_end_ = false;
 }
 
-void output_file::write_as_they_stand(std::string_view lines) {
+void output_file::write_as_they_stand(std::string_view lines, bool line_goes_on) {
     if (lines.empty()) return;
     if (missing_end_) put(platform::native_line_end());
     put(lines);
-    missing_end_ = lines.back() != '\n';
+    missing_end_ = !line_goes_on && lines.back() != '\n';
 }
 
 void output_file::copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length,

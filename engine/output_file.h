@@ -30,10 +30,12 @@ public:
     // two lines are never glued together.
     void write_line(std::string_view text, bool has_end);
     // Whole lines as they stand; line ends become the platform's own.
-    void write_bytes(std::string_view lines);
+    // `line_goes_on`: the next bytes written go on with the last line (one
+    // too long to be read whole), so it needs no end of ours.
+    void write_bytes(std::string_view lines, bool line_goes_on = false);
 
     // Whole lines as they stand, their ends already the platform's own.
-    void write_as_they_stand(std::string_view lines);
+    void write_as_they_stand(std::string_view lines, bool line_goes_on = false);
 
     // Copies part of the input as it stands (whole lines, which already end
     // as the platform's lines do), through the kernel where it can;

@@ -25,7 +25,8 @@ public:
         : input_(input), plan_(plan), way_(way), reader_(input, false, stop), out_(out) {}
 
     void move(std::uint64_t from, std::uint64_t to) {
-        // Chunks end at line ends, and so do the ranges: every piece is whole lines.
+        // Chunks end at line ends, and so do the ranges: every piece is whole
+        // lines, but for the pieces of a line too long to be read whole.
         while (from < to) {
             const std::uint64_t read_to = chunk_at_ + chunk_.size();
             if (from >= read_to && way_ == byte_moving::copy && to - from >= kernel_copy_size) {
@@ -44,10 +45,11 @@ public:
             const std::uint64_t end = std::min(to, read_to);
             const std::string_view piece = chunk_.substr(static_cast<std::size_t>(from - chunk_at_),
                                                          static_cast<std::size_t>(end - from));
+            const bool line_goes_on = end == read_to && reader_.ends_inside_line();
             if (way_ == byte_moving::copy)
-                out_.write_as_they_stand(piece);
+                out_.write_as_they_stand(piece, line_goes_on);
             else
-                out_.write_bytes(piece);
+                out_.write_bytes(piece, line_goes_on);
             from = end;
         }
     }

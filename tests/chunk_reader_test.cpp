@@ -44,6 +44,33 @@ std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t b
     return lines;
 }
 
+// Lines as the chunks give them, a long line's pieces joined again; checks
+// that only lines longer than any judged one are split, and that the first
+// piece holds more than that.
+std::vector<read_line> read_joined(const std::filesystem::path& file, std::size_t block_size) {
+    const input_file input(file);
+    chunk_reader reader(input, true, nullptr, block_size);
+    std::vector<read_line> lines;
+    std::string_view chunk;
+    while (reader.next(chunk)) {
+        bool continued = reader.continues_line();
+        for (; !chunk.empty(); continued = false) {
+            const line_at_start line = first_line(chunk);
+            chunk.remove_prefix(line.next);
+            if (continued) {
+                lines.back().text += line.text;
+                lines.back().has_end = line.has_end;
+                continue;
+            }
+            lines.push_back({std::string(line.text), line.has_end});
+            if (!line.has_end && reader.ends_inside_line()) {
+                EXPECT_GT(line.text.size(), longest_judged_line) << "block size " << block_size;
+            }
+        }
+    }
+    return lines;
+}
+
 std::string reason_for(const std::filesystem::path& file, std::size_t block_size) {
     try {
         read_all(file, block_size);
@@ -102,6 +129,36 @@ TEST(chunk_reader, fails_on_a_missing_file_with_its_name) {
               "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
 }
 
+// A line longer than any record is handed on in pieces, so memory stays
+// bounded; shorter ones never are, whatever the block size.
+TEST(chunk_reader, hands_on_long_lines_in_pieces_and_short_ones_whole) {
+    temp_folder dir;
+    const std::string judged_in_full(longest_judged_line, 'j');
+    const std::string long_line = "> 2019 06 12 10 15 30.0000000  0  1" + std::string(10'000, 'x');
+    const std::vector<read_line> lines{{"H1", true},           {judged_in_full, true}, {long_line, true},
+                                       {"G01 a", true},        {std::string(5'000, ' '), true},
+                                       {std::string(9'000, 'y'), false}};
+    std::string bytes;
+    for (const read_line& l : lines) bytes += l.text + (l.has_end ? "\r\n" : "");
+    write_file(dir / "f.obs", bytes);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{5000},
+                                    std::size_t{1} << 20})
+        EXPECT_EQ(read_joined(dir / "f.obs", block), lines) << "block size " << block;
+
+    // The scan sees a long line once, by its start, and the lines after it.
+    const input_file input(dir / "f.obs");
+    chunk_reader reader(input, false, nullptr, 100);
+    scan_state scan;
+    std::vector<std::string> found;
+    std::string_view chunk;
+    while (reader.next(chunk))
+        scan_chunk(chunk, reader.continues_line(), scan, [&](const found_line& f) {
+            found.emplace_back(f.line.text.substr(0, 8));
+            return std::size_t{0};
+        });
+    EXPECT_EQ(found, (std::vector<std::string>{"H1", "jjjjjjjj", "> 2019 0"}));
+}
+
 }  // namespace
 }  // namespace rnxmark
 
@@ -131,7 +188,7 @@ TEST(scan_chunk, finds_heads_epochs_and_comments_wherever_the_chunks_end) {
         scan_state scan;
         std::string_view chunk;
         while (reader.next(chunk))
-            scan_chunk(chunk, scan, [&](const found_line& f) {
+            scan_chunk(chunk, reader.continues_line(), scan, [&](const found_line& f) {
                 found.emplace_back(reader.chunk_offset() + f.at, std::string(f.line.text));
                 return std::size_t{0};
             });

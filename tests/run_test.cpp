@@ -221,6 +221,25 @@ std::vector<run_case> cases() {
           "shifted again",
           "time offset 17.5 taken as 17 ms", "processing finished"},
          " 17.5 "},
+        // Lines longer than any record (here longer than a read block too)
+        // pass through whole, and are judged by their start: a long third
+        // line gets the notes after it, a mark padded past the limit is no
+        // mark, an epoch line with a long tail is an anchor.
+        {"lines_too_long_to_be_read_whole",
+         "H1\nH2\n" + std::string(3 << 20, 'h') + "\n> 2019 06 12 10 15 30.0000000  0  1\nG01 " +
+             std::string(3 << 20, '7') + "\n> 2019 06 12 10 15 30.2000000  5  0" + std::string(5000, ' ') +
+             "\n> 2019 06 12 10 15 30.3000000  5  0\n> 2019 06 12 10 15 30.5000000  0  1" +
+             std::string(5000, 'c') + "\nG01 b",
+         100, false, 250, "site_100ms_offset.obs",
+         "H1\nH2\n" + std::string(3 << 20, 'h') + "\n" + manipulation_100 +
+             "> 2019 06 12 10 15 30.0000000  0  1\nG01 " + std::string(3 << 20, '7') +
+             "\n> 2019 06 12 10 15 30.2000000  5  0" + std::string(5000, ' ') +
+             "\n> 2019  6 12 10 15 30.4000000  5  0\n> 2019 06 12 10 15 30.5000000  0  1" +
+             std::string(5000, 'c') + "\nG01 b",
+         {"loading RINEX file, please be patient", "time marks, valid: 1, invalid: 0",
+          "time offset [ms]: 100", "moving events: 100%", done_log_tail,
+          "flag-5 lines not taken as time marks, left unshifted: 1, the first on line 6",
+          "processing finished"}},
         {"short_file_gets_the_notes_at_its_end",
          "> 2019 06 12 10 15 30.0000000  5  0", 1, true, 2,
          "site_1ms_offset_dpl_tm_2ms_offset.obs",

@@ -39,18 +39,29 @@ bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanne
         rnxmark::line_classifier kinds;
         while (reader.next(chunk)) {
             if (chunk.empty()) std::abort();
-            rnxmark::scan_chunk(chunk, scan, [&](const rnxmark::found_line& f) {
+            rnxmark::scan_chunk(chunk, reader.continues_line(), scan, [&](const rnxmark::found_line& f) {
                 scanned += std::to_string(reader.chunk_offset() + f.at) + ':';
                 scanned += std::to_string(static_cast<int>(kinds.next(f.line.text))) + ':';
-                scanned += f.line.text;
+                // A line too long to be read whole is seen by its start.
+                scanned += f.line.text.substr(0, rnxmark::longest_judged_line + 1);
                 scanned += '\n';
                 return kinds.lines_to_follow();
             });
-            for (std::string_view rest = chunk; !rest.empty();) {
+            bool continued = reader.continues_line();
+            for (std::string_view rest = chunk; !rest.empty(); continued = false) {
                 const rnxmark::line_at_start l = rnxmark::first_line(rest);
-                lines.push_back({std::string(l.text), l.has_end});
+                if (continued) {
+                    if (lines.empty() || lines.back().has_end) std::abort();
+                    lines.back().text += l.text;
+                    lines.back().has_end = l.has_end;
+                } else {
+                    // A line is split only when it is too long to be judged.
+                    if (!l.has_end && reader.ends_inside_line() && l.text.size() <= rnxmark::longest_judged_line)
+                        std::abort();
+                    lines.push_back({std::string(l.text), l.has_end});
+                }
                 rest.remove_prefix(l.next);
-                // Only the file's last chunk may end in an open line.
+                // Only the file's last chunk, or one that ends inside a long line, ends in an open line.
                 if (!l.has_end && !rest.empty()) std::abort();
             }
         }
