@@ -22,8 +22,9 @@ struct read_line {
     friend bool operator==(const read_line&, const read_line&) = default;
 };
 
-// Every line of the file as the chunks give it; each chunk must hold whole
-// lines only, but for the file's last line.
+// Every line of the file as the chunks give it, a long line's pieces joined
+// again; checks that only lines longer than any judged one are split (the
+// first piece holds more than that), and that a CR LF never is.
 std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t block_size) {
     const input_file input(file);
     chunk_reader reader(input, true, nullptr, block_size);
@@ -31,28 +32,6 @@ std::vector<read_line> read_all(const std::filesystem::path& file, std::size_t b
     std::string_view chunk;
     while (reader.next(chunk)) {
         EXPECT_FALSE(chunk.empty());
-        while (!chunk.empty()) {
-            const line_at_start line = first_line(chunk);
-            lines.push_back({std::string(line.text), line.has_end});
-            chunk.remove_prefix(line.next);
-            // A CR LF is never split between chunks.
-            if (line.has_end) {
-                EXPECT_FALSE(lines.back().text.ends_with('\r'));
-            }
-        }
-    }
-    return lines;
-}
-
-// Lines as the chunks give them, a long line's pieces joined again; checks
-// that only lines longer than any judged one are split, and that the first
-// piece holds more than that.
-std::vector<read_line> read_joined(const std::filesystem::path& file, std::size_t block_size) {
-    const input_file input(file);
-    chunk_reader reader(input, true, nullptr, block_size);
-    std::vector<read_line> lines;
-    std::string_view chunk;
-    while (reader.next(chunk)) {
         bool continued = reader.continues_line();
         for (; !chunk.empty(); continued = false) {
             const line_at_start line = first_line(chunk);
@@ -65,6 +44,9 @@ std::vector<read_line> read_joined(const std::filesystem::path& file, std::size_
             lines.push_back({std::string(line.text), line.has_end});
             if (!line.has_end && reader.ends_inside_line()) {
                 EXPECT_GT(line.text.size(), longest_judged_line) << "block size " << block_size;
+            }
+            if (line.has_end) {
+                EXPECT_FALSE(lines.back().text.ends_with('\r'));
             }
         }
     }
@@ -143,7 +125,7 @@ TEST(chunk_reader, hands_on_long_lines_in_pieces_and_short_ones_whole) {
     write_file(dir / "f.obs", bytes);
     for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{5000},
                                     std::size_t{1} << 20})
-        EXPECT_EQ(read_joined(dir / "f.obs", block), lines) << "block size " << block;
+        EXPECT_EQ(read_all(dir / "f.obs", block), lines) << "block size " << block;
 
     // The scan sees a long line once, by its start, and the lines after it.
     const input_file input(dir / "f.obs");
