@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "main_window.h"
+#include "window_fields.h"
 #include "window_dialogs.h"
 #include "window_view.h"
 
@@ -48,16 +49,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Makes the field with its font, size and first text, and keeps it
+    // when the view needs it again.
+    QWidget* make_field(const field_spec& f);
+
     window_dialogs dialogs_;
     main_window logic_;
-    qt_path_box* output_gps_;
-    QPushButton* choose_;
-    QLineEdit* entry_t_;
-    QCheckBox* dupl_tm__chk_;
-    QLineEdit* entry_t2_;
-    QPlainTextEdit* processing_;
-    QPushButton* execute_;
-    QPushButton* exit_;
+    qt_path_box* output_gps_ = nullptr;
+    QPushButton* choose_ = nullptr;
+    QLineEdit* entry_t_ = nullptr;
+    QCheckBox* dupl_tm__chk_ = nullptr;
+    QLineEdit* entry_t2_ = nullptr;
+    QPlainTextEdit* processing_ = nullptr;
+    QPushButton* execute_ = nullptr;
+    QPushButton* exit_ = nullptr;
 };
 
 }  // namespace rnxmark
