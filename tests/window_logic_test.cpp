@@ -48,6 +48,7 @@ public:
     std::string file_to_choose;
     int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
     std::function<void()> on_pump = [] {};  // the operator's input during a run
+    std::function<void()> on_box = [] {};   // while a box is shown
 
     std::string path_text() const override { return path; }
     std::string offset_text() const override { return offset; }
@@ -68,6 +69,7 @@ public:
     std::string choose_file() override { return file_to_choose; }
     void show_box(box_kind kind, std::string_view title, std::string_view text) override {
         boxes.push_back({kind, std::string(title), std::string(text)});
+        on_box();
     }
     void pump_events() override {
         ++pumps;
@@ -179,18 +181,34 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
     EXPECT_FALSE(f.window.running());
 }
 
-TEST(main_window, without_a_file_warns_clears_the_log_and_writes_nothing) {
-    for (const std::string& path : {std::string(window_texts::initial_path), std::string()}) {
+// The log is cleared once the box is dismissed: while it is shown, the log
+// still says what the run did.
+TEST(main_window, a_warning_shows_a_box_and_then_clears_the_log) {
+    temp_folder dir;
+    write_file(dir / "none.obs", marks_file(0));
+    const struct {
+        std::string path, warning, log_during_box;
+    } cases[] = {
+        {std::string(window_texts::initial_path), "please select observation file", "processing started\n"},
+        {"", "please select observation file", "processing started\n"},
+        {(dir / "none.obs").string(), "no valid events found in observation file",
+         "processing started\nloading RINEX file, please be patient\n"},
+    };
+    for (const auto& c : cases) {
         window_fixture f;
-        f.view.path = path;
+        f.view.path = c.path;
+        std::string log_during_box;
+        f.view.on_box = [&] { log_during_box = f.view.log; };
         f.window.process();
-        ASSERT_EQ(f.view.boxes.size(), 1u);
+        ASSERT_EQ(f.view.boxes.size(), 1u) << c.path;
         EXPECT_EQ(f.view.boxes[0].kind, box_kind::warning);
         EXPECT_EQ(f.view.boxes[0].title, "Warning");
-        EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+        EXPECT_EQ(f.view.boxes[0].text, c.warning);
+        EXPECT_EQ(log_during_box, c.log_during_box);
         EXPECT_EQ(f.view.log, "");
         EXPECT_EQ(f.view.focus_executes, 1);
     }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"none.obs", "none_backup.obs"}));
 }
 
 TEST(main_window, a_failed_run_keeps_its_log_adds_the_reason_and_shows_an_error_box) {

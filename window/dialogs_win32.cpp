@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "run_paths.h"
+#include "file_dialog_filters.h"
 #include "text_win32.h"
 #include "window_texts.h"
 

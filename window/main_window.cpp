@@ -22,6 +22,10 @@ field_states field_states_for(bool running) {
             .log_editable = idle};
 }
 
+bool names_no_file(std::string_view path_text) {
+    return path_text.empty() || path_text == window_texts::initial_path;
+}
+
 main_window::main_window(window_view& view, window_clock now) : view_(view), now_(std::move(now)) {}
 
 void main_window::choose_pos() {
@@ -37,18 +41,27 @@ void main_window::process() {
 
     window_run_log log(view_, [this] { return !stop_requested_; }, now_);
     std::optional<std::string> failure;
+    bool warned = false;
     try {
         log.clear();
         log.append("processing started\n");
         if (!log.refresh()) throw run_stopped();
         const run_settings settings = settings_from_fields(
             {view_.path_text(), view_.offset_text(), view_.offset2_text(), view_.duplicate_checked()});
-        run(settings, log);
+        if (names_no_file(settings.log_file)) {
+            log.show_warning(window_texts::no_file_warning);
+            warned = true;
+        } else {
+            warned = run(settings, log) == run_outcome::no_events;
+        }
     } catch (const run_stopped&) {
         // Asked for by Exit or the frame: we close below.
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    // A warning ends the run with nothing worth keeping in the log: once
+    // the operator has dismissed it, the log starts afresh.
+    if (warned) log.clear();
 
     running_ = false;
     view_.set_field_states(field_states_for(false));

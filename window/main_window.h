@@ -17,6 +17,10 @@ namespace rnxmark {
 // Which fields are usable while a run is under way, and between runs.
 field_states field_states_for(bool running);
 
+// An empty path box, or one that still holds the placeholder: Execute
+// warns instead of running.
+bool names_no_file(std::string_view path_text);
+
 class main_window {
 public:
     explicit main_window(window_view& view, window_clock now = std::chrono::steady_clock::now);

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "run_paths.h"
+#include "file_dialog_filters.h"
 
 namespace rnxmark {
 namespace {

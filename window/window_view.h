@@ -66,7 +66,7 @@ public:
     virtual void log_show_end() = 0;
 
     // The modal file-open dialog ("..." as title, the drive root, the filters of
-    // observation_file_filters() in run_paths.h);
+    // observation_file_filters() in file_dialog_filters.h);
     // the chosen path, or an empty text when cancelled.
     virtual std::string choose_file() = 0;
     // A modal message box with an OK button; returns once it is dismissed.
