@@ -1,4 +1,4 @@
-// The grid the Win32 window lays its fields out on, as Tk does.
+// The grid the Win32 window lays its fields out on, and the fields on it.
 #include <gtest/gtest.h>
 
 #include "grid_layout.h"

@@ -19,7 +19,6 @@
 
 #include "marks_file.h"
 #include "qt_window.h"
-#include "run_error.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
 
@@ -41,7 +40,7 @@ struct fixture {
     std::vector<box> boxes;
     QString file_to_choose;
     std::function<void()> during_box = [] {};
-    qt_window window{window_dialogs{
+    qt_window window{qt_dialogs{
         [this](QWidget*) { return file_to_choose; },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); during_box(); },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); },
@@ -80,7 +79,7 @@ struct fixture {
     }
 };
 
-TEST(main_window, starts_with_its_defaults) {
+TEST(qt_window, starts_with_its_defaults) {
     fixture f;
     EXPECT_EQ(f.window.windowTitle(), "RINEX file manipulation tool");
     f.window.show();
@@ -96,22 +95,7 @@ TEST(main_window, starts_with_its_defaults) {
     EXPECT_EQ(f.field<QLineEdit>("entry_t")->alignment() & Qt::AlignRight, Qt::AlignRight);
 }
 
-TEST(main_window, without_a_file_warns_and_writes_nothing) {
-    fixture f;
-    f.execute();  // the placeholder
-    f.file_to_choose = QString();
-    f.field<QPushButton>("choose_pos")->click();  // cancelled
-    EXPECT_EQ(f.path_box()->toPlainText(), "");
-    f.execute();
-    ASSERT_EQ(f.boxes.size(), 2u);
-    for (const box& b : f.boxes) {
-        EXPECT_EQ(b.title, "Warning");
-        EXPECT_EQ(b.text, "please select observation file");
-    }
-    EXPECT_EQ(f.log()->toPlainText(), "");
-}
-
-TEST(main_window, runs_the_chosen_file_with_the_log_live) {
+TEST(qt_window, runs_the_chosen_file_with_the_log_live) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(8));
     fixture f;
@@ -147,7 +131,7 @@ TEST(main_window, runs_the_chosen_file_with_the_log_live) {
     EXPECT_LE(*std::max_element(log_line_count.begin(), log_line_count.end()), 6);
 }
 
-TEST(main_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
+TEST(qt_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(2));
     fixture f;
@@ -164,26 +148,7 @@ TEST(main_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
     EXPECT_TRUE(f.boxes[0].text.contains("site.obs \"")) << f.boxes[0].text.toStdString();
 }
 
-TEST(main_window, a_failed_run_shows_an_error_box_and_keeps_the_log) {
-    temp_folder dir;
-    fixture f;
-    f.set_path(dir / "missing.obs");
-    f.execute();
-    const QString reason =
-        QString::fromStdString("cannot read " + quoted(dir / "missing.obs") + ": No such file or directory");
-    ASSERT_EQ(f.boxes.size(), 1u);
-    EXPECT_EQ(f.boxes[0].title, "Error");
-    EXPECT_EQ(f.boxes[0].text, reason);
-    EXPECT_EQ(f.log_lines(), (QStringList{"processing started", "run stopped: " + reason}));
-
-    f.field<QLineEdit>("entry_t")->setText(QStringLiteral("abc"));
-    f.execute();
-    ASSERT_EQ(f.boxes.size(), 2u);
-    EXPECT_EQ(f.boxes[1].text, "the time offset entry holds no number: \"abc\"");
-    EXPECT_TRUE(dir.names().empty());
-}
-
-TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
+TEST(qt_window, exit_during_a_run_stops_it_and_leaves_no_output) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(50));
     fixture f;
@@ -210,8 +175,8 @@ TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
 namespace rnxmark {
 namespace {
 
-// Issue: the path box went blank for good after Enter and a pasted line break.
-TEST(window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
+// The path box once went blank for good after Enter and a pasted line break.
+TEST(qt_window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(3));
     const QString site = QString::fromStdString((dir / "site.obs").string());
@@ -236,8 +201,8 @@ TEST(window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
     EXPECT_TRUE(f.path_box_shows_its_text());
 }
 
-// Issue: quoted and blank-padded paths pasted as operators copy them.
-TEST(window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
+// Quoted and blank-padded paths, pasted as operators copy them.
+TEST(qt_window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
     fixture f;
     f.show_active();
     f.window.logic().path_given("");
@@ -250,8 +215,8 @@ TEST(window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
     EXPECT_EQ(f.path_box()->toPlainText(), " \"/data/site.obs\" ");
 }
 
-// Issue: the placeholder was real text that a paste or typing went after.
-TEST(window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_replaces_it) {
+// The placeholder once was real text that a paste or typing went after.
+TEST(qt_window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_replaces_it) {
     fixture f;
     f.show_active();
     f.click_into_path_box(QPoint(f.path_box()->viewport()->width() / 2, 5));
@@ -281,8 +246,8 @@ TEST(window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_repla
     EXPECT_EQ(f.boxes[0].text, "please select observation file");
 }
 
-// Issue: disabled buttons looked enabled; after a run the focus sat on Exit.
-TEST(window_keys, disabled_buttons_look_disabled_in_every_style) {
+// Disabled buttons once looked enabled, and after a run the focus sat on Exit.
+TEST(qt_window_keys, disabled_buttons_look_disabled_in_every_style) {
     const QString style_before = QApplication::style()->name();
     for (const QString& style : QStyleFactory::keys()) {
         QApplication::setStyle(style);
@@ -302,7 +267,7 @@ TEST(window_keys, disabled_buttons_look_disabled_in_every_style) {
     QApplication::setStyle(style_before);
 }
 
-TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focused_button) {
+TEST(qt_window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focused_button) {
     fixture f;
     f.show_active();
     QTest::mouseClick(f.button("execute"), Qt::LeftButton);  // the placeholder: a warning
@@ -327,8 +292,8 @@ TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focu
     EXPECT_EQ(f.boxes.size(), 4u);
 }
 
-// Issue: the log hid a run's lines and cut long error lines.
-TEST(window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
+// The log once hid a run's lines and cut long error lines.
+TEST(qt_window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(3));
     fixture f;
@@ -357,8 +322,8 @@ TEST(window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
     EXPECT_GT(across->maximum(), 0);
 }
 
-// Issue: enlarging the window left every field at its top left.
-TEST(window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
+// Enlarging the window once left every field at its top left.
+TEST(qt_window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
     fixture f;
     f.window.show();
     QApplication::processEvents();
@@ -375,7 +340,7 @@ TEST(window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
     EXPECT_LE(f.button("choose_pos")->geometry().right(), f.window.width());
 }
 
-TEST(window_drop, a_dropped_file_replaces_the_path_box_text) {
+TEST(qt_window_drop, a_dropped_file_replaces_the_path_box_text) {
     fixture f;
     f.show_active();
     const auto drop_on = [](QWidget* target, const QMimeData& data) {

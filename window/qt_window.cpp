@@ -211,7 +211,7 @@ QWidget* qt_window::make_field(const field_spec& f) {
     return made;
 }
 
-qt_window::qt_window(window_dialogs dialogs, QWidget* parent)
+qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)), logic_(*this) {
     setWindowTitle(from_utf8(window_texts::title));
     setAcceptDrops(true);

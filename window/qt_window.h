@@ -6,7 +6,7 @@
 
 #include "main_window.h"
 #include "window_fields.h"
-#include "window_dialogs.h"
+#include "qt_dialogs.h"
 #include "window_view.h"
 
 class QCheckBox;
@@ -20,7 +20,7 @@ class qt_path_box;
 
 class qt_window : public QWidget, public window_view {
 public:
-    explicit qt_window(window_dialogs dialogs = qt_dialogs(), QWidget* parent = nullptr);
+    explicit qt_window(qt_dialogs dialogs = standard_qt_dialogs(), QWidget* parent = nullptr);
 
     main_window& logic() { return logic_; }
 
@@ -53,7 +53,7 @@ private:
     // when the view needs it again.
     QWidget* make_field(const field_spec& f);
 
-    window_dialogs dialogs_;
+    qt_dialogs dialogs_;
     main_window logic_;
     qt_path_box* output_gps_ = nullptr;
     QPushButton* choose_ = nullptr;

@@ -1,4 +1,4 @@
-// The window's modal dialogs, replaceable so that tests can answer them.
+// The Qt window's modal dialogs, replaceable so that tests can answer them.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,7 @@ class QWidget;
 
 namespace rnxmark {
 
-struct window_dialogs {
+struct qt_dialogs {
     // The file-open dialog; an empty text when the operator cancels.
     std::function<QString(QWidget* parent)> open_file;
     // A modal box with an OK button, returning when it is dismissed.
@@ -17,6 +17,6 @@ struct window_dialogs {
 };
 
 // Qt's own dialogs, as the operator sees them.
-window_dialogs qt_dialogs();
+qt_dialogs standard_qt_dialogs();
 
 }  // namespace rnxmark

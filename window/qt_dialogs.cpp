@@ -1,4 +1,4 @@
-#include "window_dialogs.h"
+#include "qt_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,7 +27,7 @@ QString filter_text() {
 
 }  // namespace
 
-window_dialogs qt_dialogs() {
+qt_dialogs standard_qt_dialogs() {
     return {
         [](QWidget* parent) {
             return QFileDialog::getOpenFileName(parent, QStringLiteral("..."), drive_root(),
