@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,10 +40,10 @@ struct box {
 // A window whose dialogs record what they were asked and answer as told.
 struct fixture {
     std::vector<box> boxes;
-    QString file_to_choose;
+    QStringList files_to_choose;
     std::function<void()> during_box = [] {};
     qt_window window{qt_dialogs{
-        [this](QWidget*) { return file_to_choose; },
+        [this](QWidget*) { return files_to_choose; },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); during_box(); },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); },
     }};
@@ -99,7 +101,7 @@ TEST(qt_window, runs_the_chosen_file_with_the_log_live) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(8));
     fixture f;
-    f.file_to_choose = QString::fromStdString((dir / "site.obs").string());
+    f.files_to_choose = {QString::fromStdString((dir / "site.obs").string())};
     f.field<QPushButton>("choose_pos")->click();
     f.field<QLineEdit>("entry_t")->setText(QStringLiteral("100"));
 
@@ -279,7 +281,7 @@ TEST(qt_window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_f
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.boxes.size(), 3u);
-    f.file_to_choose = QStringLiteral("/data/chosen.obs");
+    f.files_to_choose = {QStringLiteral("/data/chosen.obs")};
     f.button("choose_pos")->setFocus();
     QTest::keyClick(f.button("choose_pos"), Qt::Key_Return);
     EXPECT_EQ(f.path_box()->toPlainText(), "/data/chosen.obs");
@@ -360,6 +362,60 @@ TEST(qt_window_drop, a_dropped_file_replaces_the_path_box_text) {
     text.setText(QStringLiteral("\"/data/other.obs\"\n"));
     EXPECT_TRUE(drop_on(f.path_box()->viewport(), text));
     EXPECT_EQ(f.path_box()->toPlainText(), "/data/other.obs");
+
+    // Several files, on the window or on the path box: all of them, listed.
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.obs")), QUrl::fromLocalFile(QStringLiteral("/data/my b.obs"))});
+    EXPECT_TRUE(drop_on(&f.window, two));
+    EXPECT_EQ(f.path_box()->toPlainText(), "\"/data/a.obs\" \"/data/my b.obs\"");
+    f.window.logic().path_given("");
+    EXPECT_TRUE(drop_on(f.path_box()->viewport(), two));
+    EXPECT_EQ(f.path_box()->toPlainText(), "\"/data/a.obs\" \"/data/my b.obs\"");
+}
+
+// Qt's own file dialog, answered by typing two names as an operator would
+// after selecting them: Execute then runs both.
+TEST(qt_window_dialog, several_files_chosen_are_all_run) {
+    temp_folder dir;
+    write_file(dir / "a.obs", marks_file(2));
+    write_file(dir / "b.obs", marks_file(2));
+    qt_window window;  // with Qt's own dialogs
+    window.show();
+    bool several_allowed = false;
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boxes << box->text();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                several_allowed = dialog->fileMode() == QFileDialog::ExistingFiles;
+                dialog->setDirectory(QString::fromStdString(dir.path().string()));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return dialog->reject();
+                name->setText(QStringLiteral("\"a.obs\" \"b.obs\""));
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        }
+    });
+    answer.start(10);
+    window.findChild<QPushButton*>(QStringLiteral("choose_pos"))->click();
+    EXPECT_TRUE(several_allowed);
+    const auto* path_box = window.findChild<QPlainTextEdit*>(QStringLiteral("output_gps"));
+    EXPECT_EQ(path_box->toPlainText(), QStringLiteral("\"%1\" \"%2\"")
+                                           .arg(QString::fromStdString((dir / "a.obs").string()),
+                                                QString::fromStdString((dir / "b.obs").string())));
+
+    window.findChild<QPushButton*>(QStringLiteral("execute"))->click();
+    answer.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    const QString log = window.findChild<QPlainTextEdit*>(QStringLiteral("processing"))->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("file 2 of 2: "))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("files: 2, written: 2, without valid marks: 0, failed: 0\n"))) << log.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b_0ms_offset.obs"));
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ QString filter_text() {
 qt_dialogs standard_qt_dialogs() {
     return {
         [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, QStringLiteral("..."), drive_root(),
-                                                filter_text());
+            return QFileDialog::getOpenFileNames(parent, QStringLiteral("..."), drive_root(), filter_text());
         },
         [](QWidget* parent, const QString& title, const QString& text) {
             QMessageBox::information(parent, title, text);

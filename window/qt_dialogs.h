@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -9,8 +10,9 @@ class QWidget;
 namespace rnxmark {
 
 struct qt_dialogs {
-    // The file-open dialog; an empty text when the operator cancels.
-    std::function<QString(QWidget* parent)> open_file;
+    // The file-open dialog, in which several files can be selected; no
+    // file when the operator cancels.
+    std::function<QStringList(QWidget* parent)> open_files;
     // A modal box with an OK button, returning when it is dismissed.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> error;

@@ -154,7 +154,7 @@ QWidget* qt_window::make_field(const field_spec& f) {
                 output_gps_ = new qt_path_box(path_box_hooks{
                     [this] { logic_.process(); },
                     [this](std::string_view pasted) { return logic_.pasted_path(pasted); },
-                    [this](std::string_view dropped) { logic_.path_dropped(dropped); },
+                    [this](const dropped_paths& paths) { take_drop(paths); },
                     [this] { logic_.path_focused(); },
                 });
                 use_font(output_gps_, f.font);
@@ -299,7 +299,11 @@ void qt_window::log_show_end() {
     processing_->horizontalScrollBar()->setValue(0);
 }
 
-std::string qt_window::choose_file() { return dialogs_.open_file(this).toStdString(); }
+std::vector<std::string> qt_window::choose_files() {
+    std::vector<std::string> files;
+    for (const QString& file : dialogs_.open_files(this)) files.push_back(file.toStdString());
+    return files;
+}
 
 void qt_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     const auto& box = kind == box_kind::warning ? dialogs_.warning : dialogs_.error;
@@ -330,7 +334,14 @@ void qt_window::keyPressEvent(QKeyEvent* event) {
 void qt_window::dragEnterEvent(QDragEnterEvent* event) { accept_path_drag(event); }
 
 void qt_window::dropEvent(QDropEvent* event) {
-    if (const auto path = take_dropped_path(event)) logic_.path_dropped(*path);
+    if (const auto paths = take_dropped_paths(event)) take_drop(*paths);
+}
+
+void qt_window::take_drop(const dropped_paths& paths) {
+    if (paths.files.empty())
+        logic_.path_dropped(paths.text);
+    else
+        logic_.files_dropped(paths.files);
 }
 
 }  // namespace rnxmark

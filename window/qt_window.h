@@ -17,6 +17,7 @@ class QPushButton;
 namespace rnxmark {
 
 class qt_path_box;
+struct dropped_paths;
 
 class qt_window : public QWidget, public window_view {
 public:
@@ -37,7 +38,7 @@ public:
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
-    std::string choose_file() override;
+    std::vector<std::string> choose_files() override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;
@@ -52,6 +53,7 @@ private:
     // Makes the field with its font, size and first text, and keeps it
     // when the view needs it again.
     QWidget* make_field(const field_spec& f);
+    void take_drop(const dropped_paths& paths);
 
     qt_dialogs dialogs_;
     main_window logic_;

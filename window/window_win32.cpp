@@ -331,10 +331,15 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_DROPFILES: {
             const HDROP drop = reinterpret_cast<HDROP>(w);
-            std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
-            DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+            std::vector<std::string> files;
+            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+                DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+                files.push_back(utf8_from_wide(path));
+            }
             DragFinish(drop);
-            logic_.path_dropped(utf8_from_wide(path));
+            logic_.files_dropped(files);
             return 0;
         }
         case WM_CLOSE:
@@ -486,7 +491,7 @@ void win32_window::log_show_end() {
     SendMessageW(log, EM_SCROLLCARET, 0, 0);
 }
 
-std::string win32_window::choose_file() { return open_file_dialog(window_); }
+std::vector<std::string> win32_window::choose_files() { return open_file_dialog(window_); }
 
 void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     message_box(window_, kind, title, text);

@@ -46,7 +46,7 @@ public:
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
-    std::string choose_file() override;
+    std::vector<std::string> choose_files() override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;
