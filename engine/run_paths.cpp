@@ -78,15 +78,4 @@ std::filesystem::path output_path(const std::filesystem::path& file, std::int64_
     return out;
 }
 
-std::vector<file_filter> observation_file_filters() {
-    // Both dialogs match patterns regardless of case, so *.obs also shows
-    // SITE.OBS, and *.??o shows Base.25O.
-    return {
-        {"obs files", {"*.obs"}},
-        {"rnx files", {"*.rnx"}},
-        {"yyo files", {"*.??o"}},
-        {"all files", {"*.*"}},
-    };
-}
-
 }  // namespace rnxmark

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rnxmark {
 
@@ -28,16 +27,5 @@ std::filesystem::path backup_path(const std::filesystem::path& file);
 // site_100ms_offset_dpl_tm_250ms_offset.obs
 std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
                                   bool duplicate, std::int64_t offset2);
-
-// One choice of the file dialog: a label and the name patterns it shows.
-struct file_filter {
-    std::string label;
-    std::vector<std::string> patterns;
-    friend bool operator==(const file_filter&, const file_filter&) = default;
-};
-
-// The open dialog's choices: "obs files" first, one for every other
-// observation name we accept, and "all files" last.
-std::vector<file_filter> observation_file_filters();
 
 }  // namespace rnxmark

@@ -1,7 +1,8 @@
-// The grid the Win32 window lays its fields out on, as Tk does.
+// The grid the Win32 window lays its fields out on, and the fields on it.
 #include <gtest/gtest.h>
 
 #include "grid_layout.h"
+#include "window_fields.h"
 
 namespace rnxmark {
 namespace {
@@ -65,6 +66,29 @@ TEST(grid_layout, a_span_widens_its_last_column_and_empty_rows_and_columns_take_
     EXPECT_EQ(p.fields[1], (grid_rect{0, 10, 100, 10}));
     EXPECT_EQ(p.fields[2], (grid_rect{100, 20, 20, 10}));
     EXPECT_EQ(p.fields[3], (grid_rect{30, 20, 10, 10}));  // column 3 starts after the empty column 2
+}
+
+// The window's own fields, each 20 x 10 with its padding doubled as at 200%:
+// extra room goes to the path box and the log only, "..." stays at the path
+// box's end and the buttons below the log.
+TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
+    const grid g = grid_of_fields([](const field_spec&) { return grid_size{20, 10}; },
+                                  [](int pixels) { return 2 * pixels; });
+    const auto index = [](field_id id) { return static_cast<std::size_t>(&spec_of(id) - window_fields.data()); };
+    const grid_placement small = lay_out(g, {});
+    const grid_placement large = lay_out(g, {small.minimum.width + 100, small.minimum.height + 80});
+    const auto moved = [&](field_id id) {
+        const grid_rect a = small.fields[index(id)], b = large.fields[index(id)];
+        return grid_rect{b.x - a.x, b.y - a.y, b.width - a.width, b.height - a.height};
+    };
+    EXPECT_EQ(moved(field_id::path), (grid_rect{0, 0, 100, 0}));
+    EXPECT_EQ(moved(field_id::log), (grid_rect{0, 0, 100, 80}));
+    EXPECT_EQ(moved(field_id::choose), (grid_rect{100, 0, 0, 0}));
+    EXPECT_EQ(moved(field_id::execute), (grid_rect{0, 80, 0, 0}));
+    EXPECT_EQ(moved(field_id::offset), (grid_rect{0, 0, 0, 0}));
+    // Padding outside the field, scaled: the path box sits 2 x 10 from the left.
+    EXPECT_EQ(small.fields[index(field_id::path)].x, 20);
+    EXPECT_EQ(g.margin_bottom, 2 * bottom_margin);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_summary.h"
 #include "main_window.h"
 #include "marks_file.h"
 #include "path_text.h"
@@ -45,9 +46,10 @@ public:
     std::vector<std::string> log_at_pump;
     std::vector<std::string> replaced;  // every text given to log_replace_last_line
     std::vector<shown_box> boxes;
-    std::string file_to_choose;
+    std::vector<std::string> files_to_choose;
     int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
     std::function<void()> on_pump = [] {};  // the operator's input during a run
+    std::function<void()> on_box = [] {};   // while a box is shown
 
     std::string path_text() const override { return path; }
     std::string offset_text() const override { return offset; }
@@ -65,9 +67,10 @@ public:
         replaced.emplace_back(text);
     }
     void log_show_end() override { ++show_ends; }
-    std::string choose_file() override { return file_to_choose; }
+    std::vector<std::string> choose_files() override { return files_to_choose; }
     void show_box(box_kind kind, std::string_view title, std::string_view text) override {
         boxes.push_back({kind, std::string(title), std::string(text)});
+        on_box();
     }
     void pump_events() override {
         ++pumps;
@@ -150,6 +153,38 @@ TEST(path_text, pasted_and_dropped_paths_lose_line_breaks_quotes_and_blanks_arou
     EXPECT_EQ(given_path_text(" \"/data/site.obs\" \n"), " \"/data/site.obs\" ");
 }
 
+TEST(path_text, a_text_of_quoted_parts_names_several_files_any_other_one_path) {
+    using files = std::vector<std::string>;
+    const struct {
+        std::string text;
+        files named;
+    } cases[] = {
+        {"\"C:\\d\\f1.obs\" \"C:\\d\\f2.obs\"", {"C:\\d\\f1.obs", "C:\\d\\f2.obs"}},
+        {" \"/d/a b.obs\"  \"/d/c.obs\"\t\"/d/e.obs\" ", {"/d/a b.obs", "/d/c.obs", "/d/e.obs"}},
+        {"\"/d/my site.obs\"", {"/d/my site.obs"}},            // one quoted part: one file
+        {"/d/my site.obs", {"/d/my site.obs"}},                // blanks in an unquoted name
+        {"/d/site.obs", {"/d/site.obs"}},
+        {" /d/site.obs ", {" /d/site.obs "}},                   // typed: as it stands
+        {"\"/d/a.obs\" /d/b.obs", {"\"/d/a.obs\" /d/b.obs"}},  // not only quoted parts
+        {"\"/d/a.obs\"\"/d/b.obs\"", {"\"/d/a.obs\"\"/d/b.obs\""}},  // no blank between them
+        {"\"/d/a.obs\" \"/d/b.obs", {"\"/d/a.obs\" \"/d/b.obs"}},  // a quote left open
+        {"\"\" \"/d/b.obs\"", {"\"\" \"/d/b.obs\""}},      // an empty pair names no file
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files_in_path_text(c.text), c.named) << c.text;
+
+    EXPECT_EQ(path_text_of_files({"/d/my site.obs"}), "/d/my site.obs");
+    EXPECT_EQ(path_text_of_files({"C:\\d\\f1.obs", "C:\\d\\f2.obs"}), "\"C:\\d\\f1.obs\" \"C:\\d\\f2.obs\"");
+    EXPECT_EQ(path_text_of_files({}), "");
+    const files several{"/d/a b.obs", "/d/c.obs", "/d/e.obs"};
+    EXPECT_EQ(files_in_path_text(path_text_of_files(several)), several);
+}
+
+TEST(batch_summary, counts_every_outcome_in_one_line) {
+    EXPECT_EQ(batch_summary_line({3, 1, 1, 1}), "files: 3, written: 1, without valid marks: 1, failed: 1");
+    EXPECT_EQ(batch_summary_line({12, 12, 0, 0}), "files: 12, written: 12, without valid marks: 0, failed: 0");
+}
+
 TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_to_execute) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(8));
@@ -179,18 +214,34 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
     EXPECT_FALSE(f.window.running());
 }
 
-TEST(main_window, without_a_file_warns_clears_the_log_and_writes_nothing) {
-    for (const std::string& path : {std::string(window_texts::initial_path), std::string()}) {
+// The log is cleared once the box is dismissed: while it is shown, the log
+// still says what the run did.
+TEST(main_window, a_warning_shows_a_box_and_then_clears_the_log) {
+    temp_folder dir;
+    write_file(dir / "none.obs", marks_file(0));
+    const struct {
+        std::string path, warning, log_during_box;
+    } cases[] = {
+        {std::string(window_texts::initial_path), "please select observation file", "processing started\n"},
+        {"", "please select observation file", "processing started\n"},
+        {(dir / "none.obs").string(), "no valid events found in observation file",
+         "processing started\nloading RINEX file, please be patient\n"},
+    };
+    for (const auto& c : cases) {
         window_fixture f;
-        f.view.path = path;
+        f.view.path = c.path;
+        std::string log_during_box;
+        f.view.on_box = [&] { log_during_box = f.view.log; };
         f.window.process();
-        ASSERT_EQ(f.view.boxes.size(), 1u);
+        ASSERT_EQ(f.view.boxes.size(), 1u) << c.path;
         EXPECT_EQ(f.view.boxes[0].kind, box_kind::warning);
         EXPECT_EQ(f.view.boxes[0].title, "Warning");
-        EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+        EXPECT_EQ(f.view.boxes[0].text, c.warning);
+        EXPECT_EQ(log_during_box, c.log_during_box);
         EXPECT_EQ(f.view.log, "");
         EXPECT_EQ(f.view.focus_executes, 1);
     }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"none.obs", "none_backup.obs"}));
 }
 
 TEST(main_window, a_failed_run_keeps_its_log_adds_the_reason_and_shows_an_error_box) {
@@ -282,6 +333,106 @@ TEST(main_window, execute_during_a_run_starts_no_second_one) {
     EXPECT_EQ(f.view.log_lines().back(), "processing finished");
 }
 
+// Several files: each in turn with the same settings, its part of the log
+// under a "file N of M" line, no box per file, and one box at the end.
+TEST(main_window, a_batch_runs_every_file_and_tells_what_failed_at_the_end) {
+    temp_folder dir;
+    write_file(dir / "a.obs", marks_file(3));
+    write_file(dir / "c.obs", marks_file(0));
+    const std::string a = (dir / "a.obs").string(), b = (dir / "b.obs").string(), c = (dir / "c.obs").string();
+    window_fixture f;
+    f.view.path = "\"" + a + "\" \"" + b + "\" \"" + c + "\"";
+    f.view.offset = "100";
+    std::vector<std::string> log_during_box;
+    f.view.on_box = [&] { log_during_box.push_back(f.view.log); };
+    f.window.process();
+
+    const std::string cannot_read_b = "cannot read " + quoted(dir / "b.obs") + ": No such file or directory";
+    EXPECT_EQ(f.view.log_lines(),
+              (std::vector<std::string>{
+                  "processing started",
+                  "file 1 of 3: " + quoted(dir / "a.obs"),
+                  "loading RINEX file, please be patient",
+                  "time marks, valid: 3, invalid: 0",
+                  "time offset [ms]: 100",
+                  "moving events: 100%",
+                  "writing output file",
+                  "time marks after the last epoch: 1, the first at 2019-06-12 10:00:02.6000000, written at the end "
+                  "of the file",
+                  "processing finished",
+                  "file 2 of 3: " + quoted(dir / "b.obs"),
+                  "run stopped: " + cannot_read_b,
+                  "file 3 of 3: " + quoted(dir / "c.obs"),
+                  "loading RINEX file, please be patient",
+                  "no valid events found in observation file",
+                  "files: 3, written: 1, without valid marks: 1, failed: 1",
+              }));
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_EQ(f.view.boxes[0].kind, box_kind::error);
+    EXPECT_EQ(f.view.boxes[0].title, "Error");
+    EXPECT_EQ(f.view.boxes[0].text, "files: 3, written: 1, without valid marks: 1, failed: 1\n\nfailed:\n" +
+                                        cannot_read_b + "\n\nwithout valid marks:\n" + quoted(dir / "c.obs"));
+    EXPECT_EQ(log_during_box.at(0), f.view.log);  // the log stays
+    EXPECT_EQ(f.view.states, field_states_for(false));
+    EXPECT_EQ(f.view.focus_executes, 1);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.obs", "a_100ms_offset.obs", "a_backup.obs", "c.obs",
+                                                     "c_backup.obs"}));
+
+    // Without failures, only files without marks: a warning; all written: no box.
+    f.view.path = "\"" + a + "\" \"" + c + "\"";
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 2u);
+    EXPECT_EQ(f.view.boxes[1].kind, box_kind::warning);
+    EXPECT_EQ(f.view.boxes[1].title, "Warning");
+    EXPECT_EQ(f.view.boxes[1].text, "files: 2, written: 1, without valid marks: 1, failed: 0\n\nwithout valid marks:\n" +
+                                        quoted(dir / "c.obs"));
+    f.view.path = "\"" + a + "\" \"" + a + "\"";
+    f.window.process();
+    EXPECT_EQ(f.view.boxes.size(), 2u);
+    EXPECT_EQ(f.view.log_lines().back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
+}
+
+TEST(main_window, exit_during_a_batch_stops_the_running_file_starts_no_other_and_closes) {
+    temp_folder dir;
+    for (const char* name : {"a.obs", "b.obs", "c.obs"}) write_file(dir / name, marks_file(50));
+    window_fixture f;
+    f.view.path = "\"" + (dir / "a.obs").string() + "\" \"" + (dir / "b.obs").string() + "\" \"" +
+                  (dir / "c.obs").string() + "\"";
+    bool asked = false;
+    f.view.on_pump = [&] {
+        if (asked || f.view.log.find("file 2 of 3") == std::string::npos) return;
+        if (f.view.log.substr(f.view.log.find("file 2 of 3")).find("moving events") == std::string::npos) return;
+        asked = true;
+        f.window.close_root();
+    };
+    f.window.process();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(f.view.closes, 1);
+    EXPECT_TRUE(f.view.boxes.empty());
+    EXPECT_EQ(f.view.log.find("file 3 of 3"), std::string::npos);
+    EXPECT_EQ(f.view.log.find("files: "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
+    // The second file: its input, and its backup only if whole; the third untouched.
+    std::vector<std::string> others = dir.names();
+    std::erase_if(others, [](const std::string& name) { return name.starts_with("a"); });
+    const bool backup_whole = others.size() == 3 && read_file(dir / "b_backup.obs") == marks_file(50);
+    const std::vector<std::string> expected =
+        backup_whole ? std::vector<std::string>{"b.obs", "b_backup.obs", "c.obs"} : std::vector<std::string>{"b.obs", "c.obs"};
+    EXPECT_EQ(others, expected);
+    EXPECT_EQ(read_file(dir / "c.obs"), marks_file(50));
+}
+
+TEST(main_window, several_chosen_or_dropped_files_fill_the_path_box_as_a_list) {
+    window_fixture f;
+    f.view.files_to_choose = {"/d/a.obs", "/d/my b.obs"};
+    f.window.choose_pos();
+    EXPECT_EQ(f.view.path, "\"/d/a.obs\" \"/d/my b.obs\"");
+    f.window.files_dropped({"/e/c.obs", "/e/d.obs", "/e/e.obs"});
+    EXPECT_EQ(f.view.path, "\"/e/c.obs\" \"/e/d.obs\" \"/e/e.obs\"");
+    f.window.files_dropped({"/e/my c.obs"});  // one file: as a dropped path, unquoted
+    EXPECT_EQ(f.view.path, "/e/my c.obs");
+}
+
 // One redraw of the progress line per new percentage, not per mark, and the
 // event loop at each redraw and otherwise at most every 20 ms.
 TEST(main_window, the_log_is_redrawn_when_its_text_changes_and_events_pumped_at_most_every_20_ms) {
@@ -326,10 +477,10 @@ TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
     f.window.path_given("/data/given.obs \n");
     EXPECT_EQ(f.view.path, "/data/given.obs ");
 
-    f.view.file_to_choose = "/data/chosen.obs";
+    f.view.files_to_choose = {"/data/chosen.obs"};
     f.window.choose_pos();
     EXPECT_EQ(f.view.path, "/data/chosen.obs");
-    f.view.file_to_choose = "";
+    f.view.files_to_choose = {};
     f.window.choose_pos();  // cancelled
     EXPECT_EQ(f.view.path, "");
     f.window.process();

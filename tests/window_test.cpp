@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +21,6 @@
 
 #include "marks_file.h"
 #include "qt_window.h"
-#include "run_error.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
 
@@ -39,10 +40,10 @@ struct box {
 // A window whose dialogs record what they were asked and answer as told.
 struct fixture {
     std::vector<box> boxes;
-    QString file_to_choose;
+    QStringList files_to_choose;
     std::function<void()> during_box = [] {};
-    qt_window window{window_dialogs{
-        [this](QWidget*) { return file_to_choose; },
+    qt_window window{qt_dialogs{
+        [this](QWidget*) { return files_to_choose; },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); during_box(); },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); },
     }};
@@ -80,7 +81,7 @@ struct fixture {
     }
 };
 
-TEST(main_window, starts_with_its_defaults) {
+TEST(qt_window, starts_with_its_defaults) {
     fixture f;
     EXPECT_EQ(f.window.windowTitle(), "RINEX file manipulation tool");
     f.window.show();
@@ -96,26 +97,11 @@ TEST(main_window, starts_with_its_defaults) {
     EXPECT_EQ(f.field<QLineEdit>("entry_t")->alignment() & Qt::AlignRight, Qt::AlignRight);
 }
 
-TEST(main_window, without_a_file_warns_and_writes_nothing) {
-    fixture f;
-    f.execute();  // the placeholder
-    f.file_to_choose = QString();
-    f.field<QPushButton>("choose_pos")->click();  // cancelled
-    EXPECT_EQ(f.path_box()->toPlainText(), "");
-    f.execute();
-    ASSERT_EQ(f.boxes.size(), 2u);
-    for (const box& b : f.boxes) {
-        EXPECT_EQ(b.title, "Warning");
-        EXPECT_EQ(b.text, "please select observation file");
-    }
-    EXPECT_EQ(f.log()->toPlainText(), "");
-}
-
-TEST(main_window, runs_the_chosen_file_with_the_log_live) {
+TEST(qt_window, runs_the_chosen_file_with_the_log_live) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(8));
     fixture f;
-    f.file_to_choose = QString::fromStdString((dir / "site.obs").string());
+    f.files_to_choose = {QString::fromStdString((dir / "site.obs").string())};
     f.field<QPushButton>("choose_pos")->click();
     f.field<QLineEdit>("entry_t")->setText(QStringLiteral("100"));
 
@@ -147,7 +133,7 @@ TEST(main_window, runs_the_chosen_file_with_the_log_live) {
     EXPECT_LE(*std::max_element(log_line_count.begin(), log_line_count.end()), 6);
 }
 
-TEST(main_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
+TEST(qt_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(2));
     fixture f;
@@ -164,26 +150,7 @@ TEST(main_window, the_path_box_text_reaches_the_run_unchanged_but_line_breaks) {
     EXPECT_TRUE(f.boxes[0].text.contains("site.obs \"")) << f.boxes[0].text.toStdString();
 }
 
-TEST(main_window, a_failed_run_shows_an_error_box_and_keeps_the_log) {
-    temp_folder dir;
-    fixture f;
-    f.set_path(dir / "missing.obs");
-    f.execute();
-    const QString reason =
-        QString::fromStdString("cannot read " + quoted(dir / "missing.obs") + ": No such file or directory");
-    ASSERT_EQ(f.boxes.size(), 1u);
-    EXPECT_EQ(f.boxes[0].title, "Error");
-    EXPECT_EQ(f.boxes[0].text, reason);
-    EXPECT_EQ(f.log_lines(), (QStringList{"processing started", "run stopped: " + reason}));
-
-    f.field<QLineEdit>("entry_t")->setText(QStringLiteral("abc"));
-    f.execute();
-    ASSERT_EQ(f.boxes.size(), 2u);
-    EXPECT_EQ(f.boxes[1].text, "the time offset entry holds no number: \"abc\"");
-    EXPECT_TRUE(dir.names().empty());
-}
-
-TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
+TEST(qt_window, exit_during_a_run_stops_it_and_leaves_no_output) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(50));
     fixture f;
@@ -210,8 +177,8 @@ TEST(main_window, exit_during_a_run_stops_it_and_leaves_no_output) {
 namespace rnxmark {
 namespace {
 
-// Issue: the path box went blank for good after Enter and a pasted line break.
-TEST(window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
+// The path box once went blank for good after Enter and a pasted line break.
+TEST(qt_window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(3));
     const QString site = QString::fromStdString((dir / "site.obs").string());
@@ -236,8 +203,8 @@ TEST(window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
     EXPECT_TRUE(f.path_box_shows_its_text());
 }
 
-// Issue: quoted and blank-padded paths pasted as operators copy them.
-TEST(window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
+// Quoted and blank-padded paths, pasted as operators copy them.
+TEST(qt_window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
     fixture f;
     f.show_active();
     f.window.logic().path_given("");
@@ -250,8 +217,8 @@ TEST(window_keys, pasted_paths_lose_quotes_and_blanks_typed_ones_stay) {
     EXPECT_EQ(f.path_box()->toPlainText(), " \"/data/site.obs\" ");
 }
 
-// Issue: the placeholder was real text that a paste or typing went after.
-TEST(window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_replaces_it) {
+// The placeholder once was real text that a paste or typing went after.
+TEST(qt_window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_replaces_it) {
     fixture f;
     f.show_active();
     f.click_into_path_box(QPoint(f.path_box()->viewport()->width() / 2, 5));
@@ -281,8 +248,8 @@ TEST(window_keys, focusing_the_placeholder_selects_it_so_typing_or_pasting_repla
     EXPECT_EQ(f.boxes[0].text, "please select observation file");
 }
 
-// Issue: disabled buttons looked enabled; after a run the focus sat on Exit.
-TEST(window_keys, disabled_buttons_look_disabled_in_every_style) {
+// Disabled buttons once looked enabled, and after a run the focus sat on Exit.
+TEST(qt_window_keys, disabled_buttons_look_disabled_in_every_style) {
     const QString style_before = QApplication::style()->name();
     for (const QString& style : QStyleFactory::keys()) {
         QApplication::setStyle(style);
@@ -302,7 +269,7 @@ TEST(window_keys, disabled_buttons_look_disabled_in_every_style) {
     QApplication::setStyle(style_before);
 }
 
-TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focused_button) {
+TEST(qt_window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focused_button) {
     fixture f;
     f.show_active();
     QTest::mouseClick(f.button("execute"), Qt::LeftButton);  // the placeholder: a warning
@@ -314,7 +281,7 @@ TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focu
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.boxes.size(), 3u);
-    f.file_to_choose = QStringLiteral("/data/chosen.obs");
+    f.files_to_choose = {QStringLiteral("/data/chosen.obs")};
     f.button("choose_pos")->setFocus();
     QTest::keyClick(f.button("choose_pos"), Qt::Key_Return);
     EXPECT_EQ(f.path_box()->toPlainText(), "/data/chosen.obs");
@@ -327,8 +294,8 @@ TEST(window_keys, after_a_run_the_focus_is_on_execute_and_enter_presses_the_focu
     EXPECT_EQ(f.boxes.size(), 4u);
 }
 
-// Issue: the log hid a run's lines and cut long error lines.
-TEST(window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
+// The log once hid a run's lines and cut long error lines.
+TEST(qt_window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(3));
     fixture f;
@@ -357,8 +324,8 @@ TEST(window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
     EXPECT_GT(across->maximum(), 0);
 }
 
-// Issue: enlarging the window left every field at its top left.
-TEST(window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
+// Enlarging the window once left every field at its top left.
+TEST(qt_window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
     fixture f;
     f.window.show();
     QApplication::processEvents();
@@ -375,7 +342,7 @@ TEST(window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
     EXPECT_LE(f.button("choose_pos")->geometry().right(), f.window.width());
 }
 
-TEST(window_drop, a_dropped_file_replaces_the_path_box_text) {
+TEST(qt_window_drop, a_dropped_file_replaces_the_path_box_text) {
     fixture f;
     f.show_active();
     const auto drop_on = [](QWidget* target, const QMimeData& data) {
@@ -395,6 +362,60 @@ TEST(window_drop, a_dropped_file_replaces_the_path_box_text) {
     text.setText(QStringLiteral("\"/data/other.obs\"\n"));
     EXPECT_TRUE(drop_on(f.path_box()->viewport(), text));
     EXPECT_EQ(f.path_box()->toPlainText(), "/data/other.obs");
+
+    // Several files, on the window or on the path box: all of them, listed.
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.obs")), QUrl::fromLocalFile(QStringLiteral("/data/my b.obs"))});
+    EXPECT_TRUE(drop_on(&f.window, two));
+    EXPECT_EQ(f.path_box()->toPlainText(), "\"/data/a.obs\" \"/data/my b.obs\"");
+    f.window.logic().path_given("");
+    EXPECT_TRUE(drop_on(f.path_box()->viewport(), two));
+    EXPECT_EQ(f.path_box()->toPlainText(), "\"/data/a.obs\" \"/data/my b.obs\"");
+}
+
+// Qt's own file dialog, answered by typing two names as an operator would
+// after selecting them: Execute then runs both.
+TEST(qt_window_dialog, several_files_chosen_are_all_run) {
+    temp_folder dir;
+    write_file(dir / "a.obs", marks_file(2));
+    write_file(dir / "b.obs", marks_file(2));
+    qt_window window;  // with Qt's own dialogs
+    window.show();
+    bool several_allowed = false;
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boxes << box->text();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                several_allowed = dialog->fileMode() == QFileDialog::ExistingFiles;
+                dialog->setDirectory(QString::fromStdString(dir.path().string()));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return dialog->reject();
+                name->setText(QStringLiteral("\"a.obs\" \"b.obs\""));
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        }
+    });
+    answer.start(10);
+    window.findChild<QPushButton*>(QStringLiteral("choose_pos"))->click();
+    EXPECT_TRUE(several_allowed);
+    const auto* path_box = window.findChild<QPlainTextEdit*>(QStringLiteral("output_gps"));
+    EXPECT_EQ(path_box->toPlainText(), QStringLiteral("\"%1\" \"%2\"")
+                                           .arg(QString::fromStdString((dir / "a.obs").string()),
+                                                QString::fromStdString((dir / "b.obs").string())));
+
+    window.findChild<QPushButton*>(QStringLiteral("execute"))->click();
+    answer.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    const QString log = window.findChild<QPlainTextEdit*>(QStringLiteral("processing"))->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("file 2 of 2: "))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("files: 2, written: 2, without valid marks: 0, failed: 0\n"))) << log.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b_0ms_offset.obs"));
 }
 
 }  // namespace

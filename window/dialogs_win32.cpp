@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "run_paths.h"
+#include "file_dialog_filters.h"
 #include "text_win32.h"
 #include "window_texts.h"
 
@@ -37,11 +37,13 @@ std::wstring drive_root() {
 
 }  // namespace
 
-std::string open_file_dialog(HWND owner) {
+std::vector<std::string> open_file_dialog(HWND owner) {
     const std::wstring filters = filter_text();
     const std::wstring root = drive_root();
     const std::wstring title = wide_from_utf8(window_texts::file_dialog_title);
-    std::vector<wchar_t> chosen(32768, L'\0');  // room for long paths
+    // Room for many long paths: several chosen files come as their folder
+    // and each name, every one ended by a NUL.
+    std::vector<wchar_t> chosen(1 << 18, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
@@ -53,9 +55,18 @@ std::string open_file_dialog(HWND owner) {
     dialog.lpstrTitle = title.c_str();
     // NOCHANGEDIR: the current folder, and with it the drive root of the
     // next dialog, stays where the program started.
-    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                   OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&dialog)) return {};
-    return utf8_from_wide(chosen.data());
+    // One file: its whole path. Several: "folder\0name\0name\0\0".
+    std::vector<std::wstring> parts;
+    for (const wchar_t* at = chosen.data(); *at; at += parts.back().size() + 1) parts.emplace_back(at);
+    if (parts.size() == 1) return {utf8_from_wide(parts.front())};
+    std::wstring folder = parts.front();
+    if (!folder.empty() && folder.back() != L'\\') folder.push_back(L'\\');
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(utf8_from_wide(folder + parts[i]));
+    return files;
 }
 
 void message_box(HWND owner, box_kind kind, std::string_view title, std::string_view text) {

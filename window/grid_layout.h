@@ -1,8 +1,8 @@
-// A grid of rows and columns as Tk lays out its fields, for a toolkit that
-// has no layout of its own (Win32): a column is as wide as its widest field,
-// a field spanning columns widens the last of them when they are too narrow,
-// rows and columns that hold nothing take no room, and the room beyond what
-// the fields ask for goes to one column and one row.
+// A grid of rows and columns for a toolkit that has no layout of its own
+// (Win32): a column is as wide as its widest field, a field spanning columns
+// widens the last of them when they are too narrow, rows and columns that
+// hold nothing take no room, and the room beyond what the fields ask for
+// goes to one column and one row.
 #pragma once
 
 #include <vector>

@@ -3,12 +3,41 @@
 #include <exception>
 #include <optional>
 
+#include "batch_summary.h"
 #include "path_text.h"
+#include "platform.h"
 #include "run.h"
 #include "window_settings.h"
 #include "window_texts.h"
 
 namespace rnxmark {
+namespace {
+
+// One file's part of a batch's log. The log keeps every file's part, so
+// nothing a run does clears it, and a run's warning is a line of it rather
+// than a box: the operator reads them all at the end.
+class batch_file_log : public run_log {
+public:
+    explicit batch_file_log(window_run_log& log) : log_(log) {}
+
+    void clear() override {}
+    void append(std::string_view text) override { log_.append(text); }
+    void replace_last_line(std::string_view text) override { log_.replace_last_line(text); }
+    void show_end() override { log_.show_end(); }
+    bool refresh() override { return log_.refresh(); }
+    void show_warning(std::string_view message) override {
+        if (log_.line_open()) log_.append("\n");
+        log_.report(message);
+    }
+    void report(std::string_view line) override { log_.report(line); }
+
+private:
+    window_run_log& log_;
+};
+
+std::string quoted_file(const std::string& file) { return quoted(platform::path_from_utf8(file)); }
+
+}  // namespace
 
 field_states field_states_for(bool running) {
     // During a run the fields stay readable (the run works from what it took
@@ -22,11 +51,16 @@ field_states field_states_for(bool running) {
             .log_editable = idle};
 }
 
+bool names_no_file(std::string_view path_text) {
+    return path_text.empty() || path_text == window_texts::initial_path;
+}
+
 main_window::main_window(window_view& view, window_clock now) : view_(view), now_(std::move(now)) {}
 
 void main_window::choose_pos() {
     if (running_) return;
-    view_.set_path_text(given_path_text(view_.choose_file()));
+    const std::vector<std::string> files = view_.choose_files();
+    view_.set_path_text(files.size() == 1 ? given_path_text(files.front()) : path_text_of_files(files));
 }
 
 void main_window::process() {
@@ -37,23 +71,32 @@ void main_window::process() {
 
     window_run_log log(view_, [this] { return !stop_requested_; }, now_);
     std::optional<std::string> failure;
+    std::optional<batch_ending> batch_end;
+    bool warned = false;
     try {
         log.clear();
         log.append("processing started\n");
         if (!log.refresh()) throw run_stopped();
-        const run_settings settings = settings_from_fields(
+        run_settings settings = settings_from_fields(
             {view_.path_text(), view_.offset_text(), view_.offset2_text(), view_.duplicate_checked()});
-        if (settings.log_file.empty() || settings.log_file == window_texts::initial_path) {
-            log.show_warning("please select observation file");
-            log.clear();
-        } else if (run(settings, log) == run_outcome::no_events) {
-            log.clear();
+        const std::vector<std::string> files = files_in_path_text(settings.log_file);
+        if (files.size() > 1) {
+            batch_end = run_batch(settings, files, log);
+        } else if (names_no_file(settings.log_file)) {
+            log.show_warning(window_texts::no_file_warning);
+            warned = true;
+        } else {
+            settings.log_file = files.front();
+            warned = run(settings, log) == run_outcome::no_events;
         }
     } catch (const run_stopped&) {
         // Asked for by Exit or the frame: we close below.
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    // A warning ends the run with nothing worth keeping in the log: once
+    // the operator has dismissed it, the log starts afresh.
+    if (warned) log.clear();
 
     running_ = false;
     view_.set_field_states(field_states_for(false));
@@ -62,8 +105,60 @@ void main_window::process() {
         return;
     }
     if (failure) show_failure(log, *failure);
+    if (batch_end && batch_end->box) {
+        const bool any_failed = batch_end->kind == box_kind::error;
+        view_.show_box(batch_end->kind, any_failed ? window_texts::error_title : window_texts::warning_title,
+                       *batch_end->box);
+    }
     view_.log_show_end();
     view_.focus_execute();
+}
+
+// Each file in turn with the same settings. A file that fails or has no
+// valid marks is said in the log and the next one goes on; a stop ends the
+// batch at once (run_stopped goes to process()).
+main_window::batch_ending main_window::run_batch(run_settings settings, const std::vector<std::string>& files,
+                                                 window_run_log& log) {
+    batch_counts counts;
+    counts.files = static_cast<int>(files.size());
+    std::string failed, without_marks;
+    batch_file_log file_log(log);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (log.line_open()) log.append("\n");
+        log.append("file " + std::to_string(i + 1) + " of " + std::to_string(files.size()) + ": " +
+                   quoted_file(files[i]) + "\n");
+        if (!log.refresh()) throw run_stopped();
+        settings.log_file = files[i];
+        try {
+            if (run(settings, file_log) == run_outcome::no_events) {
+                ++counts.without_marks;
+                without_marks += quoted_file(files[i]) + "\n";
+            } else {
+                ++counts.written;
+            }
+        } catch (const run_stopped&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The engine's errors name the file; anything else gets its name here.
+            const std::string reason =
+                dynamic_cast<const run_error*>(&e) ? e.what() : quoted_file(files[i]) + ": " + e.what();
+            if (log.line_open()) log.append("\n");
+            log.append(std::string(window_texts::stopped_prefix) + reason + "\n");
+            ++counts.failed;
+            failed += reason + "\n";
+        }
+    }
+    const std::string summary = batch_summary_line(counts);
+    log.append(summary + "\n");
+    batch_ending ending;
+    if (counts.failed == 0 && counts.without_marks == 0) return ending;
+    ending.kind = counts.failed > 0 ? box_kind::error : box_kind::warning;
+    std::string text = summary + "\n";
+    if (!failed.empty()) text += "\nfailed:\n" + failed;
+    if (!without_marks.empty()) text += "\nwithout valid marks:\n" + without_marks;
+    text.pop_back();
+    ending.box = std::move(text);
+    return ending;
 }
 
 // The log keeps what it showed; the reason goes on a line of its own below.
@@ -90,6 +185,12 @@ std::string main_window::pasted_path(std::string_view text) const { return paste
 void main_window::path_dropped(std::string_view text) {
     if (running_) return;
     view_.set_path_text(pasted_path_text(text));
+}
+
+void main_window::files_dropped(const std::vector<std::string>& files) {
+    if (running_ || files.empty()) return;
+    if (files.size() == 1) return path_dropped(files.front());
+    view_.set_path_text(path_text_of_files(files));
 }
 
 void main_window::path_given(std::string_view text) { view_.set_path_text(given_path_text(text)); }

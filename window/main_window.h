@@ -6,9 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "run.h"
 #include "window_run_log.h"
 #include "window_view.h"
 
@@ -17,14 +20,19 @@ namespace rnxmark {
 // Which fields are usable while a run is under way, and between runs.
 field_states field_states_for(bool running);
 
+// An empty path box, or one that still holds the placeholder: Execute
+// warns instead of running.
+bool names_no_file(std::string_view path_text);
+
 class main_window {
 public:
     explicit main_window(window_view& view, window_clock now = std::chrono::steady_clock::now);
 
-    // "...": the chosen path replaces the path box's text; cancelled, the box
-    // is left empty.
+    // "...": the chosen file, or the list of several chosen files, replaces
+    // the path box's text; cancelled, the box is left empty.
     void choose_pos();
-    // Execute: one run with its log shown live. Ignored during a run.
+    // Execute: a run of the path box's file with its log shown live, or of
+    // each file of its list in turn (files_in_path_text). Ignored during a run.
     void process();
     // Exit: closes the window; during a run, once the run has stopped at its
     // next refresh point.
@@ -37,6 +45,9 @@ public:
     std::string pasted_path(std::string_view text) const;
     // A file or text dropped on the window: it replaces the path box's text.
     void path_dropped(std::string_view text);
+    // Files dropped on the window: their list replaces the path box's text;
+    // one file is taken as path_dropped takes it.
+    void files_dropped(const std::vector<std::string>& files);
     // The program's argument: the path box's text.
     void path_given(std::string_view text);
     // The path box gained the focus: while it holds the placeholder, all of
@@ -46,6 +57,13 @@ public:
     bool running() const { return running_; }
 
 private:
+    // What a batch leaves to show once its fields are usable again: a box
+    // when some file failed or had no valid marks.
+    struct batch_ending {
+        box_kind kind = box_kind::warning;
+        std::optional<std::string> box;
+    };
+    batch_ending run_batch(run_settings settings, const std::vector<std::string>& files, window_run_log& log);
     void show_failure(window_run_log& log, const std::string& reason);
 
     window_view& view_;

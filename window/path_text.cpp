@@ -13,6 +13,23 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// The quoted parts of a text made only of them and blanks, else nothing.
+std::vector<std::string> quoted_parts(std::string_view text) {
+    std::vector<std::string> parts;
+    text = trimmed(text);
+    while (!text.empty()) {
+        if (text.front() != '"') return {};
+        const std::size_t close = text.find('"', 1);
+        // An empty pair names no file: the text is then taken as it stands.
+        if (close == std::string_view::npos || close == 1) return {};
+        parts.emplace_back(text.substr(1, close - 1));
+        text.remove_prefix(close + 1);
+        if (!text.empty() && !is_blank(text.front())) return {};
+        text = trimmed(text);
+    }
+    return parts;
+}
+
 }  // namespace
 
 // The same line-break rule as the run's, so that the box shows what the run uses.
@@ -23,6 +40,27 @@ std::string pasted_path_text(std::string_view text) {
     std::string_view path = trimmed(one_line);
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     return std::string(path);
+}
+
+}  // namespace rnxmark
+
+namespace rnxmark {
+
+std::vector<std::string> files_in_path_text(std::string_view text) {
+    if (text.empty()) return {};
+    std::vector<std::string> files = quoted_parts(text);
+    if (files.empty()) files.emplace_back(text);
+    return files;
+}
+
+std::string path_text_of_files(const std::vector<std::string>& files) {
+    if (files.size() == 1) return files.front();
+    std::string text;
+    for (const std::string& file : files) {
+        if (!text.empty()) text += ' ';
+        text += '"' + file + '"';
+    }
+    return text;
 }
 
 }  // namespace rnxmark

@@ -29,10 +29,15 @@ void accept_path_drag(QDropEvent* event) {
     if (carries_text(event->mimeData())) event->acceptProposedAction();
 }
 
-std::optional<std::string> take_dropped_path(QDropEvent* event) {
-    if (!carries_text(event->mimeData())) return std::nullopt;
+std::optional<dropped_paths> take_dropped_paths(QDropEvent* event) {
+    const QMimeData* source = event->mimeData();
+    if (!carries_text(source)) return std::nullopt;
     event->acceptProposedAction();
-    return text_of(event->mimeData()).toStdString();
+    dropped_paths paths;
+    for (const QUrl& url : source->urls())
+        if (url.isLocalFile()) paths.files.push_back(url.toLocalFile().toStdString());
+    if (paths.files.empty()) paths.text = source->text().toStdString();
+    return paths;
 }
 
 qt_path_box::qt_path_box(path_box_hooks hooks) : hooks_(std::move(hooks)) {}
@@ -59,7 +64,7 @@ void qt_path_box::dragMoveEvent(QDragMoveEvent* event) { accept_path_drag(event)
 
 // A dropped file is a whole path: it replaces the text, wherever it lands.
 void qt_path_box::dropEvent(QDropEvent* event) {
-    if (const auto path = take_dropped_path(event)) hooks_.dropped(*path);
+    if (const auto paths = take_dropped_paths(event)) hooks_.dropped(*paths);
 }
 
 void qt_path_box::focusInEvent(QFocusEvent* event) {

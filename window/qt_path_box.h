@@ -7,13 +7,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rnxmark {
+
+// What a drop carries: the local files it names, else its text.
+struct dropped_paths {
+    std::vector<std::string> files;
+    std::string text;
+};
 
 struct path_box_hooks {
     std::function<void()> enter;                                  // Enter or Return pressed
     std::function<std::string(std::string_view)> pasted;          // what to insert for pasted text
-    std::function<void(std::string_view)> dropped;                // replaces the whole text
+    std::function<void(const dropped_paths&)> dropped;            // replaces the whole text
     std::function<void()> focused;                                // may select all
 };
 
@@ -38,8 +45,8 @@ private:
 
 // A drag over the window or the path box: accepted when it carries a file or text.
 void accept_path_drag(QDropEvent* event);
-// The path that a drop carries (a local file's, else the text), the drop
+// The paths that a drop carries (its local files', else its text), the drop
 // accepted; nothing when it carries neither.
-std::optional<std::string> take_dropped_path(QDropEvent* event);
+std::optional<dropped_paths> take_dropped_paths(QDropEvent* event);
 
 }  // namespace rnxmark

@@ -23,10 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "qt_path_box.h"
 #include "qt_text_area.h"
+#include "window_fields.h"
 #include "window_texts.h"
 
 namespace rnxmark {
@@ -36,10 +36,11 @@ QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The layout was drawn in Tk: sizes count characters ('0') and lines of the
-// field's own font, fonts are the default family at a size in points, and
-// padding is pixels outside the field on each side. Every size below comes
-// from the font and the style in force, so it holds at any display scale.
+// Sizes count characters ('0') and lines of the field's own font, fonts are
+// the default family (or the system's fixed-pitch one) at a size in points,
+// and padding is pixels outside the field on each side (window_fields.h).
+// Every size below comes from the font and the style in force, so it holds
+// at any display scale.
 QFont font_of(int points, bool bold = false) {
     QFont font;  // the toolkit's default family
     font.setPointSize(points);
@@ -47,11 +48,23 @@ QFont font_of(int points, bool bold = false) {
     return font;
 }
 
+// A field left at the window's own font inherits it.
+void use_font(QWidget* w, const field_font& f) {
+    if (f.family == font_family::fixed) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (f.points > 0) fixed.setPointSize(f.points);
+        fixed.setBold(f.bold);
+        w->setFont(fixed);
+    } else if (f.points > 0 || f.bold) {
+        w->setFont(font_of(f.points > 0 ? f.points : QFont().pointSize(), f.bold));
+    }
+}
+
 int chars_wide(const QWidget* w, int chars) {
     return static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(QLatin1Char('0')) * chars));
 }
 
-// Places the field in a holder whose margins are Tk's padx and pady.
+// Places the field in a holder whose margins are its padding.
 QWidget* padded(QWidget* field, int x, int y, Qt::Alignment align = Qt::AlignLeft) {
     auto* holder = new QWidget;
     auto* box = new QHBoxLayout(holder);
@@ -61,17 +74,9 @@ QWidget* padded(QWidget* field, int x, int y, Qt::Alignment align = Qt::AlignLef
     return holder;
 }
 
-QLabel* label(std::string_view text, int points) {
-    auto* l = new QLabel(from_utf8(text));
-    l->setFont(font_of(points));
-    return l;
-}
-
-// A plain text area at least `chars` wide and `lines` high, without wrapping.
-template <typename area_type, typename... hooks>
-area_type* text_area(int chars, int lines, hooks&&... h) {
-    auto* area = new area_type(std::forward<hooks>(h)...);
-    area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // as Tk's text areas
+// A plain text area in its font, at least `chars` wide and `lines` high,
+// without wrapping.
+void size_text_area(QPlainTextEdit* area, int chars, int lines) {
     area->setLineWrapMode(QPlainTextEdit::NoWrap);
     area->setTabChangesFocus(true);
     area->ensurePolished();  // the style's frame, not the default one
@@ -80,26 +85,23 @@ area_type* text_area(int chars, int lines, hooks&&... h) {
     const int line = static_cast<int>(std::ceil(QFontMetricsF(area->font()).lineSpacing()));
     area->setMinimumSize(chars_wide(area, chars) + frame + margin + area->cursorWidth(),
                          line * lines + frame + margin);
-    return area;
 }
 
-QLineEdit* number_entry(std::string_view initial) {
-    auto* entry = new QLineEdit(from_utf8(initial));
-    entry->setAlignment(Qt::AlignRight);
+// As wide as `chars` in its font, within the style's frame.
+void size_entry(QLineEdit* entry, int chars) {
     entry->ensurePolished();
     QStyleOptionFrame option;
     option.initFrom(entry);
     option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-    const QSize text(chars_wide(entry, 18), entry->fontMetrics().height());
+    const QSize text(chars_wide(entry, chars), entry->fontMetrics().height());
     entry->setFixedWidth(entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
-    return entry;
 }
 
-// Tk's text colour for the enabled button; disabled, the style draws it as
-// it draws any disabled button.
-QPushButton* button(std::string_view text, int chars, const QFont& font, const QColor& colour) {
-    auto* b = new QPushButton(from_utf8(text));
-    b->setFont(font);
+// The enabled button's text in the given colour; disabled, the style draws
+// it as it draws any disabled button. The style's margins go around the
+// width in characters, without the minimum width that styles give dialog
+// buttons.
+void size_button(QPushButton* b, int chars, const QColor& colour) {
     if (colour.isValid()) {
         QPalette palette = b->palette();
         palette.setColor(QPalette::Active, QPalette::ButtonText, colour);
@@ -107,112 +109,144 @@ QPushButton* button(std::string_view text, int chars, const QFont& font, const Q
         b->setPalette(palette);
     }
     b->ensurePolished();
-    // The style's margins around Tk's width, without the minimum width that
-    // styles give dialog buttons.
     QStyleOptionButton option;
     option.initFrom(b);
     const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, b);
     const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, b);
     b->setFixedWidth(chars_wide(b, chars) + 2 * (margin + frame));
-    return b;
+}
+
+// Execute's text is black and Exit's a light grey, as the window has always
+// had them; "..." keeps the style's own.
+QColor button_colour(field_id id) {
+    if (id == field_id::execute) return Qt::black;
+    if (id == field_id::exit) return QColor(0xbe, 0xbe, 0xbe);
+    return QColor();
+}
+
+const char* object_name(field_id id) {
+    switch (id) {
+        case field_id::path: return "output_gps";
+        case field_id::choose: return "choose_pos";
+        case field_id::offset: return "entry_t";
+        case field_id::duplicate: return "dupl_tm__chk";
+        case field_id::offset2: return "entry_t2";
+        case field_id::log: return "processing";
+        case field_id::execute: return "execute";
+        case field_id::exit: return "exit";
+        default: return nullptr;
+    }
 }
 
 }  // namespace
 
-qt_window::qt_window(window_dialogs dialogs, QWidget* parent)
+QWidget* qt_window::make_field(const field_spec& f) {
+    const QString text = from_utf8(f.text);
+    QWidget* made = nullptr;
+    switch (f.kind) {
+        case field_kind::label:
+            made = new QLabel(text);
+            use_font(made, f.font);
+            break;
+        case field_kind::entry:
+            if (f.id == field_id::path) {
+                // A one-line text area, which takes pastes and drops as a path.
+                output_gps_ = new qt_path_box(path_box_hooks{
+                    [this] { logic_.process(); },
+                    [this](std::string_view pasted) { return logic_.pasted_path(pasted); },
+                    [this](const dropped_paths& paths) { take_drop(paths); },
+                    [this] { logic_.path_focused(); },
+                });
+                use_font(output_gps_, f.font);
+                size_text_area(output_gps_, f.chars, f.lines);
+                // One line: never a scroll bar, and no line below the first to scroll to.
+                output_gps_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                output_gps_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                output_gps_->setMaximumHeight(output_gps_->minimumHeight());
+                output_gps_->setPlainText(text);
+                made = output_gps_;
+            } else {
+                auto* entry = new QLineEdit(text);
+                if (f.align == text_align::right) entry->setAlignment(Qt::AlignRight);
+                use_font(entry, f.font);
+                size_entry(entry, f.chars);
+                (f.id == field_id::offset ? entry_t_ : entry_t2_) = entry;
+                made = entry;
+            }
+            break;
+        case field_kind::text_area: {
+            processing_ = new qt_text_area;
+            use_font(processing_, f.font);
+            size_text_area(processing_, f.chars, f.lines);
+            // Scroll bars when the text needs them: a run's lines and a long
+            // error line can always be read whole.
+            processing_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            processing_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            QPalette palette = processing_->palette();
+            palette.setColor(QPalette::Base, QColor(log_background.red, log_background.green, log_background.blue));
+            processing_->setPalette(palette);
+            processing_->setPlainText(text);
+            made = processing_;
+            break;
+        }
+        case field_kind::button: {
+            auto* b = new QPushButton(text);
+            use_font(b, f.font);
+            size_button(b, f.chars, button_colour(f.id));
+            b->setDefault(f.is_default);
+            if (f.id == field_id::choose) choose_ = b;
+            if (f.id == field_id::execute) execute_ = b;
+            if (f.id == field_id::exit) exit_ = b;
+            made = b;
+            break;
+        }
+        case field_kind::check:
+            dupl_tm__chk_ = new QCheckBox(text);
+            use_font(dupl_tm__chk_, f.font);
+            dupl_tm__chk_->setChecked(window_texts::initial_duplicate);
+            made = dupl_tm__chk_;
+            break;
+    }
+    if (const char* name = object_name(f.id)) made->setObjectName(QString::fromLatin1(name));
+    return made;
+}
+
+qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)), logic_(*this) {
     setWindowTitle(from_utf8(window_texts::title));
     setAcceptDrops(true);
 
     auto* grid = new QGridLayout(this);
-    // Below the buttons, room as on the other sides, now that the log grows.
-    grid->setContentsMargins(0, 0, 0, 10);
+    grid->setContentsMargins(0, 0, 0, bottom_margin);
     grid->setSpacing(0);
-    // The rows and columns are Tk's. Tk gives a column only the width of the
-    // fields in it and spreads a field that spans columns over them; Qt's
-    // grid also widens the empty columns such a field spans. So a column in
-    // which no field starts is folded into the one before it, which leaves
-    // every field where Tk puts it.
-    const auto qt_column = [](int tk_column) {
-        constexpr int field_starts[] = {1, 4, 6, 10, 11};
-        return static_cast<int>(std::count_if(std::begin(field_starts), std::end(field_starts),
-                                              [&](int start) { return start <= tk_column; }));
+    // The grid gives a column only the width of the fields in it and spreads
+    // a field that spans columns over them; Qt's grid also widens the empty
+    // columns such a field spans. So a column in which no field starts is
+    // folded into the one before it, which leaves every field where the grid
+    // puts it.
+    const std::vector<int> field_starts = columns_where_fields_start();
+    const auto qt_column = [&](int column) {
+        return static_cast<int>(std::count_if(field_starts.begin(), field_starts.end(),
+                                              [&](int start) { return start <= column; }));
     };
-    const auto place = [&](QWidget* w, int row, int column, int span = 1,
-                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        const int first = qt_column(column);
-        grid->addWidget(w, row, first, 1, qt_column(column + span - 1) - first + 1, align);
-    };
-    const Qt::Alignment fill = {};
-
-    place(padded(label(window_texts::file_label, 10), 10, 5), 1, 1, 2);
-
-    output_gps_ = text_area<qt_path_box>(58, 1, path_box_hooks{
-        [this] { logic_.process(); },
-        [this](std::string_view text) { return logic_.pasted_path(text); },
-        [this](std::string_view text) { logic_.path_dropped(text); },
-        [this] { logic_.path_focused(); },
-    });
-    output_gps_->setObjectName(QStringLiteral("output_gps"));
-    // One line: never a scroll bar, and no line below the first to scroll to.
-    output_gps_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    output_gps_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    output_gps_->setMaximumHeight(output_gps_->minimumHeight());
-    output_gps_->setPlainText(from_utf8(window_texts::initial_path));
-    place(padded(output_gps_, 10, 0, fill), 4, 1, 9, fill);
-    place(padded(label(" ", 12), 10, 5), 4, 10);
-    choose_ = button(window_texts::choose_button, 3, font(), QColor());
-    choose_->setObjectName(QStringLiteral("choose_pos"));
-    place(choose_, 4, 11);
-
-    place(padded(label(window_texts::offset_label, 9), 10, 5), 6, 1, 3);
-    entry_t_ = number_entry(window_texts::initial_offset);
-    entry_t_->setObjectName(QStringLiteral("entry_t"));
-    place(entry_t_, 6, 4);
-
-    dupl_tm__chk_ = new QCheckBox(from_utf8(window_texts::duplicate_check));
-    dupl_tm__chk_->setObjectName(QStringLiteral("dupl_tm__chk"));
-    dupl_tm__chk_->setChecked(window_texts::initial_duplicate);
-    place(padded(dupl_tm__chk_, 5, 5), 7, 1, 3);
-    entry_t2_ = number_entry(window_texts::initial_offset2);
-    entry_t2_->setObjectName(QStringLiteral("entry_t2"));
-    place(entry_t2_, 7, 4);
-
-    place(label(" ", 12), 8, 1);
-
-    processing_ = text_area<qt_text_area>(66, 5);
-    processing_->setObjectName(QStringLiteral("processing"));
-    // Scroll bars when the text needs them: a run's lines and a long error
-    // line can always be read whole.
-    processing_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    processing_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette log_palette = processing_->palette();
-    log_palette.setColor(QPalette::Base, QColor(0xd9, 0xd9, 0xd9));  // Tk's gray85
-    processing_->setPalette(log_palette);
-    processing_->setPlainText(from_utf8(window_texts::initial_log));
-    place(padded(processing_, 10, 0, fill), 17, 1, 12, fill);
-
-    place(label(" ", 10), 19, 1, 12);
-
-    execute_ = button(window_texts::execute_button, 10, font_of(10, true), Qt::black);
-    execute_->setObjectName(QStringLiteral("execute"));
-    execute_->setDefault(true);
-    place(execute_, 100, 4, 2);
-    exit_ = button(window_texts::exit_button, 10, font_of(10), QColor(0xbe, 0xbe, 0xbe));  // Tk's grey
-    exit_->setObjectName(QStringLiteral("exit"));
-    place(exit_, 100, 6, 2);
-
-    // A larger window gives the path box and the log the extra width (the
-    // last column they share) and the log the extra height.
-    grid->setColumnStretch(qt_column(9), 1);
-    grid->setRowStretch(17, 1);
+    for (const field_spec& f : window_fields) {
+        QWidget* field = make_field(f);
+        const bool fills = f.stick != grid_stick::west;
+        const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter;
+        QWidget* cell = f.pad_x || f.pad_y ? padded(field, f.pad_x, f.pad_y, fills ? Qt::Alignment() : Qt::AlignLeft)
+                                           : field;
+        const int first = qt_column(f.column);
+        grid->addWidget(cell, f.row, first, 1, qt_column(f.column + f.span - 1) - first + 1, align);
+    }
+    grid->setColumnStretch(qt_column(stretch_column), 1);
+    grid->setRowStretch(stretch_row, 1);
 
     connect(choose_, &QPushButton::clicked, this, [this] { logic_.choose_pos(); });
     connect(execute_, &QPushButton::clicked, this, [this] { logic_.process(); });
     connect(exit_, &QPushButton::clicked, this, [this] { logic_.close_root(); });
 
     // 580 x 350 at 100%; Qt scales it with the display, and a larger font
-    // than Tk's never clips a field.
+    // never clips a field.
     execute_->setFocus(Qt::OtherFocusReason);
     resize(QSize(window_texts::initial_width, window_texts::initial_height).expandedTo(minimumSizeHint()));
 }
@@ -265,7 +299,11 @@ void qt_window::log_show_end() {
     processing_->horizontalScrollBar()->setValue(0);
 }
 
-std::string qt_window::choose_file() { return dialogs_.open_file(this).toStdString(); }
+std::vector<std::string> qt_window::choose_files() {
+    std::vector<std::string> files;
+    for (const QString& file : dialogs_.open_files(this)) files.push_back(file.toStdString());
+    return files;
+}
 
 void qt_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     const auto& box = kind == box_kind::warning ? dialogs_.warning : dialogs_.error;
@@ -296,7 +334,14 @@ void qt_window::keyPressEvent(QKeyEvent* event) {
 void qt_window::dragEnterEvent(QDragEnterEvent* event) { accept_path_drag(event); }
 
 void qt_window::dropEvent(QDropEvent* event) {
-    if (const auto path = take_dropped_path(event)) logic_.path_dropped(*path);
+    if (const auto paths = take_dropped_paths(event)) take_drop(*paths);
+}
+
+void qt_window::take_drop(const dropped_paths& paths) {
+    if (paths.files.empty())
+        logic_.path_dropped(paths.text);
+    else
+        logic_.files_dropped(paths.files);
 }
 
 }  // namespace rnxmark

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 #include "main_window.h"
-#include "window_dialogs.h"
+#include "window_fields.h"
+#include "qt_dialogs.h"
 #include "window_view.h"
 
 class QCheckBox;
@@ -16,10 +17,11 @@ class QPushButton;
 namespace rnxmark {
 
 class qt_path_box;
+struct dropped_paths;
 
 class qt_window : public QWidget, public window_view {
 public:
-    explicit qt_window(window_dialogs dialogs = qt_dialogs(), QWidget* parent = nullptr);
+    explicit qt_window(qt_dialogs dialogs = standard_qt_dialogs(), QWidget* parent = nullptr);
 
     main_window& logic() { return logic_; }
 
@@ -36,7 +38,7 @@ public:
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
-    std::string choose_file() override;
+    std::vector<std::string> choose_files() override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;
@@ -48,16 +50,21 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    window_dialogs dialogs_;
+    // Makes the field with its font, size and first text, and keeps it
+    // when the view needs it again.
+    QWidget* make_field(const field_spec& f);
+    void take_drop(const dropped_paths& paths);
+
+    qt_dialogs dialogs_;
     main_window logic_;
-    qt_path_box* output_gps_;
-    QPushButton* choose_;
-    QLineEdit* entry_t_;
-    QCheckBox* dupl_tm__chk_;
-    QLineEdit* entry_t2_;
-    QPlainTextEdit* processing_;
-    QPushButton* execute_;
-    QPushButton* exit_;
+    qt_path_box* output_gps_ = nullptr;
+    QPushButton* choose_ = nullptr;
+    QLineEdit* entry_t_ = nullptr;
+    QCheckBox* dupl_tm__chk_ = nullptr;
+    QLineEdit* entry_t2_ = nullptr;
+    QPlainTextEdit* processing_ = nullptr;
+    QPushButton* execute_ = nullptr;
+    QPushButton* exit_ = nullptr;
 };
 
 }  // namespace rnxmark

@@ -14,7 +14,8 @@ inline constexpr std::string_view execute_button = "Execute";
 inline constexpr std::string_view exit_button = "Exit";
 inline constexpr std::string_view file_dialog_title = "...";
 
-// What the path box holds until a file is chosen.
+// What the path box holds until a file is chosen; Execute on it (or on an
+// empty box) warns with no_file_warning instead of running.
 inline constexpr std::string_view initial_path = "please select RINEX file";
 inline constexpr std::string_view initial_offset = "0";
 inline constexpr std::string_view initial_offset2 = "250";
@@ -26,6 +27,7 @@ inline constexpr std::string_view initial_log =
     "3. move the events within the RINEX file\n"
     "4. save the manipulated file content to a new file\n";
 
+inline constexpr std::string_view no_file_warning = "please select observation file";
 inline constexpr std::string_view warning_title = "Warning";
 inline constexpr std::string_view error_title = "Error";
 inline constexpr std::string_view stopped_prefix = "run stopped: ";

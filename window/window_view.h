@@ -11,7 +11,8 @@
 //   Exit pressed                               -> main_window::close_root()
 //   the frame's close button                   -> main_window::may_close(); close only when true
 //   text pasted into the path box              -> main_window::pasted_path(); insert what it returns
-//   something dropped on the window            -> main_window::path_dropped()
+//   text dropped on the window                 -> main_window::path_dropped()
+//   files dropped on the window                -> main_window::files_dropped()
 //   the path box gaining focus                 -> main_window::path_focused()
 //   the program's argument, at start-up        -> main_window::path_given()
 // and never lets the path box hold a line break.
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rnxmark {
 
@@ -66,9 +68,9 @@ public:
     virtual void log_show_end() = 0;
 
     // The modal file-open dialog ("..." as title, the drive root, the filters of
-    // observation_file_filters() in run_paths.h);
-    // the chosen path, or an empty text when cancelled.
-    virtual std::string choose_file() = 0;
+    // observation_file_filters() in file_dialog_filters.h), in which several
+    // files can be selected; the chosen paths, or none when cancelled.
+    virtual std::vector<std::string> choose_files() = 0;
     // A modal message box with an OK button; returns once it is dismissed.
     virtual void show_box(box_kind kind, std::string_view title, std::string_view text) = 0;
 

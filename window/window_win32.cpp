@@ -10,6 +10,7 @@
 #include "dialogs_win32.h"
 #include "dpi_win32.h"
 #include "text_win32.h"
+#include "window_fields.h"
 #include "window_texts.h"
 
 namespace rnxmark {
@@ -17,52 +18,36 @@ namespace {
 
 constexpr wchar_t class_name[] = L"rnxmark_window";
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr COLORREF gray85 = RGB(0xd9, 0xd9, 0xd9);  // Tk's gray85
-constexpr int bottom_margin = 10;                   // below the buttons, as on the other sides
+constexpr COLORREF log_colour = RGB(log_background.red, log_background.green, log_background.blue);
 
-enum class field_kind { label, entry, text_area, button, check };
+// The control that shows each field of window_fields.
+int control_of(field_id id) {
+    switch (id) {
+        case field_id::file_label: return control_id::file_label;
+        case field_id::path: return control_id::path;
+        case field_id::path_spacer: return control_id::path_spacer;
+        case field_id::choose: return control_id::choose;
+        case field_id::offset_label: return control_id::offset_label;
+        case field_id::offset: return control_id::offset;
+        case field_id::duplicate: return control_id::duplicate;
+        case field_id::offset2: return control_id::offset2;
+        case field_id::row_spacer: return control_id::row_spacer;
+        case field_id::log: return control_id::log;
+        case field_id::log_spacer: return control_id::log_spacer;
+        case field_id::execute: return control_id::execute;
+        case field_id::exit: return control_id::exit;
+    }
+    return 0;
+}
 
-// The fields as Tk laid them out: rows and columns of its grid, sizes in
-// characters ('0') and lines of the field's own font, padding in pixels at
-// 100% on each side. In creation order, which is also the Tab order.
-struct field_spec {
-    int id;
-    field_kind kind;
-    std::string_view text;
-    win32_window::font_kind font;
-    int chars;  // 0: as wide as its text
-    int lines;
-    int row;
-    int column;
-    int span;
-    int pad_x;
-    int pad_y;
-    grid_stick stick;
-    DWORD style;  // beyond the kind's own
-};
-
-using view = win32_window;
-namespace id = control_id;
-constexpr field_spec fields[] = {
-    {id::file_label, field_kind::label, window_texts::file_label, view::font_10, 0, 0, 1, 1, 2, 10, 5, grid_stick::west, 0},
-    // One line: a single-line edit, which never holds a line break.
-    {id::path, field_kind::entry, window_texts::initial_path, view::fixed_font, 58, 1, 4, 1, 9, 10, 0, grid_stick::fill_x, 0},
-    {id::path_spacer, field_kind::label, " ", view::font_12, 0, 0, 4, 10, 1, 10, 5, grid_stick::west, 0},
-    {id::choose, field_kind::button, window_texts::choose_button, view::message_font, 3, 0, 4, 11, 1, 0, 0, grid_stick::west, 0},
-    {id::offset_label, field_kind::label, window_texts::offset_label, view::font_9, 0, 0, 6, 1, 3, 10, 5, grid_stick::west, 0},
-    {id::offset, field_kind::entry, window_texts::initial_offset, view::message_font, 18, 1, 6, 4, 1, 0, 0, grid_stick::west, ES_RIGHT},
-    {id::duplicate, field_kind::check, window_texts::duplicate_check, view::message_font, 0, 0, 7, 1, 3, 5, 5, grid_stick::west, 0},
-    {id::offset2, field_kind::entry, window_texts::initial_offset2, view::message_font, 18, 1, 7, 4, 1, 0, 0, grid_stick::west, ES_RIGHT},
-    {id::row_spacer, field_kind::label, " ", view::font_12, 0, 0, 8, 1, 1, 0, 0, grid_stick::west, 0},
-    {id::log, field_kind::text_area, window_texts::initial_log, view::fixed_font, 66, 5, 17, 1, 12, 10, 0, grid_stick::fill_both, 0},
-    {id::log_spacer, field_kind::label, " ", view::font_10, 0, 0, 19, 1, 12, 0, 0, grid_stick::west, 0},
-    {id::execute, field_kind::button, window_texts::execute_button, view::font_10_bold, 10, 0, 100, 4, 2, 0, 0, grid_stick::west, BS_DEFPUSHBUTTON},
-    {id::exit, field_kind::button, window_texts::exit_button, view::font_10, 10, 0, 100, 6, 2, 0, 0, grid_stick::west, 0},
-};
-// A larger window gives the path box and the log the extra width (the last
-// column the path box spans) and the log the extra height.
-constexpr int stretch_column = 9;
-constexpr int stretch_row = 17;
+// The style a field's text alignment and default button ask for, beyond
+// its kind's own.
+DWORD style_of(const field_spec& f) {
+    DWORD style = 0;
+    if (f.align == text_align::right) style |= ES_RIGHT;
+    if (f.is_default) style |= BS_DEFPUSHBUTTON;
+    return style;
+}
 
 struct control_class {
     const wchar_t* name;
@@ -89,31 +74,27 @@ control_class class_of(field_kind kind) {
     return {};
 }
 
-HFONT font_from(LOGFONTW font, int points, bool bold, UINT dpi) {
+// A field's font: the system's message font (the default family) or a
+// fixed-pitch one, at a size in points or else the message font's own. Windows
+// has no fixed-pitch font setting of its own: Courier New at 10 points.
+HFONT font_for(const field_font& f, UINT dpi) {
+    LOGFONTW font = message_font_for_dpi(dpi);
+    int points = f.points;
+    bool bold = f.bold;
+    if (f.family == font_family::fixed) {
+        font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        lstrcpynW(font.lfFaceName, L"Courier New", LF_FACESIZE);
+        if (points == 0) points = 10;
+    } else if (points == 0 && font.lfWeight >= FW_BOLD) {
+        bold = true;  // the message font as the system gives it
+    }
     if (points > 0) font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     return CreateFontIndirectW(&font);
 }
 
-// Tk's fonts: the default family (the system's message font) at a size in
-// points, and for text areas a fixed-pitch font.
-std::array<HFONT, view::font_count> fonts_for(UINT dpi) {
-    const LOGFONTW message = message_font_for_dpi(dpi);
-    LOGFONTW fixed = message;
-    fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lstrcpynW(fixed.lfFaceName, L"Courier New", LF_FACESIZE);
-    std::array<HFONT, view::font_count> fonts{};
-    fonts[view::message_font] = font_from(message, 0, message.lfWeight >= FW_BOLD, dpi);
-    fonts[view::font_9] = font_from(message, 9, false, dpi);
-    fonts[view::font_10] = font_from(message, 10, false, dpi);
-    fonts[view::font_10_bold] = font_from(message, 10, true, dpi);
-    fonts[view::font_12] = font_from(message, 12, false, dpi);
-    fonts[view::fixed_font] = font_from(fixed, 10, false, dpi);
-    return fonts;
-}
-
 struct font_measure {
-    int zero_width = 0;  // of '0', as Tk counts characters
+    int zero_width = 0;  // of '0', by which widths are counted
     int line_height = 0;
     int text_width = 0;  // of the field's own text
 };
@@ -168,7 +149,7 @@ win32_window::win32_window() : logic_(*this) {
     window_class.lpszClassName = class_name;
     RegisterClassExW(&window_class);
 
-    log_background_ = CreateSolidBrush(gray85);
+    log_background_ = CreateSolidBrush(log_colour);
     const std::wstring title = wide_from_utf8(window_texts::title);
     CreateWindowExW(0, class_name, title.c_str(), window_style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, nullptr, nullptr, instance, this);
@@ -188,17 +169,17 @@ win32_window::win32_window() : logic_(*this) {
 
 win32_window::~win32_window() {
     if (window_) DestroyWindow(window_);
-    for (HFONT font : fonts_) DeleteObject(font);
+    for (const auto& [spec, font] : fonts_) DeleteObject(font);
     DeleteObject(log_background_);
 }
 
 void win32_window::create_fields() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const field_spec& f : fields) {
+    for (const field_spec& f : window_fields) {
         const control_class c = class_of(f.kind);
         const std::wstring text = with_crlf(wide_from_utf8(f.text));
-        CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | f.style, 0, 0, 0, 0,
-                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(f.id)), instance, nullptr);
+        CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0, 0,
+                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_of(f.id))), instance, nullptr);
     }
     // A log may grow past the edit controls' 32K characters.
     SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
@@ -206,55 +187,56 @@ void win32_window::create_fields() {
     SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
+HFONT win32_window::font(const field_font& f) const {
+    for (const auto& [spec, font] : fonts_)
+        if (spec == f) return font;
+    return nullptr;
+}
+
 void win32_window::use_dpi(UINT dpi) {
     dpi_ = dpi;
-    const auto old_fonts = fonts_;
-    fonts_ = fonts_for(dpi);
+    const auto old_fonts = std::move(fonts_);
+    fonts_.clear();
+    fonts_.push_back({field_font{}, font_for(field_font{}, dpi)});  // the message font, for the dialog units
+    for (const field_spec& f : window_fields)
+        if (!font(f.font)) fonts_.push_back({f.font, font_for(f.font, dpi)});
 
     HDC dc = GetDC(window_);
-    const dialog_units units = dialog_units_of(dc, fonts_[message_font]);
+    const dialog_units units = dialog_units_of(dc, font(field_font{}));
     const int edge_x = 2 * metric_for_dpi(SM_CXEDGE, dpi);
     const int edge_y = 2 * metric_for_dpi(SM_CYEDGE, dpi);
-    grid_ = {};
-    grid_.stretch_column = stretch_column;
-    grid_.stretch_row = stretch_row;
-    grid_.margin_bottom = scaled(bottom_margin, dpi);
-    for (const field_spec& f : fields) {
-        HWND control = field(f.id);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[f.font]), FALSE);
-        const font_measure m = measure(dc, fonts_[f.font], with_crlf(wide_from_utf8(f.text)));
+    const auto size_of = [&](const field_spec& f) {
+        HWND control = field(control_of(f.id));
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(f.font)), FALSE);
+        const font_measure m = measure(dc, font(f.font), with_crlf(wide_from_utf8(f.text)));
         int margins = 0;
         if (f.kind == field_kind::entry || f.kind == field_kind::text_area) {
             SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
             const LRESULT both = SendMessageW(control, EM_GETMARGINS, 0, 0);
             margins = LOWORD(both) + HIWORD(both);
         }
-        grid_size size;
         switch (f.kind) {
             case field_kind::label:
-                size = {m.text_width, m.line_height};
-                break;
+                return grid_size{m.text_width, m.line_height};
             case field_kind::entry:
-                size = {f.chars * m.zero_width + margins + edge_x + scaled(2, dpi),
-                        m.line_height + edge_y + scaled(4, dpi)};
-                break;
+                return grid_size{f.chars * m.zero_width + margins + edge_x + scaled(2, dpi),
+                                 f.lines * m.line_height + edge_y + scaled(4, dpi)};
             case field_kind::text_area:
-                size = {f.chars * m.zero_width + margins + edge_x + metric_for_dpi(SM_CXVSCROLL, dpi) + scaled(2, dpi),
-                        f.lines * m.line_height + edge_y + metric_for_dpi(SM_CYHSCROLL, dpi) + scaled(4, dpi)};
-                break;
+                return grid_size{
+                    f.chars * m.zero_width + margins + edge_x + metric_for_dpi(SM_CXVSCROLL, dpi) + scaled(2, dpi),
+                    f.lines * m.line_height + edge_y + metric_for_dpi(SM_CYHSCROLL, dpi) + scaled(4, dpi)};
             case field_kind::button:
-                size = {f.chars * m.zero_width + 2 * units.x,
-                        std::max(MulDiv(14, units.y, 8), m.line_height + scaled(8, dpi))};
-                break;
+                return grid_size{f.chars * m.zero_width + 2 * units.x,
+                                 std::max(MulDiv(14, units.y, 8), m.line_height + scaled(8, dpi))};
             case field_kind::check:
-                size = {m.text_width + metric_for_dpi(SM_CXMENUCHECK, dpi) + scaled(6, dpi),
-                        std::max(m.line_height, metric_for_dpi(SM_CYMENUCHECK, dpi)) + scaled(2, dpi)};
-                break;
+                return grid_size{m.text_width + metric_for_dpi(SM_CXMENUCHECK, dpi) + scaled(6, dpi),
+                                 std::max(m.line_height, metric_for_dpi(SM_CYMENUCHECK, dpi)) + scaled(2, dpi)};
         }
-        grid_.cells.push_back({f.row, f.column, f.span, size, scaled(f.pad_x, dpi), scaled(f.pad_y, dpi), f.stick});
-    }
+        return grid_size{};
+    };
+    grid_ = grid_of_fields(size_of, [dpi](int pixels) { return scaled(pixels, dpi); });
     ReleaseDC(window_, dc);
-    for (HFONT font : old_fonts) DeleteObject(font);
+    for (const auto& [spec, old] : old_fonts) DeleteObject(old);
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
@@ -268,10 +250,10 @@ void win32_window::lay_out_fields() {
     RECT client{};
     GetClientRect(window_, &client);
     const grid_placement placed = lay_out(grid_, {client.right, client.bottom});
-    HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(fields)));
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(window_fields.size()));
+    for (std::size_t i = 0; i < window_fields.size(); ++i) {
         const grid_rect& r = placed.fields[i];
-        moves = DeferWindowPos(moves, field(fields[i].id), nullptr, r.x, r.y, r.width, r.height,
+        moves = DeferWindowPos(moves, field(control_of(window_fields[i].id)), nullptr, r.x, r.y, r.width, r.height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
     }
     EndDeferWindowPos(moves);
@@ -315,7 +297,7 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORSTATIC:
             if (reinterpret_cast<HWND>(l) == field(control_id::log)) {
                 const HDC dc = reinterpret_cast<HDC>(w);
-                SetBkColor(dc, gray85);
+                SetBkColor(dc, log_colour);
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 return reinterpret_cast<LRESULT>(log_background_);
             }
@@ -349,10 +331,15 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_DROPFILES: {
             const HDROP drop = reinterpret_cast<HDROP>(w);
-            std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
-            DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+            std::vector<std::string> files;
+            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+                DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+                files.push_back(utf8_from_wide(path));
+            }
             DragFinish(drop);
-            logic_.path_dropped(utf8_from_wide(path));
+            logic_.files_dropped(files);
             return 0;
         }
         case WM_CLOSE:
@@ -504,7 +491,7 @@ void win32_window::log_show_end() {
     SendMessageW(log, EM_SCROLLCARET, 0, 0);
 }
 
-std::string win32_window::choose_file() { return open_file_dialog(window_); }
+std::vector<std::string> win32_window::choose_files() { return open_file_dialog(window_); }
 
 void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     message_box(window_, kind, title, text);

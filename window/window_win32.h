@@ -6,12 +6,14 @@
 
 #include <windows.h>
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "grid_layout.h"
 #include "main_window.h"
+#include "window_fields.h"
 #include "window_view.h"
 
 namespace rnxmark {
@@ -44,13 +46,10 @@ public:
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
-    std::string choose_file() override;
+    std::vector<std::string> choose_files() override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;
-
-    // The fonts the fields use, at one DPI.
-    enum font_kind { message_font, font_9, font_10, font_10_bold, font_12, fixed_font, font_count };
 
 private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -63,6 +62,7 @@ private:
 
     void create_fields();
     void use_dpi(UINT dpi);   // fonts and layout for this DPI
+    HFONT font(const field_font& f) const;  // made by use_dpi
     void lay_out_fields();
     SIZE minimum_client_size() const;
     HWND field(int id) const { return GetDlgItem(window_, id); }
@@ -71,7 +71,7 @@ private:
     main_window logic_;
     HWND window_ = nullptr;
     UINT dpi_ = 96;
-    std::array<HFONT, font_count> fonts_{};
+    std::vector<std::pair<field_font, HFONT>> fonts_;  // each font the fields use, at the current DPI
     grid grid_;  // the fields' cells at the current DPI
     HBRUSH log_background_ = nullptr;
     HWND focus_before_deactivation_ = nullptr;

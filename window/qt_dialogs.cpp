@@ -1,11 +1,11 @@
-#include "window_dialogs.h"
+#include "qt_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
-#include "run_paths.h"
+#include "file_dialog_filters.h"
 
 namespace rnxmark {
 namespace {
@@ -27,11 +27,10 @@ QString filter_text() {
 
 }  // namespace
 
-window_dialogs qt_dialogs() {
+qt_dialogs standard_qt_dialogs() {
     return {
         [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, QStringLiteral("..."), drive_root(),
-                                                filter_text());
+            return QFileDialog::getOpenFileNames(parent, QStringLiteral("..."), drive_root(), filter_text());
         },
         [](QWidget* parent, const QString& title, const QString& text) {
             QMessageBox::information(parent, title, text);

@@ -1,22 +1,24 @@
-// The window's modal dialogs, replaceable so that tests can answer them.
+// The Qt window's modal dialogs, replaceable so that tests can answer them.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 
 namespace rnxmark {
 
-struct window_dialogs {
-    // The file-open dialog; an empty text when the operator cancels.
-    std::function<QString(QWidget* parent)> open_file;
+struct qt_dialogs {
+    // The file-open dialog, in which several files can be selected; no
+    // file when the operator cancels.
+    std::function<QStringList(QWidget* parent)> open_files;
     // A modal box with an OK button, returning when it is dismissed.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> error;
 };
 
 // Qt's own dialogs, as the operator sees them.
-window_dialogs qt_dialogs();
+qt_dialogs standard_qt_dialogs();
 
 }  // namespace rnxmark

@@ -1,0 +1,132 @@
+// The window's fields, the same in every view: where each sits on the grid,
+// how much room it asks for in characters and lines of its own font, which
+// font that is, the room around it and how it fills its cell. A view makes
+// each field from its toolkit's own controls and lays them out from here, so
+// that the window looks alike wherever it runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "grid_layout.h"
+#include "window_texts.h"
+
+namespace rnxmark {
+
+enum class field_id {
+    file_label,
+    path,  // output_gps
+    path_spacer,
+    choose,  // "..."
+    offset_label,
+    offset,     // entry_t
+    duplicate,  // dupl_tm__chk
+    offset2,    // entry_t2
+    row_spacer,
+    log,  // processing
+    log_spacer,
+    execute,
+    exit,
+};
+
+enum class field_kind {
+    label,      // its text, as wide as the text
+    entry,      // one line the operator types into
+    text_area,  // several lines, scrolled both ways
+    button,
+    check,      // a check button, its text beside the box
+};
+
+enum class font_family {
+    standard,  // the toolkit's default family (on Windows the message font)
+    fixed,     // fixed pitch
+};
+
+struct field_font {
+    font_family family = font_family::standard;
+    int points = 0;  // 0: the size the toolkit gives the family
+    bool bold = false;
+    friend bool operator==(const field_font&, const field_font&) = default;
+};
+
+enum class text_align { left, right };
+
+struct field_spec {
+    field_id id;
+    field_kind kind;
+    std::string_view text;  // its first text
+    field_font font;
+    int chars;  // wide enough for this many '0' of its font; 0: as wide as its text
+    int lines;  // entries and text areas: high enough for this many lines of its font
+    int row;
+    int column;
+    int span;   // columns
+    int pad_x;  // pixels at 100% outside the field, on each side
+    int pad_y;
+    grid_stick stick;
+    text_align align;  // of the text inside the field
+    bool is_default;   // the button that Enter presses
+};
+
+// In creation order, which is also the order Tab moves the focus in.
+inline constexpr std::array<field_spec, 13> window_fields{{
+    {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
+     1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
+    {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
+     4, 1, 9, 10, 0, grid_stick::fill_x, text_align::left, false},
+    {field_id::path_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,
+     4, 10, 1, 10, 5, grid_stick::west, text_align::left, false},
+    {field_id::choose, field_kind::button, window_texts::choose_button, {}, 3, 0,
+     4, 11, 1, 0, 0, grid_stick::west, text_align::left, false},
+    {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
+     6, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
+    {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,
+     6, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
+    {field_id::duplicate, field_kind::check, window_texts::duplicate_check, {}, 0, 0,
+     7, 1, 3, 5, 5, grid_stick::west, text_align::left, false},
+    {field_id::offset2, field_kind::entry, window_texts::initial_offset2, {}, 18, 1,
+     7, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
+    {field_id::row_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,
+     8, 1, 1, 0, 0, grid_stick::west, text_align::left, false},
+    {field_id::log, field_kind::text_area, window_texts::initial_log, {font_family::fixed}, 66, 5,
+     17, 1, 12, 10, 0, grid_stick::fill_both, text_align::left, false},
+    {field_id::log_spacer, field_kind::label, " ", {font_family::standard, 10}, 0, 0,
+     19, 1, 12, 0, 0, grid_stick::west, text_align::left, false},
+    {field_id::execute, field_kind::button, window_texts::execute_button, {font_family::standard, 10, true}, 10, 0,
+     100, 4, 2, 0, 0, grid_stick::west, text_align::left, true},
+    {field_id::exit, field_kind::button, window_texts::exit_button, {font_family::standard, 10}, 10, 0,
+     100, 6, 2, 0, 0, grid_stick::west, text_align::left, false},
+}};
+
+// A larger window gives the path box and the log the extra width (the last
+// column the path box spans) and the log the extra height.
+inline constexpr int stretch_column = 9;
+inline constexpr int stretch_row = 17;
+// Pixels at 100% below the buttons, as on the other sides.
+inline constexpr int bottom_margin = 10;
+
+struct rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+// The log panel's background: a light grey that sets it apart from the
+// fields the operator fills in.
+inline constexpr rgb log_background{0xd9, 0xd9, 0xd9};
+
+const field_spec& spec_of(field_id id);
+
+// The columns in which some field starts, in order: a toolkit whose grid
+// widens every column a field spans (Qt's) folds the others into the one
+// before them.
+std::vector<int> columns_where_fields_start();
+
+// The fields' grid, in the order of window_fields: each field as large as
+// size_of says, in pixels, and its padding made pixels by scaled.
+grid grid_of_fields(const std::function<grid_size(const field_spec&)>& size_of,
+                    const std::function<int(int)>& scaled);
+
+}  // namespace rnxmark
