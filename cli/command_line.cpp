@@ -11,6 +11,7 @@
 #include "offset_text.h"
 #include "run.h"
 #include "terminal_log.h"
+#include "wildcards.h"
 
 #ifndef RNXMARK_VERSION
 #define RNXMARK_VERSION "unknown"
@@ -19,13 +20,36 @@
 namespace rnxmark {
 namespace {
 
-std::optional<std::int64_t> offset_or_report(const std::string& text, const char* what,
-                                             std::FILE* err) {
+const char* const usage_line = "usage: rnxmark [-t MS] [-d MS] [-q] FILE...  (--help for more)\n";
+
+int usage_error(std::FILE* err, const std::string& reason) {
+    console::write(err, "rnxmark: error: " + reason + "\n" + usage_line);
+    return exit_usage;
+}
+
+void report_error(std::FILE* err, const std::string& reason) { console::write(err, "rnxmark: error: " + reason + "\n"); }
+
+// option is the offset's short name, which the usage and the errors use.
+std::optional<std::int64_t> offset_or_report(const std::string& text, const char* option, std::FILE* err) {
     const std::optional<std::int64_t> ms = parse_offset(text);
-    if (!ms)
-        std::fprintf(err, "rnxmark: error: %s \"%s\" holds no number of milliseconds\n", what,
-                     text.c_str());
+    if (!ms) usage_error(err, std::string(option) + " needs a number of milliseconds, got \"" + text + "\"");
     return ms;
+}
+
+struct offset_option {
+    const CLI::Option* option;
+    const char* name;  // as the usage line says it
+};
+
+// What CLI11 could not parse, said with the option it concerns.
+int parse_error(const CLI::ParseError& e, std::initializer_list<offset_option> offsets, std::FILE* err) {
+    const std::string said = e.what();
+    for (const offset_option& offset : offsets) {
+        // CLI11 starts a missing value's message with the option's names.
+        if (said.rfind(offset.option->get_name(), 0) == 0)
+            return usage_error(err, std::string(offset.name) + " needs a number of milliseconds");
+    }
+    return usage_error(err, said);
 }
 
 int process_file(const std::string& file, run_settings settings, terminal_log& log,
@@ -43,14 +67,14 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
         }
     } catch (const run_stopped& e) {
         log.finish();
-        std::fprintf(err, "rnxmark: error: %s: %s\n", quoted(platform::path_from_utf8(file)).c_str(), e.what());
+        report_error(err, quoted(platform::path_from_utf8(file)) + ": " + e.what());
         return console::stopped_exit_code();
     } catch (const run_error& e) {
         log.finish();
-        std::fprintf(err, "rnxmark: error: %s\n", e.what());
+        report_error(err, e.what());
     } catch (const std::exception& e) {
         log.finish();
-        std::fprintf(err, "rnxmark: error: %s: %s\n", quoted(platform::path_from_utf8(file)).c_str(), e.what());
+        report_error(err, quoted(platform::path_from_utf8(file)) + ": " + e.what());
     }
     return exit_failed;
 }
@@ -67,55 +91,85 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::string duplicate_text;
     bool quiet = false;
     std::vector<std::string> files;
-    app.add_option("-t,--offset", offset_text, "time offset in milliseconds")
-        ->default_str("0");
-    app.add_option("-d,--duplicate", duplicate_text,
-                   "add a duplicate of every mark at this further offset in milliseconds");
+    const CLI::Option* offset =
+        app.add_option("-t,--offset", offset_text, "time offset in milliseconds")->type_name("MS")->default_str("0");
+    const CLI::Option* duplicate =
+        app.add_option("-d,--duplicate", duplicate_text,
+                       "add a duplicate of every mark at this further offset in milliseconds")
+            ->type_name("MS");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
-    app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->required();
+    app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
+    // Unknown options are said below, by name, before a missing file is.
+    app.allow_extras();
 
-    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
+    // After "--" every argument is a file, also one whose name starts with -.
+    const auto options_end = std::find(args.begin() + std::min<std::size_t>(args.size(), 1), args.end(), "--");
+    std::vector<std::string> reversed;
+    for (auto arg = std::make_reverse_iterator(options_end); arg + 1 < args.rend(); ++arg)
+        reversed.push_back(console::asks_for_help(*arg) ? "--help" : *arg);
     try {
         app.parse(std::move(reversed));
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         std::ostringstream said, complained;
-        const int code = app.exit(e, said, complained);
-        std::fputs(said.str().c_str(), out);
-        std::fputs(complained.str().c_str(), err);
-        return code == 0 ? exit_done : exit_usage;
+        app.exit(e, said, complained);
+        console::write(out, said.str());
+        return exit_done;
+    } catch (const CLI::CallForVersion& e) {
+        std::ostringstream said, complained;
+        app.exit(e, said, complained);
+        console::write(out, said.str());
+        return exit_done;
+    } catch (const CLI::ParseError& e) {
+        return parse_error(e, {{offset, "-t"}, {duplicate, "-d"}}, err);
+    }
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        const std::string& extra = extras.front();
+        if (extra.size() > 1 && extra[0] == '-')
+            return usage_error(err, "unknown option \"" + extra + "\" (a file whose name starts with - goes after --)");
+        return usage_error(err, "unexpected argument \"" + extra + "\"");
     }
 
+    if (options_end != args.end()) files.insert(files.end(), options_end + 1, args.end());
+
     run_settings settings;
-    const std::optional<std::int64_t> offset = offset_or_report(offset_text, "time offset", err);
-    if (!offset) return exit_usage;
-    settings.offset = *offset;
+    const std::optional<std::int64_t> offset_ms = offset_or_report(offset_text, "-t", err);
+    if (!offset_ms) return exit_usage;
+    settings.offset = *offset_ms;
     settings.offset_text = offset_text;
     if (app.count("--duplicate") > 0) {
-        const std::optional<std::int64_t> offset2 =
-            offset_or_report(duplicate_text, "duplicate offset", err);
+        const std::optional<std::int64_t> offset2 = offset_or_report(duplicate_text, "-d", err);
         if (!offset2) return exit_usage;
         settings.duplicate = true;
         settings.offset2 = *offset2;
         settings.offset2_text = duplicate_text;
     }
+    if (files.empty()) return usage_error(err, "no FILE given");
 
     try {
         source_date_epoch();
     } catch (const run_error& e) {
-        std::fprintf(err, "rnxmark: error: %s\n", e.what());
+        // Not the command line's fault: no usage line.
+        report_error(err, e.what());
         return exit_usage;
     }
 
-    terminal_log log(out, err, console::is_terminal(out), quiet);
     int code = exit_done;
-    for (const std::string& file : files) {
-        if (file.empty()) {
-            std::fprintf(err, "rnxmark: error: a FILE argument is empty\n");
-            code = std::max(code, int{exit_usage});
-            continue;
+    std::vector<std::string> to_run;
+    if (std::find(files.begin(), files.end(), std::string()) != files.end())
+        return usage_error(err, "a FILE argument is empty");
+    for (const std::string& argument : files) {
+        const std::vector<std::string> named = files_named_by(argument);
+        if (named.empty()) {
+            report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
+            code = exit_failed;
         }
-        if (files.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
+        to_run.insert(to_run.end(), named.begin(), named.end());
+    }
+
+    terminal_log log(out, err, console::is_terminal(out), quiet);
+    for (const std::string& file : to_run) {
+        if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
         if (console::interrupted()) return console::stopped_exit_code();
         code = std::max(code, file_code);

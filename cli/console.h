@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_error.h"
@@ -10,6 +11,19 @@
 namespace rnxmark::console {
 
 bool is_terminal(std::FILE* stream);
+
+// Writes UTF-8 text to the stream. A Windows console shows text in the
+// console's code page, so there it is written as UTF-16, which shows every
+// letter; pipes and files get the UTF-8 bytes everywhere.
+void write(std::FILE* stream, std::string_view utf8);
+
+// Shows text in place of the terminal line the cursor is on, which showed
+// `previous` (the progress line).
+void rewrite_line(std::FILE* stream, std::string_view previous, std::string_view text);
+
+// Whether the argument asks for the usage in this system's own way besides
+// --help: "/?" on Windows.
+bool asks_for_help(std::string_view argument);
 
 // The program's arguments as UTF-8, which is what the engine takes paths
 // in. Windows hands argv over in the ANSI code page, so there they come

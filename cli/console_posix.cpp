@@ -20,6 +20,16 @@ extern "C" void on_stop_signal(int signal) {
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
+void write(std::FILE* stream, std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stream); }
+
+// Back to the line's start, and clear it to its end.
+void rewrite_line(std::FILE* stream, std::string_view, std::string_view text) {
+    std::fputs("\r\033[K", stream);
+    write(stream, text);
+}
+
+bool asks_for_help(std::string_view) { return false; }
+
 std::vector<std::string> utf8_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void catch_stop_signals() {

@@ -4,6 +4,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "console.h"
 
 namespace rnxmark::console {
@@ -26,9 +28,53 @@ struct finished_on_exit {
     ~finished_on_exit() { stop_finished.store(true); }
 } mark_finished;
 
+// The console the stream writes to, or null for a file, a pipe or the NUL
+// device (which _isatty takes for a terminal).
+HANDLE console_of(std::FILE* stream) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+    return handle;
+}
+
+// Characters as the console counts them for the text's width.
+std::size_t characters(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 }  // namespace
 
-bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+bool is_terminal(std::FILE* stream) { return console_of(stream) != nullptr; }
+
+void write(std::FILE* stream, std::string_view utf8) {
+    const HANDLE console = console_of(stream);
+    if (!console) {
+        std::fwrite(utf8.data(), 1, utf8.size(), stream);
+        return;
+    }
+    std::fflush(stream);  // what went through the stream so far comes first
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (size <= 0) return;
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    DWORD written = 0;
+    WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// The old console host shows escape sequences as glyphs unless a mode that
+// it may refuse is switched on, so the line is written over from its start
+// and blanks cover what is left of a longer one; every console host does
+// carriage returns.
+void rewrite_line(std::FILE* stream, std::string_view previous, std::string_view text) {
+    const std::size_t shown = characters(previous), now = characters(text);
+    std::string line(1, '\r');
+    line.append(text);
+    if (shown > now) line.append(shown - now, ' ').append(1, '\r').append(text);
+    write(stream, line);
+}
+
+bool asks_for_help(std::string_view argument) { return argument == "/?"; }
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
     int count = 0;

@@ -15,25 +15,22 @@ void terminal_log::append(std::string_view text) {
     const std::size_t ended = open_line_.rfind('\n');
     if (rewrite_in_place_) {
         // On a terminal the open line is already on screen.
-        std::fwrite(text.data(), 1, text.size(), out_);
+        console::write(out_, text);
     } else if (ended != std::string::npos) {
-        std::fwrite(open_line_.data(), 1, ended + 1, out_);
+        console::write(out_, std::string_view(open_line_).substr(0, ended + 1));
     }
     if (ended != std::string::npos) open_line_.erase(0, ended + 1);
 }
 
 void terminal_log::replace_last_line(std::string_view text) {
     if (quiet_) return;
-    if (rewrite_in_place_) {
-        std::fputs("\r\033[K", out_);
-        std::fwrite(text.data(), 1, text.size(), out_);
-    }
+    if (rewrite_in_place_) console::rewrite_line(out_, open_line_, text);
     open_line_ = text;
 }
 
 void terminal_log::finish() {
     if (quiet_ || open_line_.empty()) return;
-    if (!rewrite_in_place_) std::fwrite(open_line_.data(), 1, open_line_.size(), out_);
+    if (!rewrite_in_place_) console::write(out_, open_line_);
     std::fputc('\n', out_);
     open_line_.clear();
     std::fflush(out_);
@@ -46,8 +43,8 @@ bool terminal_log::refresh() {
 
 void terminal_log::show_warning(std::string_view message) {
     finish();
-    std::fprintf(err_, "rnxmark: warning: %s: %.*s\n", quoted(platform::path_from_utf8(file_)).c_str(),
-                 static_cast<int>(message.size()), message.data());
+    console::write(err_, "rnxmark: warning: " + quoted(platform::path_from_utf8(file_)) + ": " +
+                             std::string(message) + "\n");
 }
 
 void terminal_log::report(std::string_view line) {

@@ -14,11 +14,46 @@ install(TARGETS rnxmark RUNTIME DESTINATION ${program_dir})
 if(TARGET rnxmark-gui)
   install(TARGETS rnxmark-gui RUNTIME DESTINATION ${program_dir})
 endif()
+set(RNXMARK_MAINTAINER "rnxmark developers <maintainers@rnxmark.invalid>")
+
+# The operator's guide and the licence, beside the programs on Windows (with
+# Windows line ends, for Notepad and the installer's licence page), in the
+# package's doc folder elsewhere. The README.md is the developers' own.
+set(VERSION ${PROJECT_VERSION})
+set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 if(WIN32)
-  install(FILES README.md DESTINATION . RENAME README.txt)
-elseif(TARGET rnxmark-gui)
-  install(FILES packaging/linux/rnxmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  configure_file(packaging/users_guide.txt ${packaging_out}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${packaging_out}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${packaging_out}/README.txt ${packaging_out}/LICENSE.txt DESTINATION .)
+  set(CPACK_RESOURCE_FILE_LICENSE ${packaging_out}/LICENSE.txt)
+else()
+  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/rnxmark)
+  configure_file(packaging/users_guide.txt ${packaging_out}/README @ONLY)
+  install(FILES ${packaging_out}/README DESTINATION ${doc_dir})
+  install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
+  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+  # Debian wants the changelog and the manual pages compressed to the most,
+  # without a time stamp in the gzip header.
+  set(MAINTAINER ${RNXMARK_MAINTAINER})
+  set(pages rnxmark.1)
+  if(TARGET rnxmark-gui)
+    list(APPEND pages rnxmark-gui.1)
+  endif()
+  foreach(text IN LISTS pages ITEMS changelog)
+    configure_file(packaging/linux/${text} ${packaging_out}/${text} @ONLY)
+    execute_process(COMMAND gzip -9nc ${packaging_out}/${text} OUTPUT_FILE ${packaging_out}/${text}.gz
+      COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  # The version has no Debian revision (we are upstream and packager), so
+  # Debian takes the package as native, whose changelog is changelog.gz.
+  install(FILES ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
+  foreach(page IN LISTS pages)
+    install(FILES ${packaging_out}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  if(TARGET rnxmark-gui)
+    install(FILES packaging/linux/rnxmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  endif()
 endif()
 
 # The NSIS commands below hold quotes and semicolons that must reach the
@@ -26,10 +61,17 @@ endif()
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME rnxmark)
 set(CPACK_PACKAGE_VENDOR rnxmark)
-set(CPACK_PACKAGE_CONTACT "rnxmark developers")
+set(CPACK_PACKAGE_CONTACT ${RNXMARK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Moves camera time marks in RINEX 3 observation files")
-set(CPACK_PACKAGE_DESCRIPTION
-  "rnxmark shifts the camera time marks (epoch flag 5) of a RINEX 3 observation file by a time offset in milliseconds, drops the marks flagged as invalid, optionally adds a duplicate of every mark at a second offset, and puts each mark back among the epochs at its new time. The input is kept; a backup and the result are written beside it. rnxmark-gui is the window, rnxmark the command line.")
+# Lines of at most 80 characters, as Debian's package tools show them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+rnxmark shifts the camera time marks (epoch flag 5) of a RINEX 3 or 4
+observation file by a time offset in milliseconds, drops the marks flagged
+as invalid, optionally adds a duplicate of every mark at a second offset,
+and puts each mark back among the epochs at its new time. The input is
+kept; a backup and the result are written beside it.
+
+rnxmark-gui is the window, rnxmark the command line.]=])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rnxmark)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_SOURCE_DIR}/build/packages)
 set(CPACK_STRIP_FILES ON)
@@ -54,23 +96,33 @@ if(WIN32)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   if(TARGET rnxmark-gui)
     set(CPACK_NSIS_INSTALLED_ICON_NAME rnxmark-gui.exe)
-    # "Open with" for .obs files: the program and a ProgID offered for the
-    # extension, without taking the extension's default program.
+    # "Open with" for .obs and .rnx files: the program and one ProgID offered
+    # for both extensions, without taking either extension's default
+    # program. (RINEX 2 style names such as .25o cannot be registered by a
+    # pattern.)
     set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   WriteRegStr HKLM "Software\Classes\Applications\rnxmark-gui.exe" "FriendlyAppName" "rnxmark"
   WriteRegStr HKLM "Software\Classes\Applications\rnxmark-gui.exe\SupportedTypes" ".obs" ""
+  WriteRegStr HKLM "Software\Classes\Applications\rnxmark-gui.exe\SupportedTypes" ".rnx" ""
   WriteRegStr HKLM "Software\Classes\Applications\rnxmark-gui.exe\shell\open\command" "" '"$INSTDIR\rnxmark-gui.exe" "%1"'
-  WriteRegStr HKLM "Software\Classes\rnxmark.obs" "" "RINEX observation file"
-  WriteRegStr HKLM "Software\Classes\rnxmark.obs\DefaultIcon" "" "$INSTDIR\rnxmark-gui.exe,0"
-  WriteRegStr HKLM "Software\Classes\rnxmark.obs\shell\open\command" "" '"$INSTDIR\rnxmark-gui.exe" "%1"'
-  WriteRegStr HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.obs" ""
+  WriteRegStr HKLM "Software\Classes\rnxmark.rinex" "" "RINEX observation file"
+  WriteRegStr HKLM "Software\Classes\rnxmark.rinex\DefaultIcon" "" "$INSTDIR\rnxmark-gui.exe,0"
+  WriteRegStr HKLM "Software\Classes\rnxmark.rinex\shell\open\command" "" '"$INSTDIR\rnxmark-gui.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.rinex" ""
+  WriteRegStr HKLM "Software\Classes\.rnx\OpenWithProgids" "rnxmark.rinex" ""
 ]=])
+    # CPack's own uninstaller removes the installation's key under
+    # Software\rnxmark but leaves that key itself, empty.
     set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  DeleteRegValue HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.obs"
+  DeleteRegValue HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.rinex"
   DeleteRegKey /ifempty HKLM "Software\Classes\.obs\OpenWithProgids"
   DeleteRegKey /ifempty HKLM "Software\Classes\.obs"
-  DeleteRegKey HKLM "Software\Classes\rnxmark.obs"
+  DeleteRegValue HKLM "Software\Classes\.rnx\OpenWithProgids" "rnxmark.rinex"
+  DeleteRegKey /ifempty HKLM "Software\Classes\.rnx\OpenWithProgids"
+  DeleteRegKey /ifempty HKLM "Software\Classes\.rnx"
+  DeleteRegKey HKLM "Software\Classes\rnxmark.rinex"
   DeleteRegKey HKLM "Software\Classes\Applications\rnxmark-gui.exe"
+  DeleteRegKey SHCTX "Software\rnxmark"
 ]=])
   endif()
 else()
@@ -78,6 +130,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries it links
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RNXMARK_MAINTAINER})
 endif()
 
 include(CPack)

@@ -3,15 +3,20 @@
 # installs it silently, checks what it put where, runs the command line,
 # uninstalls silently and checks that everything has gone again.
 #
-#   packaging/check_windows_installer.sh INSTALLER PROGRAM.exe...
+#   packaging/check_windows_installer.sh INSTALLER LICENSE NSIS_SCRIPT PROGRAM.exe...
 #
+# LICENSE is the project's licence, which the installer's licence page must
+# show and the installation must hold; NSIS_SCRIPT is the script CPack made
+# the installer from (the installer itself holds its pages compressed).
 # PROGRAMs are the programs the installer must bring (rnxmark.exe,
 # rnxmark-gui.exe); with rnxmark-gui.exe the Start-menu entry and the "Open
-# with" entry for .obs files are checked too.
+# with" entries for .obs and .rnx files are checked too.
 set -euo pipefail
 
 installer=$(realpath "$1")
-shift
+license=$(realpath "$2")
+nsis_script=$(realpath "$3")
+shift 3
 programs=("$@")
 
 export WINEPREFIX="$(dirname "$installer")/wine-check"
@@ -30,8 +35,19 @@ check() {  # check DESCRIPTION COMMAND...
 reg_has() { "$wine" reg query "$@"; }
 reg_lacks() { ! "$wine" reg query "$@"; }
 # The extension's own default program, if any, is not ours.
-default_not_ours() { ! "$wine" reg query 'HKLM\Software\Classes\.obs' /ve | grep -q rnxmark; }
+default_not_ours() { ! "$wine" reg query "HKLM\\Software\\Classes\\$1" /ve | grep -q rnxmark; }
 wine_run() { "$wine" "$@" </dev/null; wineserver -w; }
+
+# The same text, whatever its line ends.
+same_text() { cmp -s <(tr -d '\r' <"$1") <(tr -d '\r' <"$2"); }
+# The file that the script's licence page shows.
+license_page_file() { sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"\r*$/\1/p' "$nsis_script" | head -n 1; }
+license_page_is_ours() { local page; page=$(license_page_file); [[ -n "$page" ]] && same_text "$page" "$license"; }
+# The guide for operators, not the developers' Markdown README.
+guide_is_plain_text() { head -n 1 "$1" | grep -q '^rnxmark .*: moves camera time marks' && ! grep -q '^```' "$1"; }
+
+echo "the installer's script ($(basename "$nsis_script"))"
+check "licence page shows $(basename "$license") ($(license_page_file))" license_page_is_ours
 
 echo "installing $(basename "$installer") silently under Wine"
 wine_run "$installer" /S
@@ -39,23 +55,34 @@ for program in "${programs[@]}"; do
     check "$program installed" test -f "$folder/$program"
 done
 check "uninstaller installed" test -f "$folder/Uninstall.exe"
+check "LICENSE.txt installed, the project's licence" same_text "$folder/LICENSE.txt" "$license"
+check "README.txt installed, the user's guide in plain text" guide_is_plain_text "$folder/README.txt"
 check "Start-menu entry for the uninstaller" test -f "$menu/Uninstall.lnk"
 check "listed under installed programs" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark'
 version=$("$wine" "C:\\Program Files\\rnxmark\\rnxmark.exe" --version </dev/null | tr -d '\r')
 check "rnxmark.exe runs ($version)" test -n "$version"
 if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]]; then
     check "Start-menu entry for the window" test -f "$menu/rnxmark.lnk"
-    check "offered in \"Open with\" for .obs files" reg_has 'HKLM\Software\Classes\.obs\OpenWithProgids' /v rnxmark.obs
-    check "the open command of that entry" reg_has 'HKLM\Software\Classes\rnxmark.obs\shell\open\command'
-    check "rnxmark is not made the default program for .obs" default_not_ours
+    for extension in .obs .rnx; do
+        check "offered in \"Open with\" for $extension files" \
+            reg_has "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" /v rnxmark.rinex
+        check "rnxmark is not made the default program for $extension" default_not_ours "$extension"
+    done
+    check "the open command of that entry" reg_has 'HKLM\Software\Classes\rnxmark.rinex\shell\open\command'
 fi
+check "the installation's key" reg_has 'HKLM\Software\rnxmark' /s
 
 echo "uninstalling silently"
 wine_run "C:\\Program Files\\rnxmark\\Uninstall.exe" /S
 check "installation folder removed" test ! -e "$folder"
 check "Start-menu folder removed" test ! -e "$menu"
 check "no longer listed" reg_lacks 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark'
-check "\"Open with\" entry removed" reg_lacks 'HKLM\Software\Classes\rnxmark.obs'
+check "\"Open with\" entry removed" reg_lacks 'HKLM\Software\Classes\rnxmark.rinex'
+for extension in .obs .rnx; do
+    check "no longer offered for $extension files" \
+        reg_lacks "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" /v rnxmark.rinex
+done
+check "the key HKLM\Software\rnxmark removed" reg_lacks 'HKLM\Software\rnxmark'
 
 wineserver -k || true
 if ((failures > 0)); then

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform.h"
+#include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
 
@@ -17,6 +19,7 @@ using testing::write_file;
 const std::string with_marks =
     "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
     "> 2019 06 12 10 15 30.1000000  5  0\n> 2019 06 12 10 15 30.2000000  0  1\nG01 b\n";
+const std::string usage_line = "usage: rnxmark [-t MS] [-d MS] [-q] FILE...  (--help for more)\n";
 const std::string without_marks = "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n";
 
 struct result {
@@ -86,7 +89,7 @@ TEST(command_line, offsets_follow_the_windows_rule) {
     EXPECT_TRUE(std::filesystem::exists(dir / "site_12ms_offset.obs"));
     const result r = run_cli({"-t", "0x10", file});
     EXPECT_EQ(r.code, exit_usage);
-    EXPECT_EQ(r.err, "rnxmark: error: time offset \"0x10\" holds no number of milliseconds\n");
+    EXPECT_EQ(r.err, "rnxmark: error: -t needs a number of milliseconds, got \"0x10\"\n" + usage_line);
     EXPECT_EQ(run_cli({"-d", "", file}).code, exit_usage);
 }
 
@@ -113,15 +116,93 @@ TEST(command_line, the_worst_file_sets_the_exit_code_and_the_rest_still_run) {
     EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
 }
 
-TEST(command_line, usage_errors_and_help) {
-    EXPECT_EQ(run_cli({}).code, exit_usage);
-    EXPECT_EQ(run_cli({"--bogus", "x.obs"}).code, exit_usage);
-    const result help = run_cli({"--help"});
-    EXPECT_EQ(help.code, exit_done);
-    EXPECT_NE(help.out.find("--offset"), std::string::npos);
+TEST(command_line, usage_errors_name_what_is_wrong) {
+    struct usage_case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const usage_case cases[] = {
+        {{}, "no FILE given"},
+        {{"-q"}, "no FILE given"},
+        {{"--bogus", "x.obs"}, "unknown option \"--bogus\" (a file whose name starts with - goes after --)"},
+        {{"-t", "5", "-x.obs"}, "unknown option \"-x.obs\" (a file whose name starts with - goes after --)"},
+        {{"-d", "site.obs"}, "-d needs a number of milliseconds, got \"site.obs\""},
+        {{"--duplicate=x", "site.obs"}, "-d needs a number of milliseconds, got \"x\""},
+        {{"site.obs", "-d"}, "-d needs a number of milliseconds"},
+        {{"site.obs", "--offset"}, "-t needs a number of milliseconds"},
+        {{"-t", "-q", "site.obs"}, "-t needs a number of milliseconds, got \"-q\""},
+        {{"-t", "", "site.obs"}, "-t needs a number of milliseconds, got \"\""},
+    };
+    for (const usage_case& c : cases) {
+        const result r = run_cli(c.args);
+        EXPECT_EQ(r.code, exit_usage) << c.said;
+        EXPECT_EQ(r.err, "rnxmark: error: " + c.said + "\n" + usage_line);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(command_line, a_file_whose_name_starts_with_a_dash_goes_after_two_dashes) {
+    temp_folder dir;
+    write_file(dir / "-x.obs", with_marks);
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const result r = run_cli({"-q", "-t", "5", "--", "-x.obs"});
+    std::filesystem::current_path(old);
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "-x_5ms_offset.obs"));
+}
+
+TEST(command_line, help_names_the_offsets_in_milliseconds) {
+    for (const std::string& asking : testing::help_arguments()) {
+        const result help = run_cli({asking});
+        EXPECT_EQ(help.code, exit_done) << asking;
+        EXPECT_NE(help.out.find("-t,--offset MS"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("-d,--duplicate MS"), std::string::npos) << help.out;
+        EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
     const result version = run_cli({"--version"});
     EXPECT_EQ(version.code, exit_done);
-    EXPECT_NE(version.out.find("rnxmark "), std::string::npos);
+    EXPECT_EQ(version.out.rfind("rnxmark ", 0), 0u) << version.out;
+}
+
+// The names are sorted with letters of either case together, and one beyond
+// ASCII and beyond code page 1252 must come through whole.
+TEST(command_line, wildcards_in_file_names) {
+    temp_folder dir;
+    const std::vector<std::string> names = {"b.obs", "A.obs", "\xce\x94 7.obs", "c.rnx", "ab.obs"};
+    for (const std::string& name : names) write_file(dir.path() / platform::path_from_utf8(name), with_marks);
+    std::filesystem::create_directory(dir / "folder.obs");
+    const std::string folder = platform::utf8_from_path(dir.path()) + "/";
+
+    const result all = run_cli({"-t", "1", folder + "*.obs"});
+    const result one_letter = run_cli({"-q", "-t", "2", folder + "?.obs"});
+    const result none = run_cli({"-q", "-t", "3", folder + "*.25o", folder + "c.rnx"});
+    if (!testing::program_expands_wildcards()) {
+        // The shell expanded what it could; a name is taken as it stands.
+        EXPECT_EQ(all.code, exit_failed);
+        EXPECT_NE(all.err.find("cannot read \"" + folder + "*.obs\""), std::string::npos) << all.err;
+        return;
+    }
+    EXPECT_EQ(all.code, exit_done) << all.err;
+    std::string order;
+    for (std::size_t at = all.out.find("file: "); at != std::string::npos; at = all.out.find("file: ", at + 1))
+        order += all.out.substr(at, all.out.find('\n', at) - at + 1);
+    EXPECT_EQ(order, "file: " + quoted(platform::path_from_utf8(folder + "A.obs")) + "\n" +
+                         "file: " + quoted(platform::path_from_utf8(folder + "ab.obs")) + "\n" +
+                         "file: " + quoted(platform::path_from_utf8(folder + "b.obs")) + "\n" +
+                         "file: " + quoted(platform::path_from_utf8(folder + "\xce\x94 7.obs")) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("\xce\x94 7_1ms_offset.obs")));
+
+    EXPECT_EQ(one_letter.code, exit_done) << one_letter.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "A_2ms_offset.obs"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b_2ms_offset.obs"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "ab_2ms_offset.obs"));
+
+    // A pattern that matches nothing is an error of its own; the other files still run.
+    EXPECT_EQ(none.code, exit_failed);
+    EXPECT_EQ(none.err, "rnxmark: error: no file matches \"" + folder + "*.25o\"\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "c_3ms_offset.rnx"));
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 //       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
 //       again by Enter in the path box, warns on an empty path, selects the
 //       placeholder on a click, shows the error box of a failed run, moves
-//       on by Tab, and presses Exit. Ends with "N passed, N failed".
+//       on by Tab, checks the boxes' icons, Tab, Shift+Tab, Escape and typing
+//       in the log, shows "About rnxmark", and presses Exit. Ends with "N
+//       passed, N failed".
 //   window_driver_win32 layout GUI DPI
 //       starts GUI and checks its fields at the display's DPI: the window
 //       opens at 580 x 350 scaled, every field lies inside it and none
 //       overlaps another, and a larger window gives the path box and the
-//       log the extra width and the log the extra height.
+//       log the extra width and the log the extra height, with every button
+//       drawn again at its new place.
 //   window_driver_win32 screenshot GUI BMP
 //       starts GUI and saves the window as it is drawn on screen.
 //
@@ -23,6 +26,7 @@
 #include <shellapi.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "about_win32.h"
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
 #include "platform.h"
@@ -197,6 +202,96 @@ void stop(gui_process& gui) {
     CloseHandle(gui.info.hThread);
 }
 
+// The screen's pixels in a rectangle of screen coordinates, as 0xRRGGBB.
+std::vector<std::uint32_t> pixels_of(const RECT& r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return {};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+struct rgb {
+    int r, g, b;
+};
+rgb rgb_of(std::uint32_t p) { return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)}; }
+
+std::size_t count_pixels(const std::vector<std::uint32_t>& pixels, const std::function<bool(rgb)>& which) {
+    std::size_t n = 0;
+    for (const std::uint32_t p : pixels) n += which(rgb_of(p)) ? 1 : 0;
+    return n;
+}
+
+// The icon of a message box: its static control with SS_ICON.
+HWND icon_of(HWND box) {
+    HWND icon = nullptr;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM l) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            if (_wcsicmp(name, L"Static") != 0 || (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+                return TRUE;
+            *reinterpret_cast<HWND*>(l) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&icon));
+    return icon;
+}
+
+// The icons are told apart by their colour: the warning sign is yellow, the
+// error sign red, the information sign blue.
+bool yellow(rgb c) { return c.r > 200 && c.g > 160 && c.b < 100; }
+bool red(rgb c) { return c.r > 160 && c.g < 80 && c.b < 80; }
+
+bool shows_icon(HWND box, bool (*colour)(rgb)) {
+    return wait_for(
+        [&] {
+            RECT r{};
+            HWND icon = icon_of(box);
+            return icon && GetWindowRect(icon, &r) && count_pixels(pixels_of(r), colour) > 20;
+        },
+        10s);
+}
+
+// Keys as the keyboard sends them, to the window that has the focus.
+void press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> events;
+    for (const WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        events.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        events.push_back(up);
+    }
+    SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+}
+
+void click(HWND field) {
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
 int drive_runs(const std::wstring& program, const std::filesystem::path& input, const std::filesystem::path& reference) {
     gui_process gui;
     if (!start(gui, program, input.wstring())) return 1;
@@ -265,6 +360,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     if (box) {
         const std::string said = text_of(GetDlgItem(box, 0xFFFF));
         check(said == "please select observation file", "the box says why", said);
+        check(shows_icon(box, yellow), "the box shows the warning sign");
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         check(wait_for([&] { return !IsWindow(box); }, 10s), "OK closes the box");
     }
@@ -287,11 +383,53 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     HWND error_box = nullptr;
     wait_for([&] { return (error_box = top_window_of(gui.info.dwProcessId, L"Error", L"#32770")) != nullptr; }, 30s);
     check(error_box != nullptr, "a run on a missing file shows a box titled \"Error\"");
-    if (error_box) PostMessageW(error_box, WM_COMMAND, IDOK, 0);
+    if (error_box) {
+        check(shows_icon(error_box, red), "the error box shows the error sign");
+        PostMessageW(error_box, WM_COMMAND, IDOK, 0);
+    }
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "after the box Execute has the focus again");
     PostMessageW(execute, WM_KEYDOWN, VK_TAB, 1);
     PostMessageW(execute, WM_KEYUP, VK_TAB, 0xC0000001);
     check(wait_for([&] { return focus_of(gui) == field(control_id::exit); }, 10s), "Tab from Execute goes to Exit");
+
+    // In the log, Tab and Shift+Tab move on as from every other field, and
+    // Escape closes nothing; typing there is allowed outside a run. Escape
+    // and then two letters, one after the other was seen: a close that
+    // Escape had asked for would have come before the second letter.
+    const HWND after_log = GetNextDlgTabItem(gui.window, log, FALSE);
+    const HWND before_log = GetNextDlgTabItem(gui.window, log, TRUE);
+    SetForegroundWindow(gui.window);
+    click(log);
+    check(wait_for([&] { return focus_of(gui) == log; }, 10s), "a click focuses the log");
+    press({VK_TAB});
+    check(wait_for([&] { return focus_of(gui) == after_log; }, 10s), "Tab from the log goes to the next field");
+    click(log);
+    wait_for([&] { return focus_of(gui) == log; }, 10s);
+    press({VK_SHIFT, VK_TAB});
+    check(wait_for([&] { return focus_of(gui) == before_log; }, 10s), "Shift+Tab from the log goes to the field before");
+    click(log);
+    wait_for([&] { return focus_of(gui) == log; }, 10s);
+    set_text(log, "");
+    press({VK_ESCAPE});
+    press({'Z'});
+    check(wait_for([&] { return text_of(log) == "z"; }, 10s), "typing in the log outside a run", text_of(log));
+    press({'Y'});
+    check(wait_for([&] { return text_of(log) == "zy"; }, 10s) && IsWindow(gui.window) && !ended(gui, 0s),
+          "Escape in the log leaves the window open", text_of(log));
+
+    // "About rnxmark", from the window's system menu.
+    PostMessageW(gui.window, WM_SYSCOMMAND, about_command, 0);
+    HWND about = nullptr;
+    wait_for([&] { return (about = top_window_of(gui.info.dwProcessId, L"About rnxmark", L"#32770")) != nullptr; }, 30s);
+    check(about != nullptr, "the system menu's entry shows \"About rnxmark\"");
+    if (about) {
+        const std::string said = text_of(GetDlgItem(about, 0xFFFF));
+        check(said.rfind("rnxmark ", 0) == 0 && said.find("MIT licence") != std::string::npos &&
+                  said.find("time marks") != std::string::npos,
+              "it names the version, the licence and the purpose", said);
+        PostMessageW(about, WM_COMMAND, IDOK, 0);
+        check(wait_for([&] { return !IsWindow(about); }, 10s), "OK closes it");
+    }
 
     // Exit ends the program.
     PostMessageW(field(control_id::exit), BM_CLICK, 0, 0);
@@ -362,6 +500,16 @@ int check_layout(const std::wstring& program, UINT dpi) {
     check(rect_of(control_id::choose).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
     check(rect_of(control_id::execute).top == execute.top + more_y && rect_of(control_id::execute).left == execute.left,
           "the buttons stay below the log" + at);
+    // Each button is drawn again at its new place: its text shows.
+    for (const int id : {control_id::choose, control_id::execute, control_id::exit}) {
+        RECT on_screen{};
+        GetWindowRect(GetDlgItem(gui.window, id), &on_screen);
+        const auto dark = [](rgb c) { return c.r < 160 && c.g < 160 && c.b < 160; };  // text and edges
+        std::size_t seen = 0;
+        check(wait_for([&] { return (seen = count_pixels(pixels_of(on_screen), dark)) > 5; }, 10s),
+              "field " + std::to_string(id) + " is drawn after the resize" + at,
+              std::to_string(seen) + " dark pixels");
+    }
 
     PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
     check(ended(gui, 30s), "Exit ends the program");

@@ -70,7 +70,7 @@ std::vector<std::string> open_file_dialog(HWND owner) {
 }
 
 void message_box(HWND owner, box_kind kind, std::string_view title, std::string_view text) {
-    const UINT icon = kind == box_kind::warning ? MB_ICONINFORMATION : MB_ICONERROR;
+    const UINT icon = kind == box_kind::warning ? MB_ICONWARNING : MB_ICONERROR;
     MessageBoxW(owner, wide_from_utf8(text).c_str(), wide_from_utf8(title).c_str(), MB_OK | icon);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "about_win32.h"
 #include "control_ids_win32.h"
 #include "dialogs_win32.h"
 #include "dpi_win32.h"
@@ -135,6 +136,23 @@ WPARAM last_line_start(HWND edit) {
     return static_cast<WPARAM>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(lines - 1), 0));
 }
 
+// A multi-line edit asks the dialog manager for every key, which keeps Tab
+// in the log and lets its Escape close the window. The log keeps the keys
+// that edit text; Tab and Escape are the dialog manager's, as in every other
+// field (Escape then closes nothing).
+LRESULT CALLBACK log_proc(HWND log, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(log, message, w, l);
+        const auto* key = reinterpret_cast<const MSG*>(l);
+        if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
+            (key->wParam == VK_TAB || key->wParam == VK_ESCAPE))
+            code &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        return code;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(log, log_proc, 2);
+    return DefSubclassProc(log, message, w, l);
+}
+
 }  // namespace
 
 win32_window::win32_window() : logic_(*this) {
@@ -165,6 +183,7 @@ win32_window::win32_window() : logic_(*this) {
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     lay_out_fields();
     DragAcceptFiles(window_, TRUE);
+    add_about_to_system_menu(window_);
 }
 
 win32_window::~win32_window() {
@@ -185,6 +204,7 @@ void win32_window::create_fields() {
     SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(field(control_id::path), EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(field(control_id::log), log_proc, 2, 0);
 }
 
 HFONT win32_window::font(const field_font& f) const {
@@ -257,6 +277,9 @@ void win32_window::lay_out_fields() {
                                SWP_NOZORDER | SWP_NOACTIVATE);
     }
     EndDeferWindowPos(moves);
+    // Buttons moved by a resize would keep a blank picture, and the window
+    // fragments of their old places, until something else repaints them.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 int win32_window::run(int show_command) {
@@ -342,6 +365,12 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
             logic_.files_dropped(files);
             return 0;
         }
+        case WM_SYSCOMMAND:
+            if ((w & 0xFFF0) == about_command) {
+                show_about(window_);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             if (logic_.may_close()) DestroyWindow(window_);
             return 0;

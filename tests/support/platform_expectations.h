@@ -36,6 +36,15 @@ std::string folder_in_the_way();
 bool open_files_can_be_replaced();
 std::string open_file_in_the_way();
 
+// The arguments that ask the command line for its usage: -h and --help, and
+// "/?" on Windows.
+std::vector<std::string> help_arguments();
+
+// Whether the command line expands `*` and `?` in its file arguments itself
+// (Windows, whose shells pass them on as typed) or takes them as names (a Unix
+// shell has expanded them already).
+bool program_expands_wildcards();
+
 // Whether a run here costs several times what it costs natively (the
 // Windows build's tests run under Wine).
 bool runs_are_emulated();

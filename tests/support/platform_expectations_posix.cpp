@@ -27,6 +27,10 @@ bool open_files_can_be_replaced() { return true; }
 
 std::string open_file_in_the_way() { return ""; }
 
+std::vector<std::string> help_arguments() { return {"-h", "--help"}; }
+
+bool program_expands_wildcards() { return false; }
+
 bool runs_are_emulated() { return false; }
 
 }  // namespace rnxmark::testing

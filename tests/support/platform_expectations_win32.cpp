@@ -59,6 +59,10 @@ bool open_files_can_be_replaced() { return false; }
 
 std::string open_file_in_the_way() { return "Permission denied"; }
 
+std::vector<std::string> help_arguments() { return {"-h", "--help", "/?"}; }
+
+bool program_expands_wildcards() { return true; }
+
 bool runs_are_emulated() { return true; }
 
 }  // namespace rnxmark::testing
