@@ -3,24 +3,22 @@
 namespace rnxmark {
 
 input_file::input_file(const std::filesystem::path& path) : path_(path) {
-    if (const platform::error_code e = platform::open_input(path, file_))
+    platform::native_file file = platform::no_file;
+    if (const platform::error_code e = platform::open_input(path, file))
         throw cannot_read(path, platform::error_text(e));
-}
-
-input_file::~input_file() {
-    if (file_ != platform::no_file) platform::close_file(file_);
+    file_ = platform::scoped_file(file);
 }
 
 platform::file_identity input_file::identity() const {
     platform::file_identity id;
-    if (const platform::error_code e = platform::identify(file_, id))
+    if (const platform::error_code e = platform::identify(file_.get(), id))
         throw cannot_read(path_, platform::error_text(e));
     return id;
 }
 
 std::size_t input_file::read_at(std::uint64_t offset, char* into, std::size_t size) const {
     std::size_t done = 0;
-    if (const platform::error_code e = platform::read_at(file_, offset, into, size, done))
+    if (const platform::error_code e = platform::read_at(file_.get(), offset, into, size, done))
         throw cannot_read(path_, platform::error_text(e));
     return done;
 }
