@@ -66,17 +66,17 @@ child_result result_of(pid_t pid, const fs::path& err_file) {
 // Starts the command line with files limited to max_bytes, as a user's
 // `ulimit -f` does; what it does on a write past the limit is its own affair.
 // `source_date_epoch`, when given, is put in its environment.
-// `streams`, when given, sets up the child's standard streams instead of
-// sending standard error to `err_file`.
+// `in_child`, when given, is called in the child before the program starts,
+// instead of sending standard error to `err_file` (it may do that itself).
 pid_t start_cli(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file,
-                const char* source_date_epoch = nullptr, const std::function<void()>& streams = {}) {
+                const char* source_date_epoch = nullptr, const std::function<void()>& in_child = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (source_date_epoch) setenv("SOURCE_DATE_EPOCH", source_date_epoch, 1);
         const rlimit limit{max_bytes, max_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
-        if (streams)
-            streams();
+        if (in_child)
+            in_child();
         else if (!std::freopen(err_file.c_str(), "w", stderr))
             _exit(100);
         std::vector<char*> argv{const_cast<char*>(RNXMARK_BINARY)};
@@ -465,6 +465,33 @@ TEST(repeated_interrupt, does_not_cut_the_cleanup_short) {
     FAIL() << "the run was never held while writing";
 }
 
+// Under a memory limit (ulimit -v), a file with more marks than fit: the run
+// says so, and leaves the input and its whole backup.
+TEST(memory_limit, a_run_short_of_memory_says_so) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory cannot be mapped under a memory limit";
+#endif
+    temp_folder dir;
+    temp_folder logs;
+    std::string input = "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n";
+    const std::string mark = "> 2019 06 12 10 15 30.5000000  5  0\n";
+    input.reserve(input.size() + 2'000'000 * mark.size());
+    for (int i = 0; i < 2'000'000; ++i) input += mark;
+    write_file(dir / "site.obs", input);
+    const fs::path err = logs / "err.txt";
+    const pid_t pid = start_cli({"-q", (dir / "site.obs").string()}, RLIM_INFINITY, err, nullptr, [&] {
+        const rlim_t bytes = 40 << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        if (!std::freopen(err.c_str(), "w", stderr)) _exit(100);
+    });
+    const child_result r = result_of(pid, err);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "rnxmark: error: not enough memory to hold the time marks of " + quoted(dir / "site.obs") + "\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_TRUE(read_file(dir / "site_backup.obs") == input);
+}
+
 // Standard streams a run may be started with by a service manager, cron or
 // another program: closed, a pipe whose reader has gone, a full disk. None
 // stops, changes or fails the run: both files are written as with a
@@ -504,7 +531,7 @@ TEST_P(standard_streams_test, change_nothing_in_the_run) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), WEXITSTATUS(expected));
     EXPECT_EQ(odd.names(), plain.names());
-    for (const std::string& name : plain.names()) EXPECT_EQ(read_file(odd / name), read_file(plain / name)) << name;
+    for (const std::string& name : plain.names()) EXPECT_TRUE(read_file(odd / name) == read_file(plain / name)) << name;
 }
 
 // A pipe whose reading end nobody holds, as after `| head -1`.
