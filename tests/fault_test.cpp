@@ -341,9 +341,10 @@ struct held_run {
     temp_folder dir;
     temp_folder logs;
     bool during_output;
+    bool named_files;  // as on a file system without unnamed files
     pid_t pid = -1;
 
-    explicit held_run(bool output) : during_output(output) {
+    explicit held_run(bool output, bool named = false) : during_output(output), named_files(named) {
         fs::copy_file(large_file(), dir / "site.obs");
         write_file(dir / "site_100ms_offset.obs", "older output");
         if (!during_output) write_file(dir / "site_backup.obs", "older backup");
@@ -352,7 +353,11 @@ struct held_run {
     // False when the run got past that point before it could be held:
     // such a round says nothing, and is tried again.
     bool hold_and_send(const std::function<void()>& then) {
-        pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt");
+        const fs::path err = logs / "err.txt";
+        pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, err, nullptr, [&] {
+            if (named_files) setenv("LD_PRELOAD", RNXMARK_NO_UNNAMED_FILES, 1);
+            if (!std::freopen(err.c_str(), "w", stderr)) _exit(100);
+        });
         const auto reached = [&] {
             if (!writing_in(pid, dir)) return false;
             return !during_output || fs::exists(dir / "site_backup.obs");
@@ -395,7 +400,16 @@ struct stop_case {
     const char* name;
     int signal;
     bool during_output;
+    bool named_files = false;
 };
+
+// The sanitizers' runtime must come first among the libraries a program
+// loads, which a preloaded one would not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool can_preload = false;
+#else
+constexpr bool can_preload = true;
+#endif
 
 void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
 
@@ -403,8 +417,9 @@ class stop_signal_test : public ::testing::TestWithParam<stop_case> {};
 
 TEST_P(stop_signal_test, cleans_up_and_says_so) {
     const stop_case& c = GetParam();
+    if (c.named_files && !can_preload) GTEST_SKIP() << "no library can be preloaded under the sanitizers";
     for (int round = 0; round < 10; ++round) {
-        held_run run(c.during_output);
+        held_run run(c.during_output, c.named_files);
         if (!run.hold_and_send([&] { kill(run.pid, c.signal); })) continue;
         const child_result r = result_of(run.pid, run.logs / "err.txt");
         if (!run.target_untouched()) continue;
@@ -423,7 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
                       stop_case{"hangup_during_backup", SIGHUP, false},
                       stop_case{"interrupt_during_output", SIGINT, true},
                       stop_case{"terminate_during_output", SIGTERM, true},
-                      stop_case{"hangup_during_output", SIGHUP, true}),
+                      stop_case{"hangup_during_output", SIGHUP, true},
+                      // Where the files being written have a name, the run
+                      // removes them itself.
+                      stop_case{"interrupt_during_backup_named_files", SIGINT, false, true},
+                      stop_case{"interrupt_during_output_named_files", SIGINT, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A hard stop (SIGKILL, which the out-of-memory killer sends too) gives the
@@ -448,21 +467,28 @@ TEST(killed_run, leaves_only_the_input_and_the_older_files) {
 // Ctrl-C pressed again and again while the run stops: the first one stops
 // it, the others do not cut its cleanup short. It ends by itself, saying
 // so, with nothing left behind.
+// Where the files being written have a name, an end before the cleanup
+// would leave them behind.
 TEST(repeated_interrupt, does_not_cut_the_cleanup_short) {
-    for (int round = 0; round < 10; ++round) {
-        held_run run(true);
-        if (!run.hold_and_send([&] { kill(run.pid, SIGINT); })) continue;
-        int status = 0;
-        while (waitpid(run.pid, &status, WNOHANG) == 0) kill(run.pid, SIGINT);
-        if (!run.target_untouched()) continue;
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
-        EXPECT_EQ(read_file(run.logs / "err.txt"),
-                  "rnxmark: error: " + quoted(run.dir / "site.obs") + ": stopped before the end\n");
-        run.expect_nothing_new();
-        return;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named files" : "unnamed files");
+        if (named && !can_preload) continue;  // as the stop test says
+        bool done = false;
+        for (int round = 0; round < 10 && !done; ++round) {
+            held_run run(true, named);
+            if (!run.hold_and_send([&] { kill(run.pid, SIGINT); })) continue;
+            int status = 0;
+            while (waitpid(run.pid, &status, WNOHANG) == 0) kill(run.pid, SIGINT);
+            if (!run.target_untouched()) continue;
+            done = true;
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+            EXPECT_EQ(read_file(run.logs / "err.txt"),
+                      "rnxmark: error: " + quoted(run.dir / "site.obs") + ": stopped before the end\n");
+            run.expect_nothing_new();
+        }
+        EXPECT_TRUE(done) << "the run was never held while writing";
     }
-    FAIL() << "the run was never held while writing";
 }
 
 // Under a memory limit (ulimit -v), a file with more marks than fit: the run
