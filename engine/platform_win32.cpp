@@ -269,11 +269,18 @@ error_code check_name_length(const std::filesystem::path& path) {
     std::error_code failed;
     const std::filesystem::path full = std::filesystem::absolute(path, failed);
     if (failed) return 0;
-    wchar_t volume[MAX_PATH + 1];
-    DWORD longest = 0;
-    if (!GetVolumePathNameW(full.c_str(), volume, MAX_PATH + 1) ||
-        !GetVolumeInformationW(volume, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
-        longest = 255;  // what NTFS, FAT32 and exFAT take
+    // Through a handle of the folder: asked by the volume's root name, the
+    // system reads the volume's label too, which Wine cannot for its Z:.
+    DWORD longest = 255;  // what NTFS, FAT32 and exFAT take
+    const HANDLE folder = CreateFileW(full.parent_path().c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+        const scoped_file owned(reinterpret_cast<native_file>(folder));
+        DWORD told = 0;
+        if (GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, &told, nullptr, nullptr, 0) && told > 0)
+            longest = told;
+    }
     return full.filename().native().size() > longest ? ENAMETOOLONG : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "environment.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run_error.h"
@@ -202,14 +203,16 @@ TEST(run_failure, a_backup_or_output_that_is_the_input_itself_writes_nothing) {
         // The input is a link to the data, which bears the output's name.
         {"input_links_to_output", "site_0ms_offset.obs", "site.obs", true, "site_0ms_offset.obs"},
     };
+    std::string not_made;
     for (const link_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
         write_file(dir / c.data, good);
-        if (c.symbolic)
-            fs::create_symlink(c.data, dir / c.link);
-        else
-            fs::create_hard_link(dir / c.data, dir / c.link);
+        if (c.symbolic && !testing::make_symbolic_link(c.data, dir / c.link)) {
+            not_made += std::string(" ") + c.name;
+            continue;
+        }
+        if (!c.symbolic) fs::create_hard_link(dir / c.data, dir / c.link);
         const std::vector<std::string> before = dir.names();
         recording_log log;
         EXPECT_EQ(failure_of(dir / "site.obs", {}, log),
@@ -219,6 +222,7 @@ TEST(run_failure, a_backup_or_output_that_is_the_input_itself_writes_nothing) {
         EXPECT_EQ(fs::is_symlink(dir / c.link), c.symbolic);
         EXPECT_EQ(log.text, "");
     }
+    if (!not_made.empty()) GTEST_SKIP() << "this system made no symbolic link for" << not_made;
 }
 
 // A name that the folder does not take is refused before anything is
