@@ -3,10 +3,8 @@
 namespace rnxmark {
 
 input_file::input_file(const std::filesystem::path& path) : path_(path) {
-    platform::native_file file = platform::no_file;
-    if (const platform::error_code e = platform::open_input(path, file))
+    if (const platform::error_code e = platform::open_input(path, file_))
         throw cannot_read(path, platform::error_text(e));
-    file_ = platform::scoped_file(file);
 }
 
 platform::file_identity input_file::identity() const {

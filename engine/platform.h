@@ -40,7 +40,8 @@ using error_code = int;
 // would), and without keeping others from reading or writing it. The file
 // must be a regular one once links are followed: not_regular otherwise.
 inline constexpr error_code not_regular = -1;
-error_code open_input(const std::filesystem::path& path, native_file& file);
+class scoped_file;
+error_code open_input(const std::filesystem::path& path, scoped_file& file);
 error_code identify(native_file file, file_identity& id);
 // The permission bits new copies of the file get (before the umask).
 std::uint32_t permissions_of(native_file file);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kernel_copy.h"
@@ -70,7 +71,7 @@ std::tm local_time(std::time_t when) {
     return parts;
 }
 
-error_code open_input(const std::filesystem::path& path, native_file& file) {
+error_code open_input(const std::filesystem::path& path, scoped_file& file) {
     // Non-blocking, so that a FIFO put in place of the file between the two
     // checks below can't hang us; it is refused by the second one.
     struct stat info{};
@@ -78,16 +79,14 @@ error_code open_input(const std::filesystem::path& path, native_file& file) {
     if (!S_ISREG(info.st_mode)) return not_regular;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : not_regular;
-        ::close(fd);
-        return error;
-    }
+    scoped_file opened(fd);
+    if (::fstat(fd, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return not_regular;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    file = fd;
+    file = std::move(opened);
     return 0;
 }
 

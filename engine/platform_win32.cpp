@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -105,7 +106,7 @@ std::tm local_time(std::time_t when) {
     return parts;
 }
 
-error_code open_input(const std::filesystem::path& path, native_file& file) {
+error_code open_input(const std::filesystem::path& path, scoped_file& file) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
@@ -115,11 +116,9 @@ error_code open_input(const std::filesystem::path& path, native_file& file) {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        return not_regular;
-    }
-    file = reinterpret_cast<native_file>(h);
+    scoped_file opened(reinterpret_cast<native_file>(h));
+    if (GetFileType(h) != FILE_TYPE_DISK) return not_regular;
+    file = std::move(opened);
     return 0;
 }
 
