@@ -2,10 +2,12 @@
 // given (for a file manager's "open with").
 #include <QApplication>
 
+#include "platform.h"
 #include "qt_window.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv) {
+    rnxmark::platform::settle_standard_streams();
     QApplication app(argc, argv);
     rnxmark::qt_window window;
     rnxmark::close_on_stop_signals(&window, [&window] { window.logic().close_root(); });

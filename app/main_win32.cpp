@@ -5,10 +5,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "platform.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
+    rnxmark::platform::settle_standard_streams();
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

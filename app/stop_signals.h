@@ -1,6 +1,8 @@
 // A request to end the program from outside (SIGTERM, SIGHUP: a logout, a
-// service manager, kill) is taken like Exit: a run stops at its next refresh
-// point and leaves no partial output, then the window closes.
+// service manager, kill; SIGINT: Ctrl-C in the terminal that started it) is
+// taken like Exit: a run stops at its next refresh point and leaves no
+// partial output, then the window closes. A repeated request changes
+// nothing in that.
 #pragma once
 
 #include <functional>

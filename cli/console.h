@@ -32,8 +32,9 @@ std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // Ctrl-C, a request to terminate and a closed terminal (SIGINT, SIGTERM,
 // SIGHUP; on Windows Ctrl-C, Ctrl-Break and closing the console) ask the
-// run to stop soon, so that it can clean up; a second one ends the program
-// at once. A write past a file-size limit fails like a full disk instead of
+// run to stop soon, so that it can clean up; a repeated one does not cut the
+// cleanup short (SIGKILL or the Task Manager end it at once, and the files
+// being written vanish with it). A write past a file-size limit fails like a full disk instead of
 // killing the program.
 void catch_stop_signals();
 const stop_flag& stop_request();

@@ -10,10 +10,12 @@ namespace {
 stop_flag stop_seen{false};
 volatile std::sig_atomic_t stop_signal = 0;
 
+// Only the first one counts; the handler stays, so that a repeated one
+// cannot cut short the cleanup the first has started.
 extern "C" void on_stop_signal(int signal) {
+    if (stop_seen.load(std::memory_order_relaxed)) return;
     stop_signal = signal;
     stop_seen.store(true, std::memory_order_relaxed);
-    std::signal(signal, SIG_DFL);
 }
 
 }  // namespace
@@ -33,7 +35,11 @@ bool asks_for_help(std::string_view) { return false; }
 std::vector<std::string> utf8_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void catch_stop_signals() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, on_stop_signal);
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

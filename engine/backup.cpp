@@ -1,17 +1,28 @@
 #include "backup.h"
 
 #include <chrono>
+#include <new>
+#include <system_error>
 
 #include "output_file.h"
 
 namespace rnxmark {
+namespace {
+
+constexpr std::string_view out_of_memory = "not enough memory";
+
+}  // namespace
 
 background_backup::background_backup(const input_file& input, const std::filesystem::path& to,
                                      const stop_flag* stop)
     : stop_(stop) {
-    thread_ = std::thread([this, &input, to] {
+    const auto copy = [this, &input, to] {
         try {
-            copy_file_atomically(input, to, stop_request(stop_, &cancelled_));
+            try {
+                copy_file_atomically(input, to, stop_request(stop_, &cancelled_));
+            } catch (const std::bad_alloc&) {
+                throw cannot_write(to, out_of_memory);
+            }
         } catch (...) {
             error_ = std::current_exception();
             failed_.store(true);
@@ -19,7 +30,14 @@ background_backup::background_backup(const input_file& input, const std::filesys
         const std::lock_guard<std::mutex> lock(mutex_);
         done_ = true;
         finished_.notify_all();
-    });
+    };
+    // A thread that cannot start (its stack is refused, under a memory
+    // limit) fails the run before anything is written.
+    try {
+        thread_ = std::thread(copy);
+    } catch (const std::system_error&) {
+        throw cannot_write(to, out_of_memory);
+    }
 }
 
 background_backup::~background_backup() {

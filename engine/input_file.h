@@ -16,14 +16,13 @@ public:
     // Refuses anything but a regular file (after links): "cannot read
     // "FILE": not a regular file", and a FIFO is never waited on.
     explicit input_file(const std::filesystem::path& path);
-    ~input_file();
     input_file(const input_file&) = delete;
     input_file& operator=(const input_file&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    platform::native_file handle() const { return file_; }
+    platform::native_file handle() const { return file_.get(); }
     platform::file_identity identity() const;
-    std::uint32_t permissions() const { return platform::permissions_of(file_); }
+    std::uint32_t permissions() const { return platform::permissions_of(file_.get()); }
 
     // Up to `size` bytes at `offset`; fewer only at the end of the file.
     std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) const;
@@ -40,7 +39,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    platform::native_file file_ = platform::no_file;
+    platform::scoped_file file_;
 };
 
 }  // namespace rnxmark

@@ -12,16 +12,29 @@ namespace {
 struct packed_kind {
     std::string_view magic;
     std::string_view what;
+    std::string_view remedy;
 };
 
-// Their first bytes, which no text file starts with.
-constexpr std::array<packed_kind, 6> packed_kinds{{
-    {"\x1f\x8b", "compressed with gzip"},
-    {"\x1f\x9d", "compressed with compress (.Z)"},
-    {"BZh", "compressed with bzip2"},
-    {"PK\x03\x04", "a zip archive"},
-    {"PK\x05\x06", "a zip archive"},
-    {"PK\x07\x08", "a zip archive"},
+constexpr std::string_view expand = "must be expanded first";
+constexpr std::string_view save_as_ascii = "must be saved as ASCII text first";
+
+// Their first bytes, which no text file in ASCII or UTF-8 starts with. The
+// byte order marks of UTF-32 come before those of UTF-16, whose little-
+// endian one they begin with.
+constexpr std::array<packed_kind, 13> packed_kinds{{
+    {"\x1f\x8b", "compressed with gzip", expand},
+    {"\x1f\x9d", "compressed with compress (.Z)", expand},
+    {"BZh", "compressed with bzip2", expand},
+    {std::string_view("\xfd" "7zXZ\x00", 6), "compressed with xz", expand},
+    {"\x28\xb5\x2f\xfd", "compressed with zstd", expand},
+    {"PK\x03\x04", "a zip archive", expand},
+    {"PK\x05\x06", "a zip archive", expand},
+    {"PK\x07\x08", "a zip archive", expand},
+    {"7z\xbc\xaf\x27\x1c", "a 7z archive", expand},
+    {std::string_view("\xff\xfe\x00\x00", 4), "UTF-32 text (little-endian, by its byte order mark)", save_as_ascii},
+    {std::string_view("\x00\x00\xfe\xff", 4), "UTF-32 text (big-endian, by its byte order mark)", save_as_ascii},
+    {"\xff\xfe", "UTF-16 text (little-endian, by its byte order mark)", save_as_ascii},
+    {"\xfe\xff", "UTF-16 text (big-endian, by its byte order mark)", save_as_ascii},
 }};
 
 constexpr std::size_t label_column = 60;  // columns 61-80
@@ -61,7 +74,7 @@ std::string input_refusal(std::string_view start, std::string_view quoted_name) 
     const std::string cannot = "cannot process " + std::string(quoted_name) + ": it is ";
     for (const packed_kind& kind : packed_kinds)
         if (start.starts_with(kind.magic))
-            return cannot + std::string(kind.what) + " and must be expanded first";
+            return cannot + std::string(kind.what) + " and " + std::string(kind.remedy);
 
     const std::string_view line = start.substr(0, start.find_first_of("\r\n"));
     if (has_label(line, "CRINEX VERS"))

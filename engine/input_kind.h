@@ -1,5 +1,5 @@
 // What the start of an input says it is, looked at before anything is
-// written: compressed files, and RINEX files whose version or type the
+// written: compressed files and archives, text in UTF-16 or UTF-32, and RINEX files whose version or type the
 // passes cannot read, are refused with what they are.
 #pragma once
 

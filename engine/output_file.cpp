@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "chunk_reader.h"
 
@@ -15,26 +13,6 @@ constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t direct_write_size = std::size_t{64} << 10;
 // Copies go in pieces of this size, so that a stop is seen soon.
 constexpr std::uint64_t copy_piece = std::uint64_t{64} << 20;
-
-// A new, empty file beside `path` with a short name of its own, so that any
-// name that is legal for `path` works; the caller removes or renames it.
-// Throws run_error naming `path`.
-std::filesystem::path create_temporary_beside(const std::filesystem::path& path, std::uint32_t permissions,
-                                              platform::native_file& file) {
-    // One per thread: the backup's thread and the run's own create their
-    // files at the same time.
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    platform::error_code error = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".rnxmark-%08x.tmp", static_cast<unsigned>(random() & 0xffffffffu));
-        const std::filesystem::path candidate = path.parent_path() / name;
-        error = platform::create_new_file(candidate, permissions, file);
-        if (error == 0) return candidate;
-        if (error != EEXIST) break;
-    }
-    throw cannot_write(path, platform::error_text(error));
-}
 
 }  // namespace
 
@@ -49,15 +27,10 @@ void copy_file_atomically(const input_file& from, const std::filesystem::path& t
 
 output_file::output_file(const std::filesystem::path& path, std::uint32_t permissions, stop_request stop)
     : path_(path), stop_(stop), buffer_(buffer_size) {
-    temporary_ = create_temporary_beside(path, permissions, file_);
+    if (const platform::error_code e = platform::create_pending(path, permissions, pending_)) fail(e);
 }
 
-output_file::~output_file() {
-    if (committed_) return;
-    if (file_ != platform::no_file) platform::close_file(file_);
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
-}
+output_file::~output_file() { platform::discard_pending(pending_); }
 
 void output_file::fail(platform::error_code error) const {
     throw cannot_write(path_, platform::error_text(error ? error : EIO));
@@ -65,7 +38,7 @@ void output_file::fail(platform::error_code error) const {
 
 void output_file::flush_buffer() {
     if (used_ == 0) return;
-    if (const platform::error_code e = platform::write_all(file_, buffer_.data(), used_)) fail(e);
+    if (const platform::error_code e = platform::write_all(file(), buffer_.data(), used_)) fail(e);
     used_ = 0;
 }
 
@@ -73,7 +46,7 @@ void output_file::put(std::string_view bytes) {
     // Large runs go out as they are, without a copy through the buffer.
     if (bytes.size() >= direct_write_size) {
         flush_buffer();
-        if (const platform::error_code e = platform::write_all(file_, bytes.data(), bytes.size())) fail(e);
+        if (const platform::error_code e = platform::write_all(file(), bytes.data(), bytes.size())) fail(e);
         return;
     }
     if (bytes.size() > buffer_.size() - used_) flush_buffer();
@@ -138,7 +111,7 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
     while (length > 0) {
         stop_.check();
         const std::uint64_t piece = std::min(length, copy_piece);
-        const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file_, buffer_);
+        const platform::copy_result result = platform::copy_range(from.handle(), offset, piece, file(), buffer_);
         if (result.error == ENODATA) from.changed();
         if (result.error != 0 && result.reading) throw cannot_read(from.path(), platform::error_text(result.error));
         if (result.error != 0) fail(result.error);
@@ -151,12 +124,7 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
 void output_file::commit() {
     flush_buffer();
     stop_.check();
-    if (const platform::error_code e = platform::sync_file(file_)) fail(e);
-    const platform::error_code closed = platform::close_file(file_);
-    file_ = platform::no_file;
-    if (closed != 0) fail(closed);
-    if (const platform::error_code e = platform::replace_file(temporary_, path_)) fail(e);
-    committed_ = true;
+    if (const platform::error_code e = platform::name_pending(pending_, path_)) fail(e);
 }
 
 }  // namespace rnxmark

@@ -1,7 +1,8 @@
 // A file that appears under its name only when it is complete: it is written
-// to a new temporary file in the same folder and renamed into place, so a
-// failed run never leaves a partial or emptied file, and an older file of the
-// same name survives until the new one is whole.
+// to a new file in the same folder that has no name yet (or a hidden one,
+// see platform::pending_file) and is named once whole and on the disk, so
+// a failed or killed run never leaves a partial or emptied file, and an
+// older file of the same name survives until the new one is whole.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace rnxmark {
 
 class output_file {
 public:
-    // Creates the temporary file with the given permission bits (less the
+    // Creates the file being written with the given permission bits (less the
     // umask, as cp does); a run_error names the file on failure.
     output_file(const std::filesystem::path& path, std::uint32_t permissions,
                 stop_request stop = {});
@@ -42,22 +43,22 @@ public:
     // `ends_open`: the part ends in a line without its end.
     void copy_range(const input_file& from, std::uint64_t offset, std::uint64_t length, bool ends_open);
 
-    // Flushes, puts the data on the disk, closes and renames the file into place.
+    // Flushes, puts the data on the disk, closes and names the file; a
+    // file not committed is removed when this goes.
     void commit();
 
 private:
     void put(std::string_view bytes);
     void flush_buffer();
     [[noreturn]] void fail(platform::error_code error) const;
+    platform::native_file file() const { return pending_.file.get(); }
 
     std::filesystem::path path_;
-    std::filesystem::path temporary_;
     stop_request stop_;
-    platform::native_file file_ = platform::no_file;
+    platform::pending_file pending_;
     byte_buffer buffer_;
     std::size_t used_ = 0;
     bool missing_end_ = false;
-    bool committed_ = false;
 };
 
 // Copies the whole input to `to` through a temporary file and a rename,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ using error_code = int;
 // would), and without keeping others from reading or writing it. The file
 // must be a regular one once links are followed: not_regular otherwise.
 inline constexpr error_code not_regular = -1;
-error_code open_input(const std::filesystem::path& path, native_file& file);
+class scoped_file;
+error_code open_input(const std::filesystem::path& path, scoped_file& file);
 error_code identify(native_file file, file_identity& id);
 // The permission bits new copies of the file get (before the umask).
 std::uint32_t permissions_of(native_file file);
@@ -48,10 +50,36 @@ std::uint32_t permissions_of(native_file file);
 error_code read_at(native_file file, std::uint64_t offset, char* into, std::size_t size,
                    std::size_t& done);
 
-// Creates a file that must not exist yet, with the given permission bits
-// less the umask; EEXIST when the name is taken.
-error_code create_new_file(const std::filesystem::path& path, std::uint32_t permissions,
-                           native_file& file);
+// Owns an open file and closes it when it goes, so that no path out of a
+// function can leave a file open.
+class scoped_file {
+public:
+    scoped_file() = default;
+    explicit scoped_file(native_file file) : file_(file) {}
+    ~scoped_file() { close(); }
+    scoped_file(scoped_file&& other) noexcept : file_(other.release()) {}
+    scoped_file& operator=(scoped_file&& other) noexcept {
+        if (this != &other) {
+            close();
+            file_ = other.release();
+        }
+        return *this;
+    }
+
+    native_file get() const { return file_; }
+    bool is_open() const { return file_ != no_file; }
+    native_file release() {
+        const native_file file = file_;
+        file_ = no_file;
+        return file;
+    }
+    // Closes it now, for a caller that needs to know the close went well.
+    error_code close();
+
+private:
+    native_file file_ = no_file;
+};
+
 error_code write_all(native_file file, const char* data, std::size_t size);
 // Copies `length` bytes of `from` at `offset` to the end of `to`, through the
 // kernel where it can, else through `spare`, the caller's memory. A source
@@ -62,14 +90,57 @@ struct copy_result {
 };
 copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
                        std::span<char> spare);
-// The same through `block`, where the kernel has no copy of its own.
+// The same through `block`: Windows has no copy between two open files in
+// the kernel, and Linux's may refuse a file system (then it is used for
+// the rest); other systems always take it.
 copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uint64_t length, native_file to,
                                 std::span<char> block);
-// Puts the file's data on the disk.
-error_code sync_file(native_file file);
-error_code close_file(native_file file);
-// Renames, replacing a file already there.
-error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A file being written that takes its name only once it is whole, and that
+// the system removes if the process ends before (killed, or the power cut):
+// on Linux it has no name until then (O_TMPFILE); on Windows it has a hidden
+// name and is marked for deletion through its handle until then. Where the
+// file system can do neither (FAT and exFAT on Linux, network shares), it
+// has a hidden name of its own beside its target, which only the run's own
+// cleanup removes.
+struct pending_file {
+    scoped_file file;
+    std::filesystem::path temporary;  // its hidden name, where it has one
+    bool deletes_itself = false;      // removed by the system if we end first
+};
+
+// Creates it, empty, in the folder of `target`, with the given permission
+// bits less the umask.
+error_code create_pending(const std::filesystem::path& target, std::uint32_t permissions,
+                          pending_file& pending);
+// Puts its data on the disk, gives it the name `target` (replacing an older
+// file atomically), closes it and flushes the folder, so that the name
+// survives a power cut. On failure the caller discards it.
+error_code name_pending(pending_file& pending, const std::filesystem::path& target);
+// Closes and removes it; nothing when it has been named.
+void discard_pending(pending_file& pending);
+
+// A hidden name beside `target` that `create` (which must refuse a name
+// that exists with EEXIST) takes: tried with new random names until one is
+// free. The name is short, so any name that is legal for `target` works.
+error_code take_hidden_name(const std::filesystem::path& target,
+                            const std::function<error_code(const std::filesystem::path&)>& create,
+                            std::filesystem::path& taken);
+
+// Whether `path` (links followed) is the open file itself, under another
+// name or through a link: the same device and inode, or the same file ID on
+// Windows. False when there is no such file.
+bool is_same_file(native_file file, const std::filesystem::path& path);
+
+// 0, or ENAMETOOLONG when the last part of `path` is longer than its folder
+// takes (NAME_MAX or pathconf here, the volume's component limit on Windows).
+error_code check_name_length(const std::filesystem::path& path);
+
+// Makes the process safe to start from anywhere: a standard descriptor that
+// was closed is opened on the null device, so that no file of a run takes
+// its number and gets the log written into it; and a write to a closed pipe
+// fails like any other write instead of ending the program.
+void settle_standard_streams();
 
 // The text of an error_code, for messages.
 std::string error_text(error_code error);

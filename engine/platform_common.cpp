@@ -1,7 +1,10 @@
-// What every platform shares: the UTF-8 check and path conversions.
+// What every platform shares: the UTF-8 check, hidden names and path
+// conversions.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "platform.h"
 
@@ -87,6 +90,27 @@ copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uin
         length -= got;
     }
     return {};
+}
+
+error_code take_hidden_name(const std::filesystem::path& target,
+                            const std::function<error_code(const std::filesystem::path&)>& create,
+                            std::filesystem::path& taken) {
+    // One generator per thread: the backup's thread and the run's own name
+    // their files at the same time.
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    error_code error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".rnxmark-%08x.tmp", static_cast<unsigned>(random() & 0xffffffffu));
+        const std::filesystem::path candidate = target.parent_path() / name;
+        error = create(candidate);
+        if (error == 0) {
+            taken = candidate;
+            return 0;
+        }
+        if (error != EEXIST) break;
+    }
+    return error;
 }
 
 std::filesystem::path path_from_utf8(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -105,7 +106,7 @@ std::tm local_time(std::time_t when) {
     return parts;
 }
 
-error_code open_input(const std::filesystem::path& path, native_file& file) {
+error_code open_input(const std::filesystem::path& path, scoped_file& file) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
@@ -115,11 +116,9 @@ error_code open_input(const std::filesystem::path& path, native_file& file) {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        return not_regular;
-    }
-    file = reinterpret_cast<native_file>(h);
+    scoped_file opened(reinterpret_cast<native_file>(h));
+    if (GetFileType(h) != FILE_TYPE_DISK) return not_regular;
+    file = std::move(opened);
     return 0;
 }
 
@@ -157,14 +156,6 @@ error_code read_at(native_file file, std::uint64_t offset, char* into, std::size
     return 0;
 }
 
-error_code create_new_file(const std::filesystem::path& path, std::uint32_t, native_file& file) {
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return last_error();
-    file = reinterpret_cast<native_file>(h);
-    return 0;
-}
-
 error_code write_all(native_file file, const char* data, std::size_t size) {
     while (size > 0) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -183,15 +174,120 @@ copy_result copy_range(native_file from, std::uint64_t offset, std::uint64_t len
     return copy_through_buffer(from, offset, length, to, spare);
 }
 
-error_code sync_file(native_file file) { return FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
-
-error_code close_file(native_file file) { return CloseHandle(handle_of(file)) ? 0 : last_error(); }
-
-error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : last_error();
+error_code scoped_file::close() {
+    if (file_ == no_file) return 0;
+    return CloseHandle(handle_of(release())) ? 0 : last_error();
 }
+
+namespace {
+
+// Until it is cleared, the system removes the file when its last handle
+// closes, also when the process is killed.
+bool mark_for_deletion(HANDLE file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleted ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames through the handle: the file stays open, so the mark and the
+// name change on the file we wrote, whatever happens to names meanwhile.
+error_code rename_open_file(HANDLE file, const std::filesystem::path& to) {
+    std::error_code failed;
+    const std::wstring name = std::filesystem::absolute(to, failed).native();
+    if (failed) return EINVAL;
+    const std::size_t name_bytes = name.size() * sizeof(wchar_t);
+    std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(rename->FileName, name.data(), name_bytes);
+    if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())))
+        return last_error();
+    return 0;
+}
+
+}  // namespace
+
+error_code create_pending(const std::filesystem::path& target, std::uint32_t, pending_file& pending) {
+    const auto create = [&](const std::filesystem::path& name) -> error_code {
+        // Others may read it, not write it; DELETE access lets us mark it,
+        // clear the mark and rename it through this handle.
+        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return last_error();
+        pending.file = scoped_file(reinterpret_cast<native_file>(h));
+        return 0;
+    };
+    if (const error_code e = take_hidden_name(target, create, pending.temporary)) return e;
+    // A file system that has no such mark (some network shares) keeps the
+    // named file, which only our own cleanup removes.
+    pending.deletes_itself = mark_for_deletion(handle_of(pending.file.get()), true);
+    return 0;
+}
+
+error_code name_pending(pending_file& pending, const std::filesystem::path& target) {
+    const HANDLE h = handle_of(pending.file.get());
+    if (!FlushFileBuffers(h)) return last_error();
+    if (pending.deletes_itself) {
+        if (!mark_for_deletion(h, false)) return last_error();
+        pending.deletes_itself = false;
+    }
+    if (const error_code e = rename_open_file(h, target)) return e;
+    pending.temporary.clear();
+    // The new name, on the disk.
+    if (!FlushFileBuffers(h)) return last_error();
+    return pending.file.close();
+}
+
+void discard_pending(pending_file& pending) {
+    pending.file.close();
+    if (!pending.temporary.empty()) DeleteFileW(pending.temporary.c_str());
+    pending.temporary.clear();
+}
+
+namespace {
+
+bool file_id_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(file, &info) != 0; }
+
+}  // namespace
+
+bool is_same_file(native_file file, const std::filesystem::path& path) {
+    // No access asked: only its identity is read, and nobody is kept out.
+    const HANDLE other = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE) return false;
+    const scoped_file owned(reinterpret_cast<native_file>(other));
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    if (!file_id_of(handle_of(file), a) || !file_id_of(other, b)) return false;
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+error_code check_name_length(const std::filesystem::path& path) {
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(path, failed);
+    if (failed) return 0;
+    // Through a handle of the folder: asked by the volume's root name, the
+    // system reads the volume's label too, which Wine cannot for its Z:.
+    DWORD longest = 255;  // what NTFS, FAT32 and exFAT take
+    const HANDLE folder = CreateFileW(full.parent_path().c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+        const scoped_file owned(reinterpret_cast<native_file>(folder));
+        DWORD told = 0;
+        if (GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, &told, nullptr, nullptr, 0) && told > 0)
+            longest = told;
+    }
+    return full.filename().native().size() > longest ? ENAMETOOLONG : 0;
+}
+
+// Files here are handles, not the C runtime's small numbers, so none can
+// take the place of a closed standard stream; the runtime itself leaves a
+// stream that had no handle at start unwritable, and there are no pipe
+// signals.
+void settle_standard_streams() {}
 
 std::string error_text(error_code error) {
     if (error == not_regular) return "not a regular file";

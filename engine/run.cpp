@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <new>
 
 #include "backup.h"
 #include "first_read.h"
@@ -11,6 +12,7 @@
 #include "platform.h"
 #include "run_paths.h"
 #include "second_read.h"
+#include "target_checks.h"
 
 namespace rnxmark {
 namespace {
@@ -102,6 +104,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     if (!is_accepted_name(path))
         throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
+    check_targets(input, {backup_path(path), output});
     source_date_epoch();
     const platform::file_identity before = input.identity();
     background_backup backup(input, backup_path(path), options.stop);
@@ -117,6 +120,9 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
         // that fails still leaves a whole backup.
         backup.finish();
         throw;
+    } catch (const std::bad_alloc&) {
+        backup.finish();
+        throw not_enough_memory(path);
     }
 }
 

@@ -18,4 +18,8 @@ run_error cannot_write(const std::filesystem::path& path, std::string_view reaso
     return run_error("cannot write " + quoted(path) + ": " + std::string(reason));
 }
 
+run_error not_enough_memory(const std::filesystem::path& path) {
+    return run_error("not enough memory to hold the time marks of " + quoted(path));
+}
+
 }  // namespace rnxmark

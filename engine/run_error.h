@@ -24,6 +24,9 @@ std::string quoted(const std::filesystem::path& path);
 
 run_error cannot_read(const std::filesystem::path& path, std::string_view reason);
 run_error cannot_write(const std::filesystem::path& path, std::string_view reason);
+// For a run that ran out of memory (std::bad_alloc): what it holds in
+// memory, growing with the file, is its time marks.
+run_error not_enough_memory(const std::filesystem::path& path);
 
 // Set from a signal handler or another thread; the run stops at its next
 // check, cleaning up as after any failure.

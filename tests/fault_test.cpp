@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -65,14 +66,19 @@ child_result result_of(pid_t pid, const fs::path& err_file) {
 // Starts the command line with files limited to max_bytes, as a user's
 // `ulimit -f` does; what it does on a write past the limit is its own affair.
 // `source_date_epoch`, when given, is put in its environment.
+// `in_child`, when given, is called in the child before the program starts,
+// instead of sending standard error to `err_file` (it may do that itself).
 pid_t start_cli(const std::vector<std::string>& args, rlim_t max_bytes, const fs::path& err_file,
-                const char* source_date_epoch = nullptr) {
+                const char* source_date_epoch = nullptr, const std::function<void()>& in_child = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (source_date_epoch) setenv("SOURCE_DATE_EPOCH", source_date_epoch, 1);
         const rlimit limit{max_bytes, max_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
-        if (!std::freopen(err_file.c_str(), "w", stderr)) _exit(100);
+        if (in_child)
+            in_child();
+        else if (!std::freopen(err_file.c_str(), "w", stderr))
+            _exit(100);
         std::vector<char*> argv{const_cast<char*>(RNXMARK_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -286,18 +292,20 @@ TEST(not_a_regular_file, is_refused_before_the_backup) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.obs", "folder.obs", "zero.obs"}));
 }
 
-// Each signal that asks the command line to stop, sent while the backup or
-// the output is being written: no temporary file stays, older files
-// survive, and the exit code names the signal.
-struct stop_case {
-    const char* name;
-    int signal;
-    bool during_output;
-};
-
-void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
-
-class stop_signal_test : public ::testing::TestWithParam<stop_case> {};
+// The files the run has open for writing in `dir`: the unnamed ones (Linux
+// shows them as "#INODE (deleted)") and hidden named ones alike.
+bool writing_in(pid_t pid, const temp_folder& dir) {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code gone;
+    for (fs::directory_iterator it(fds, gone), end; !gone && it != end; it.increment(gone)) {
+        std::error_code unreadable;
+        const fs::path target = fs::read_symlink(it->path(), unreadable);
+        if (unreadable || target.parent_path() != dir.path()) continue;
+        const std::string name = target.filename().string();
+        if (name.starts_with(".rnxmark-") || name.ends_with(" (deleted)")) return true;
+    }
+    return false;
+}
 
 bool has_temporary(const temp_folder& dir) {
     for (const std::string& name : dir.names())
@@ -325,51 +333,99 @@ const fs::path& large_file() {
     return file;
 }
 
-TEST_P(stop_signal_test, cleans_up_and_says_so) {
-    const stop_case& c = GetParam();
-    // The signal must land while the file is being written; a round in which
-    // the run got past that point before it could be held says nothing, and
-    // is tried again.
-    for (int round = 0; round < 10; ++round) {
-        temp_folder dir;
-        temp_folder logs;
+// A run of the command line on a copy of the large file, beside an older
+// output (and an older backup when it is held during the backup), held
+// with SIGSTOP while it writes the backup or the output and then sent
+// `then`, with SIGCONT.
+struct held_run {
+    temp_folder dir;
+    temp_folder logs;
+    bool during_output;
+    bool named_files;  // as on a file system without unnamed files
+    pid_t pid = -1;
+
+    explicit held_run(bool output, bool named = false) : during_output(output), named_files(named) {
         fs::copy_file(large_file(), dir / "site.obs");
         write_file(dir / "site_100ms_offset.obs", "older output");
-        if (!c.during_output) write_file(dir / "site_backup.obs", "older backup");
+        if (!during_output) write_file(dir / "site_backup.obs", "older backup");
+    }
 
-        const pid_t pid =
-            start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt");
+    // False when the run got past that point before it could be held:
+    // such a round says nothing, and is tried again.
+    bool hold_and_send(const std::function<void()>& then) {
+        const fs::path err = logs / "err.txt";
+        pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, err, nullptr, [&] {
+            if (named_files) setenv("LD_PRELOAD", RNXMARK_NO_UNNAMED_FILES, 1);
+            if (!std::freopen(err.c_str(), "w", stderr)) _exit(100);
+        });
         const auto reached = [&] {
-            if (!has_temporary(dir)) return false;
-            return !c.during_output || fs::exists(dir / "site_backup.obs");
+            if (!writing_in(pid, dir)) return false;
+            return !during_output || fs::exists(dir / "site_backup.obs");
         };
-        bool held = false;
-        while (!held && waitpid(pid, nullptr, WNOHANG) == 0) {
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
             if (!reached()) continue;
             kill(pid, SIGSTOP);
             int status = 0;
             waitpid(pid, &status, WUNTRACED);
             if (!WIFSTOPPED(status)) break;  // it ended meanwhile
-            held = reached();  // still writing once it stands still
-            kill(pid, c.signal);
+            const bool held = reached();    // still writing once it stands still
+            then();
             kill(pid, SIGCONT);
+            if (held) return true;
         }
-        if (!held) {
-            waitpid(pid, nullptr, 0);
-            continue;
-        }
-        const child_result r = result_of(pid, logs / "err.txt");
-        // Held after its last check for a stop, the run still puts that file
-        // in place, whole: then the round says nothing either.
-        const fs::path target = dir / (c.during_output ? "site_100ms_offset.obs" : "site_backup.obs");
-        if (read_file(target) != (c.during_output ? "older output" : "older backup")) continue;
-        EXPECT_EQ(r.code, 128 + c.signal);
-        EXPECT_EQ(r.err, "rnxmark: error: " + quoted(dir / "site.obs") + ": stopped before the end\n");
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+
+    // Held after its last check for a stop, the run still puts that file
+    // in place, whole: then the round says nothing either.
+    bool target_untouched() const {
+        return during_output ? read_file(dir / "site_100ms_offset.obs") == "older output"
+                             : read_file(dir / "site_backup.obs") == "older backup";
+    }
+
+    // Only the input and the older files are there, as they were.
+    void expect_nothing_new() const {
         EXPECT_FALSE(has_temporary(dir));
-        EXPECT_TRUE(read_file(dir / "site_100ms_offset.obs") == "older output");
-        if (!c.during_output) {
-            EXPECT_TRUE(read_file(dir / "site_backup.obs") == "older backup");
-        }
+        EXPECT_EQ(read_file(dir / "site_100ms_offset.obs"), "older output");
+        EXPECT_EQ(read_file(dir / "site_backup.obs"), during_output ? read_file(large_file()) : "older backup");
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_100ms_offset.obs", "site_backup.obs"}));
+    }
+};
+
+// Each signal that asks the command line to stop, sent while the backup or
+// the output is being written: no temporary file stays, older files
+// survive, and the exit code names the signal.
+struct stop_case {
+    const char* name;
+    int signal;
+    bool during_output;
+    bool named_files = false;
+};
+
+// The sanitizers' runtime must come first among the libraries a program
+// loads, which a preloaded one would not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool can_preload = false;
+#else
+constexpr bool can_preload = true;
+#endif
+
+void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+
+class stop_signal_test : public ::testing::TestWithParam<stop_case> {};
+
+TEST_P(stop_signal_test, cleans_up_and_says_so) {
+    const stop_case& c = GetParam();
+    if (c.named_files && !can_preload) GTEST_SKIP() << "no library can be preloaded under the sanitizers";
+    for (int round = 0; round < 10; ++round) {
+        held_run run(c.during_output, c.named_files);
+        if (!run.hold_and_send([&] { kill(run.pid, c.signal); })) continue;
+        const child_result r = result_of(run.pid, run.logs / "err.txt");
+        if (!run.target_untouched()) continue;
+        EXPECT_EQ(r.code, 128 + c.signal);
+        EXPECT_EQ(r.err, "rnxmark: error: " + quoted(run.dir / "site.obs") + ": stopped before the end\n");
+        run.expect_nothing_new();
         return;
     }
     FAIL() << "the run was never held while writing";
@@ -382,7 +438,157 @@ INSTANTIATE_TEST_SUITE_P(
                       stop_case{"hangup_during_backup", SIGHUP, false},
                       stop_case{"interrupt_during_output", SIGINT, true},
                       stop_case{"terminate_during_output", SIGTERM, true},
-                      stop_case{"hangup_during_output", SIGHUP, true}),
+                      stop_case{"hangup_during_output", SIGHUP, true},
+                      // Where the files being written have a name, the run
+                      // removes them itself.
+                      stop_case{"interrupt_during_backup_named_files", SIGINT, false, true},
+                      stop_case{"interrupt_during_output_named_files", SIGINT, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hard stop (SIGKILL, which the out-of-memory killer sends too) gives the
+// run no time to clean up: the files it was writing have no name yet, and
+// go with it.
+TEST(killed_run, leaves_only_the_input_and_the_older_files) {
+    for (const bool during_output : {false, true}) {
+        SCOPED_TRACE(during_output ? "during the output" : "during the backup");
+        bool done = false;
+        for (int round = 0; round < 10 && !done; ++round) {
+            held_run run(during_output);
+            if (!run.hold_and_send([&] { kill(run.pid, SIGKILL); })) continue;
+            const child_result r = result_of(run.pid, run.logs / "err.txt");
+            EXPECT_EQ(r.code, 128 + SIGKILL);
+            run.expect_nothing_new();
+            done = true;
+        }
+        EXPECT_TRUE(done) << "the run was never held while writing";
+    }
+}
+
+// Ctrl-C pressed again and again while the run stops: the first one stops
+// it, the others do not cut its cleanup short. It ends by itself, saying
+// so, with nothing left behind.
+// Where the files being written have a name, an end before the cleanup
+// would leave them behind.
+TEST(repeated_interrupt, does_not_cut_the_cleanup_short) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named files" : "unnamed files");
+        if (named && !can_preload) continue;  // as the stop test says
+        bool done = false;
+        for (int round = 0; round < 10 && !done; ++round) {
+            held_run run(true, named);
+            if (!run.hold_and_send([&] { kill(run.pid, SIGINT); })) continue;
+            int status = 0;
+            while (waitpid(run.pid, &status, WNOHANG) == 0) kill(run.pid, SIGINT);
+            if (!run.target_untouched()) continue;
+            done = true;
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+            EXPECT_EQ(read_file(run.logs / "err.txt"),
+                      "rnxmark: error: " + quoted(run.dir / "site.obs") + ": stopped before the end\n");
+            run.expect_nothing_new();
+        }
+        EXPECT_TRUE(done) << "the run was never held while writing";
+    }
+}
+
+// Under a memory limit (ulimit -v), a file with more marks than fit: the run
+// says so, and leaves the input and its whole backup.
+TEST(memory_limit, a_run_short_of_memory_says_so) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory cannot be mapped under a memory limit";
+#endif
+    temp_folder dir;
+    temp_folder logs;
+    std::string input = "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n";
+    const std::string mark = "> 2019 06 12 10 15 30.5000000  5  0\n";
+    input.reserve(input.size() + 2'000'000 * mark.size());
+    for (int i = 0; i < 2'000'000; ++i) input += mark;
+    write_file(dir / "site.obs", input);
+    const fs::path err = logs / "err.txt";
+    const pid_t pid = start_cli({"-q", (dir / "site.obs").string()}, RLIM_INFINITY, err, nullptr, [&] {
+        const rlim_t bytes = 40 << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        if (!std::freopen(err.c_str(), "w", stderr)) _exit(100);
+    });
+    const child_result r = result_of(pid, err);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "rnxmark: error: not enough memory to hold the time marks of " + quoted(dir / "site.obs") + "\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
+    EXPECT_TRUE(read_file(dir / "site_backup.obs") == input);
+}
+
+// Standard streams a run may be started with by a service manager, cron or
+// another program: closed, a pipe whose reader has gone, a full disk. None
+// stops, changes or fails the run: both files are written as with a
+// terminal, and the exit code is the same.
+struct streams_case {
+    const char* name;
+    std::function<void()> set_up;  // in the child, before the program starts
+};
+
+void PrintTo(const streams_case& c, std::ostream* os) { *os << c.name; }
+
+class standard_streams_test : public ::testing::TestWithParam<streams_case> {};
+
+TEST_P(standard_streams_test, change_nothing_in_the_run) {
+    temp_folder plain;
+    temp_folder odd;
+    temp_folder logs;
+    const std::string input = sizeable_file();
+    for (const temp_folder* dir : {&plain, &odd}) {
+        write_file(*dir / "site.obs", input);
+        write_file(*dir / "other.obs", input.substr(0, input.size() / 2));
+    }
+    const auto run_in = [&](const temp_folder& dir, const std::function<void()>& streams) {
+        const pid_t pid = start_cli({"-t", "100", (dir / "site.obs").string(), (dir / "other.obs").string()},
+                                    RLIM_INFINITY, logs / "err.txt", "1700000000", streams);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    const int expected = run_in(plain, [] {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    });
+    ASSERT_TRUE(WIFEXITED(expected));
+    const int status = run_in(odd, GetParam().set_up);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), WEXITSTATUS(expected));
+    EXPECT_EQ(odd.names(), plain.names());
+    for (const std::string& name : plain.names()) EXPECT_TRUE(read_file(odd / name) == read_file(plain / name)) << name;
+}
+
+// A pipe whose reading end nobody holds, as after `| head -1`.
+void pipe_without_reader(int fd) {
+    int ends[2];
+    if (::pipe(ends) != 0) _exit(102);
+    ::close(ends[0]);
+    ::dup2(ends[1], fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    streams, standard_streams_test,
+    ::testing::Values(streams_case{"all_closed",
+                                   [] {
+                                       for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+                                   }},
+                      streams_case{"output_and_input_closed",
+                                   [] {
+                                       ::close(0);
+                                       ::close(1);
+                                   }},
+                      streams_case{"pipes_without_reader",
+                                   [] {
+                                       pipe_without_reader(1);
+                                       pipe_without_reader(2);
+                                   }},
+                      streams_case{"full_disk", [] {
+                                       const int full = ::open("/dev/full", O_WRONLY);
+                                       ::dup2(full, 1);
+                                       ::dup2(full, 2);
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

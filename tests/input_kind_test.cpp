@@ -58,12 +58,39 @@ TEST(input_refusal, says_what_a_compressed_file_is) {
         {"BZh91AY&SY", "compressed with bzip2"},
         {std::string("PK\x03\x04\x14\x00", 6), "a zip archive"},
         {std::string("PK\x05\x06\0\0", 6), "a zip archive"},
+        {std::string("\xfd" "7zXZ\0\0\x04", 8), "compressed with xz"},
+        {std::string("\x28\xb5\x2f\xfd\x24\x00", 6), "compressed with zstd"},
+        {std::string("7z\xbc\xaf\x27\x1c\x00\x04", 8), "a 7z archive"},
         {first_line("3.0", "COMPACT RINEX FORMAT", "CRINEX VERS   / TYPE") +
              first_line("", "", "CRINEX PROG / DATE"),
          "Hatanaka-compressed RINEX (CRINEX)"},
     };
     for (const auto& [start, what] : cases)
         EXPECT_EQ(input_refusal(start, "\"site.obs.gz\""), cannot + what + " and must be expanded first");
+}
+
+// Saved by an editor as "Unicode": each first line below is a RINEX header
+// in that encoding, which the reads would take for broken text.
+TEST(input_refusal, says_what_a_text_in_utf16_or_utf32_is) {
+    const std::string cannot = "cannot process \"site.obs\": it is ";
+    const std::string ascii = "     3.04           O";
+    const auto encoded = [&](std::string_view bom, std::size_t width, bool little) {
+        std::string text(bom);
+        for (const char c : ascii) {
+            std::string unit(width, '\0');
+            unit[little ? 0 : width - 1] = c;
+            text += unit;
+        }
+        return text;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {encoded(std::string_view("\xff\xfe", 2), 2, true), "UTF-16 text (little-endian, by its byte order mark)"},
+        {encoded(std::string_view("\xfe\xff", 2), 2, false), "UTF-16 text (big-endian, by its byte order mark)"},
+        {encoded(std::string_view("\xff\xfe\0\0", 4), 4, true), "UTF-32 text (little-endian, by its byte order mark)"},
+        {encoded(std::string_view("\0\0\xfe\xff", 4), 4, false), "UTF-32 text (big-endian, by its byte order mark)"},
+    };
+    for (const auto& [start, what] : cases)
+        EXPECT_EQ(input_refusal(start, "\"site.obs\""), cannot + what + " and must be saved as ASCII text first");
 }
 
 }  // namespace

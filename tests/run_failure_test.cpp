@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "environment.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run_error.h"
@@ -79,6 +80,9 @@ TEST(run_failure, files_of_another_rinex_version_or_kind_or_compressed_write_not
         "3.0                 COMPACT RINEX FORMAT                    CRINEX VERS   / TYPE\n"
         "RNX2CRX ver.4.0.7                       01-Jun-26 10:15     CRINEX PROG / DATE\n";
     const std::string gzip("\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03site.obs\0", 19);
+    const std::string xz("\xfd" "7zXZ\0\0\x04\xe6\xd6\xb4\x46", 12);
+    std::string utf16("\xff\xfe", 2);
+    for (const char c : good) utf16.append({c, '\0'});
     const std::tuple<const char*, std::string, std::string> cases[] = {
         {"site.obs", rinex_2_with_events,
          "\"DIR/site.obs\" is RINEX 2.11: time marks are read in RINEX 3 and 4 observation files"},
@@ -90,6 +94,10 @@ TEST(run_failure, files_of_another_rinex_version_or_kind_or_compressed_write_not
          "expanded first"},
         {"site.obs.gz", gzip, "cannot process \"DIR/site.obs.gz\": it is compressed with gzip and must be "
                               "expanded first"},
+        {"site.obs.xz", xz, "cannot process \"DIR/site.obs.xz\": it is compressed with xz and must be "
+                            "expanded first"},
+        {"site.obs", utf16, "cannot process \"DIR/site.obs\": it is UTF-16 text (little-endian, by its byte "
+                            "order mark) and must be saved as ASCII text first"},
     };
     for (const auto& [name, input, reason] : cases) {
         temp_folder dir;
@@ -175,6 +183,62 @@ TEST(run_failure, folders_where_the_backup_or_output_go) {
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"site.obs", "site_0ms_offset.obs", "site_backup.obs"}));
     EXPECT_TRUE(fs::is_empty(dir / "site_0ms_offset.obs"));
+}
+
+// A second name of the input among the files a run writes: the run would
+// replace its own input, or fail halfway. It is refused before anything is
+// written, whichever way the names are linked.
+TEST(run_failure, a_backup_or_output_that_is_the_input_itself_writes_nothing) {
+    struct link_case {
+        const char* name;
+        const char* data;    // the file that holds the data
+        const char* link;    // the second name of it
+        bool symbolic;
+        const char* named;   // the file the refusal names
+    };
+    const link_case cases[] = {
+        {"backup_hard_link", "site.obs", "site_backup.obs", false, "site_backup.obs"},
+        {"output_hard_link", "site.obs", "site_0ms_offset.obs", false, "site_0ms_offset.obs"},
+        {"backup_symbolic_link", "site.obs", "site_backup.obs", true, "site_backup.obs"},
+        // The input is a link to the data, which bears the output's name.
+        {"input_links_to_output", "site_0ms_offset.obs", "site.obs", true, "site_0ms_offset.obs"},
+    };
+    std::string not_made;
+    for (const link_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        write_file(dir / c.data, good);
+        if (c.symbolic && !testing::make_symbolic_link(c.data, dir / c.link)) {
+            not_made += std::string(" ") + c.name;
+            continue;
+        }
+        if (!c.symbolic) fs::create_hard_link(dir / c.data, dir / c.link);
+        const std::vector<std::string> before = dir.names();
+        recording_log log;
+        EXPECT_EQ(failure_of(dir / "site.obs", {}, log),
+                  "cannot write " + quoted(dir / c.named) + ": it is the input file itself");
+        EXPECT_EQ(dir.names(), before);
+        EXPECT_EQ(read_file(dir / c.data), good);
+        EXPECT_EQ(fs::is_symlink(dir / c.link), c.symbolic);
+        EXPECT_EQ(log.text, "");
+    }
+    if (!not_made.empty()) GTEST_SKIP() << "this system made no symbolic link for" << not_made;
+}
+
+// A name that the folder does not take is refused before anything is
+// written, not after the whole output was: here the input's 245 bytes
+// leave room for the backup's suffix, not for the output's.
+TEST(run_failure, a_name_longer_than_the_folder_takes_writes_nothing) {
+    temp_folder dir;
+    const std::string name = std::string(241, 'a') + ".obs";
+    write_file(dir / name, good);
+    recording_log log;
+    run_settings settings;
+    settings.offset = 100;
+    const fs::path output = dir / (std::string(241, 'a') + "_100ms_offset.obs");
+    EXPECT_EQ(failure_of(dir / name, settings, log), "cannot write " + quoted(output) + ": File name too long");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+    EXPECT_EQ(log.text, "");
 }
 
 TEST(run_failure, a_stop_asked_for_during_the_merge_leaves_no_output) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,20 +57,53 @@ bool catches(pid_t pid, int signal) {
     return false;
 }
 
-TEST(stop_signals, rnxmark_gui_ends_normally_on_sigterm_and_sighup) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        const char* argv[] = {RNXMARK_GUI, "-platform", "offscreen", nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, RNXMARK_GUI, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!catches(pid, signal) && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Starts rnxmark-gui off screen with the given file actions for its
+// standard streams, and waits until it handles `signal`.
+pid_t start_gui(const posix_spawn_file_actions_t* streams, int signal) {
+    const char* argv[] = {RNXMARK_GUI, "-platform", "offscreen", nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, RNXMARK_GUI, streams, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!catches(pid, signal) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pid;
+}
+
+void expect_normal_end(pid_t pid) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+// Ctrl-C in the terminal that started it, too; and a signal sent again
+// while it closes changes nothing.
+TEST(stop_signals, rnxmark_gui_ends_normally_on_sigterm_sighup_and_sigint) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const pid_t pid = start_gui(nullptr, signal);
+        ASSERT_GT(pid, 0);
         ::kill(pid, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        ::kill(pid, signal);
+        expect_normal_end(pid);
     }
+}
+
+// Started without standard streams, it opens the null device on them
+// before anything else can take their numbers.
+TEST(stop_signals, rnxmark_gui_started_without_standard_streams_has_them_on_the_null_device) {
+    posix_spawn_file_actions_t closed;
+    posix_spawn_file_actions_init(&closed);
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addclose(&closed, fd);
+    const pid_t pid = start_gui(&closed, SIGTERM);
+    posix_spawn_file_actions_destroy(&closed);
+    ASSERT_GT(pid, 0);
+    for (int fd = 0; fd <= 2; ++fd) {
+        const std::filesystem::path link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+        std::error_code none;
+        EXPECT_EQ(std::filesystem::read_symlink(link, none), "/dev/null") << fd;
+    }
+    ::kill(pid, SIGTERM);
+    expect_normal_end(pid);
 }
 
 }  // namespace

@@ -11,4 +11,10 @@ bool unset_environment(const char* name) { return unsetenv(name) == 0; }
 
 void reread_time_zone() { tzset(); }
 
+bool make_symbolic_link(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code failed;
+    std::filesystem::create_symlink(target, link, failed);
+    return !failed;
+}
+
 }  // namespace rnxmark::testing

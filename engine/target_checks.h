@@ -1,0 +1,19 @@
+// What is checked of the files a run will write before it writes anything:
+// each has a name its folder takes, and none is the input itself under
+// another name (a hard link, a symbolic link either way), which the run
+// would otherwise replace or fail on halfway.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+
+#include "input_file.h"
+
+namespace rnxmark {
+
+// Throws run_error naming the first target that cannot be written:
+// "cannot write "B": File name too long" or "cannot write "B": it is the
+// input file itself".
+void check_targets(const input_file& input, std::initializer_list<std::filesystem::path> targets);
+
+}  // namespace rnxmark

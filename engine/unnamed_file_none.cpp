@@ -1,0 +1,11 @@
+// Systems without unnamed files: the caller makes a named temporary one.
+#include "kernel_copy.h"
+#include "unnamed_file.h"
+
+namespace rnxmark::platform {
+
+error_code open_unnamed(const std::filesystem::path&, std::uint32_t, int&) { return unsupported; }
+
+error_code link_unnamed(int, const std::filesystem::path&) { return unsupported; }
+
+}  // namespace rnxmark::platform
