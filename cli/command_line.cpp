@@ -149,8 +149,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     try {
         source_date_epoch();
     } catch (const run_error& e) {
-        // Not the command line's fault: no usage line.
-        report_error(err, e.what());
+        report_error(err, e.what());  // the environment's, not the command line's
         return exit_usage;
     }
 

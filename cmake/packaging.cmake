@@ -85,7 +85,13 @@ if(WIN32)
     set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   endif()
   # Without a target CPack's NSIS makes a 32-bit, ANSI installer.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # The licence page shows the MIT licence, which asks for no agreement: Next
+  # instead of "I Agree".
+  set(CPACK_NSIS_DEFINES [=[
+  Target amd64-unicode
+  !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+  !define MUI_LICENSEPAGE_TEXT_BOTTOM "rnxmark is free software under the MIT licence above. Press Next to continue."
+]=])
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DISPLAY_NAME "rnxmark ${PROJECT_VERSION}")
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)

@@ -47,7 +47,9 @@ foreach(expected "file: \"${folder}/site.obs\"" "rnxmark: error: cannot read \"$
     message(FATAL_ERROR "the console does not show \"${expected}\":\n${shown}")
   endif()
 endforeach()
-string(FIND "${shown}" "${escape}[K" at)
+# (Wine's console writes escape sequences of its own to the terminal, when a
+# line wraps for one: only the progress line's own are looked for.)
+string(FIND "${shown}" "${escape}[Kmoving events" at)
 if(NOT at LESS 0)
   message(FATAL_ERROR "the progress line is cleared by an escape sequence:\n${shown}")
 endif()

@@ -500,15 +500,16 @@ int check_layout(const std::wstring& program, UINT dpi) {
     check(rect_of(control_id::choose).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
     check(rect_of(control_id::execute).top == execute.top + more_y && rect_of(control_id::execute).left == execute.left,
           "the buttons stay below the log" + at);
-    // Each button is drawn again at its new place: its text shows.
+    // Each button is drawn again at its new place.
     for (const int id : {control_id::choose, control_id::execute, control_id::exit}) {
         RECT on_screen{};
         GetWindowRect(GetDlgItem(gui.window, id), &on_screen);
-        const auto dark = [](rgb c) { return c.r < 160 && c.g < 160 && c.b < 160; };  // text and edges
+        // A button left blank is a white box; a drawn one has its edges and text.
+        const auto drawn = [](rgb c) { return c.r < 192 && c.g < 192 && c.b < 192; };
         std::size_t seen = 0;
-        check(wait_for([&] { return (seen = count_pixels(pixels_of(on_screen), dark)) > 5; }, 10s),
-              "field " + std::to_string(id) + " is drawn after the resize" + at,
-              std::to_string(seen) + " dark pixels");
+        const bool shown = wait_for([&] { return (seen = count_pixels(pixels_of(on_screen), drawn)) > 20; }, 10s);
+        check(shown, "field " + std::to_string(id) + " is drawn after the resize" + at,
+              std::to_string(seen) + " pixels of edges and text in " + text_of_rect(on_screen));
     }
 
     PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
