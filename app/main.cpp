@@ -2,12 +2,25 @@
 // given (for a file manager's "open with").
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform.h"
 #include "qt_window.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv) {
     rnxmark::platform::settle_standard_streams();
+    // The window has no menu to show its version in; a terminal asks here.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("rnxmark-gui " RNXMARK_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::puts("usage: rnxmark-gui [PATH]\n\nOpens the rnxmark window, with PATH in its path box when given.\n"
+                  "The command line for batches is rnxmark (rnxmark --help).");
+        return 0;
+    }
     QApplication app(argc, argv);
     rnxmark::qt_window window;
     rnxmark::close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
