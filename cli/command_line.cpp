@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "batch_summary.h"
 #include "console.h"
 #include "header_note.h"
 #include "platform.h"
@@ -108,12 +109,15 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
     int code = exit_done;
+    batch_counts counts{.files = static_cast<int>(files.size())};
     for (const std::string& file : files) {
         if (files.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
         if (console::interrupted()) return console::stopped_exit_code();
         code = std::max(code, file_code);
+        ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
     }
+    if (files.size() > 1) log.append(batch_summary_line(counts) + "\n");
     std::fflush(out);
     return code;
 }

@@ -113,6 +113,17 @@ TEST(command_line, the_worst_file_sets_the_exit_code_and_the_rest_still_run) {
     EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
 }
 
+TEST(command_line, several_files_end_with_the_summary_line) {
+    temp_folder dir;
+    write_file(dir / "a.obs", with_marks);
+    write_file(dir / "b.obs", without_marks);
+    const result r = run_cli({(dir / "a.obs").string(), (dir / "b.obs").string(), (dir / "missing.obs").string()});
+    EXPECT_EQ(r.code, exit_failed);
+    EXPECT_TRUE(r.out.ends_with("\nfiles: 3, written: 1, without valid marks: 1, failed: 1\n")) << r.out;
+    // One file: no summary.
+    EXPECT_EQ(run_cli({(dir / "a.obs").string()}).out.find("files: "), std::string::npos);
+}
+
 TEST(command_line, usage_errors_and_help) {
     EXPECT_EQ(run_cli({}).code, exit_usage);
     EXPECT_EQ(run_cli({"--bogus", "x.obs"}).code, exit_usage);
