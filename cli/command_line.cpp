@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "batch_summary.h"
 #include "console.h"
 #include "header_note.h"
 #include "platform.h"
@@ -154,6 +155,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     }
 
     int code = exit_done;
+    batch_counts counts;
     std::vector<std::string> to_run;
     if (std::find(files.begin(), files.end(), std::string()) != files.end())
         return usage_error(err, "a FILE argument is empty");
@@ -162,9 +164,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (named.empty()) {
             report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
             code = exit_failed;
+            ++counts.files;
+            ++counts.failed;
         }
         to_run.insert(to_run.end(), named.begin(), named.end());
     }
+    counts.files += static_cast<int>(to_run.size());
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
     for (const std::string& file : to_run) {
@@ -172,7 +177,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         const int file_code = process_file(file, settings, log, err);
         if (console::interrupted()) return console::stopped_exit_code();
         code = std::max(code, file_code);
+        ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
     }
+    if (counts.files > 1) log.append(batch_summary_line(counts) + "\n");
     std::fflush(out);
     return code;
 }

@@ -166,6 +166,17 @@ TEST(command_line, help_names_the_offsets_in_milliseconds) {
     EXPECT_EQ(version.out.rfind("rnxmark ", 0), 0u) << version.out;
 }
 
+TEST(command_line, several_files_end_with_the_summary_line) {
+    temp_folder dir;
+    write_file(dir / "a.obs", with_marks);
+    write_file(dir / "b.obs", without_marks);
+    const result r = run_cli({(dir / "a.obs").string(), (dir / "b.obs").string(), (dir / "missing.obs").string()});
+    EXPECT_EQ(r.code, exit_failed);
+    EXPECT_TRUE(r.out.ends_with("\nfiles: 3, written: 1, without valid marks: 1, failed: 1\n")) << r.out;
+    // One file: no summary.
+    EXPECT_EQ(run_cli({(dir / "a.obs").string()}).out.find("files: "), std::string::npos);
+}
+
 // The names are sorted with letters of either case together, and one beyond
 // ASCII and beyond code page 1252 must come through whole.
 TEST(command_line, wildcards_in_file_names) {

@@ -72,9 +72,9 @@ TEST(grid_layout, a_span_widens_its_last_column_and_empty_rows_and_columns_take_
 // extra room goes to the path box and the log only, "..." stays at the path
 // box's end and the buttons below the log.
 TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
-    const grid g = grid_of_fields([](const field_spec&) { return grid_size{20, 10}; },
+    const grid g = grid_of_fields([](const window_field&) { return grid_size{20, 10}; },
                                   [](int pixels) { return 2 * pixels; });
-    const auto index = [](field_id id) { return static_cast<std::size_t>(&spec_of(id) - window_fields.data()); };
+    const auto index = [](field_id id) { return static_cast<std::size_t>(&window_field_of(id) - window_fields.data()); };
     const grid_placement small = lay_out(g, {});
     const grid_placement large = lay_out(g, {small.minimum.width + 100, small.minimum.height + 80});
     const auto moved = [&](field_id id) {

@@ -5,7 +5,9 @@
 //       starts GUI with INPUT, checks the first state, pastes INPUT as
 //       Explorer's "Copy as path" gives it, runs with 100 ms and a duplicate
 //       at 250 ms and compares the output with REFERENCE (CR LF aside), runs
-//       again by Enter in the path box, warns on an empty path, selects the
+//       again by Enter in the path box, takes a drop of two files and two
+//       files selected in the "..." dialog (INPUT and site2.obs beside it)
+//       and runs both, warns on an empty path, selects the
 //       placeholder on a click, shows the error box of a failed run, moves
 //       on by Tab, checks the boxes' icons, Tab, Shift+Tab, Escape and typing
 //       in the log, shows "About rnxmark", and presses Exit. Ends with "N
@@ -24,6 +26,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <cstdint>
@@ -158,6 +161,75 @@ bool put_on_clipboard(std::string_view text) {
     const bool ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
     CloseClipboard();
     return ok;
+}
+
+// Drops the files on the window: WM_DROPFILES with a DROPFILES block of wide
+// names, as Explorer sends it. The block must be readable in the window's
+// process, which DragQueryFile reads it from: it is written there.
+bool drop_files(const gui_process& gui, const std::vector<std::filesystem::path>& files) {
+    std::wstring names;
+    for (const auto& f : files) names += f.wstring() + L'\0';
+    names += L'\0';
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t), 0);
+    auto* drop = reinterpret_cast<DROPFILES*>(block.data());
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    void* there = VirtualAllocEx(gui.info.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!there || !WriteProcessMemory(gui.info.hProcess, there, block.data(), block.size(), nullptr)) return false;
+    return PostMessageW(gui.window, WM_DROPFILES, reinterpret_cast<WPARAM>(there), 0) != 0;
+}
+
+// The file name field of a file dialog: the edit, or the edit inside the
+// combo box that Explorer-style dialogs have (nested once more in Wine's).
+HWND file_name_field(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, 0x480)) return edit;  // edt1
+    HWND combo = GetDlgItem(dialog, 0x47C);                   // cmb13
+    if (!combo) return nullptr;
+    HWND edit = nullptr;
+    EnumChildWindows(
+        combo,
+        [](HWND w, LPARAM l) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(w, name, 16);
+            if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(l) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&edit));
+    return edit;
+}
+
+// The dialog's controls, for a failure's report: "id class text; ...".
+std::string controls_of(HWND dialog) {
+    std::string seen;
+    EnumChildWindows(
+        dialog,
+        [](HWND w, LPARAM l) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            *reinterpret_cast<std::string*>(l) += std::to_string(GetDlgCtrlID(w)) + " " + utf8_from_wide(name) + " " +
+                                                  text_of(w) + "; ";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen;
+}
+
+// Goes to the folder and opens the names, as typed into the file name
+// field; what went wrong, or nothing.
+std::string choose_in_dialog(HWND dialog, const std::filesystem::path& folder, const std::string& names) {
+    HWND name = file_name_field(dialog);
+    if (!name) return "no file name field among " + controls_of(dialog);
+    set_text(name, platform::utf8_from_path(folder));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    // In the folder, the dialog empties the field.
+    if (!wait_for([&] { return !IsWindow(dialog) || text_of(name).empty(); }, 10s))
+        return "the field still holds " + text_of(name);
+    if (!IsWindow(dialog)) return "the dialog closed on the folder";
+    set_text(name, names);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return {};
 }
 
 std::string read_file(const std::filesystem::path& file) {
@@ -350,6 +422,38 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     PostMessageW(path, WM_KEYUP, VK_RETURN, 0xC0000001);
     check(wait_for_log(log, "processing finished", 120s), "Enter in the path box runs", text_of(log));
     check(std::filesystem::exists(output_path(input, 200, false, 0)), "that run wrote its own output");
+
+    // Two files dropped on the window, as Explorer drops them: the path box
+    // lists both, quoted.
+    const std::filesystem::path second = input.parent_path() / "site2.obs";
+    const std::string both = "\"" + given + "\" \"" + platform::utf8_from_path(second) + "\"";
+    set_text(path, "");
+    check(drop_files(gui, {input, second}), "the window takes a drop of two files");
+    check(wait_for([&] { return text_of(path) == both; }, 10s), "the dropped files stand in the path box, quoted",
+          text_of(path));
+
+    // Two files selected in the "..." dialog, then both run.
+    set_text(path, "");
+    PostMessageW(field(control_id::choose), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    wait_for([&] { return (dialog = top_window_of(gui.info.dwProcessId, L"...", L"#32770")) != nullptr; }, 30s);
+    check(dialog != nullptr, "\"...\" opens the file dialog");
+    if (dialog) {
+        const std::string fault = choose_in_dialog(dialog, input.parent_path(), "\"site.obs\" \"site2.obs\"");
+        check(fault.empty(), "the dialog takes two names", fault);
+        check(wait_for([&] { return !IsWindow(dialog); }, 30s), "the dialog closes");
+    }
+    check(wait_for([&] { return text_of(path) == both; }, 10s), "the chosen files stand in the path box, quoted",
+          text_of(path));
+    set_text(log, "");
+    PostMessageW(execute, BM_CLICK, 0, 0);
+    const std::string summary = "files: 2, written: 2, without valid marks: 0, failed: 0";
+    check(wait_for_log(log, summary, 120s), "Execute runs both files to \"" + summary + "\"", text_of(log));
+    check(text_of(log).find("file 2 of 2: ") != std::string::npos, "the log names each file");
+    check(std::filesystem::exists(output_path(second, 200, false, 0)), "the second file's output is written");
+    check(top_window_of(gui.info.dwProcessId, L"Warning", L"#32770") == nullptr &&
+              top_window_of(gui.info.dwProcessId, L"Error", L"#32770") == nullptr,
+          "a batch without failures shows no box");
 
     // An empty path warns in a box titled "Warning".
     set_text(path, "");

@@ -148,6 +148,10 @@ TEST(path_text, pasted_and_dropped_paths_lose_line_breaks_quotes_and_blanks_arou
         {"\"\"", ""},
         {"\"", "\""},
         {" \n ", ""},
+        // several files: a list of quoted paths, on one line or one per line
+        {" \"/d/a.obs\"  \"/d/my b.obs\"\n", "\"/d/a.obs\" \"/d/my b.obs\""},
+        {"\"C:\\d\\f1.obs\"\r\n\"C:\\d\\f2.obs\"\r\n", "\"C:\\d\\f1.obs\" \"C:\\d\\f2.obs\""},
+        {"\"/d/a.obs\"\n/d/b.obs", "\"/d/a.obs\"/d/b.obs"},  // not all quoted: one path, as before
     };
     for (const auto& c : cases) EXPECT_EQ(pasted_path_text(c.pasted), c.path) << c.pasted;
     EXPECT_EQ(given_path_text(" \"/data/site.obs\" \n"), " \"/data/site.obs\" ");

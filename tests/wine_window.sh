@@ -45,6 +45,7 @@ run)
     input_dir="$work/windows/Messung März"
     mkdir -p "$input_dir"
     cp "$here/examples/site.obs" "$input_dir/"
+    cp "$here/examples/site.obs" "$input_dir/site2.obs"  # for a run of two files
     "$cli" -q -t 100 -d 250 "$work/linux/site.obs"
     under_x 300 "$wine" "$driver" run "$(windows_path "$gui")" "$(windows_path "$input_dir/site.obs")" \
         "$(windows_path "$work/linux/site_100ms_offset_dpl_tm_250ms_offset.obs")"

@@ -1,5 +1,7 @@
 #include "path_text.h"
 
+#include <algorithm>
+
 #include "run.h"  // log_file_from_text
 
 namespace rnxmark {
@@ -30,21 +32,37 @@ std::vector<std::string> quoted_parts(std::string_view text) {
     return parts;
 }
 
+// The quoted parts of every line, when each line that is not blank holds
+// only such parts (Explorer's "Copy as path" of several files gives one
+// quoted path per line), else nothing.
+std::vector<std::string> quoted_parts_of_lines(std::string_view text) {
+    std::vector<std::string> parts;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = trimmed(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty()) continue;
+        std::vector<std::string> in_line = quoted_parts(line);
+        if (in_line.empty()) return {};
+        parts.insert(parts.end(), in_line.begin(), in_line.end());
+    }
+    return parts;
+}
+
 }  // namespace
 
 // The same line-break rule as the run's, so that the box shows what the run uses.
 std::string given_path_text(std::string_view text) { return log_file_from_text(text); }
 
 std::string pasted_path_text(std::string_view text) {
+    // Several quoted paths stay a list, one blank between them.
+    if (const std::vector<std::string> several = quoted_parts_of_lines(text); several.size() > 1)
+        return path_text_of_files(several);
     const std::string one_line = given_path_text(text);
     std::string_view path = trimmed(one_line);
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     return std::string(path);
 }
-
-}  // namespace rnxmark
-
-namespace rnxmark {
 
 std::vector<std::string> files_in_path_text(std::string_view text) {
     if (text.empty()) return {};

@@ -10,7 +10,9 @@ namespace rnxmark {
 // Text pasted or dropped into the path box: every line break removed, then
 // the white space around it, then one pair of double quotes around the whole
 // (as Windows Explorer's "Copy as path" adds). What stands inside the quotes
-// is kept as it is. A path typed by hand never comes through here.
+// is kept as it is. Several quoted paths (on one line, or one per line as
+// "Copy as path" gives several files) stay the list files_in_path_text
+// reads. A path typed by hand never comes through here.
 std::string pasted_path_text(std::string_view text);
 
 // A path handed over whole (the program's argument): only line breaks

@@ -140,7 +140,7 @@ const char* object_name(field_id id) {
 
 }  // namespace
 
-QWidget* qt_window::make_field(const field_spec& f) {
+QWidget* qt_window::make_field(const window_field& f) {
     const QString text = from_utf8(f.text);
     QWidget* made = nullptr;
     switch (f.kind) {
@@ -229,7 +229,7 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
         return static_cast<int>(std::count_if(field_starts.begin(), field_starts.end(),
                                               [&](int start) { return start <= column; }));
     };
-    for (const field_spec& f : window_fields) {
+    for (const window_field& f : window_fields) {
         QWidget* field = make_field(f);
         const bool fills = f.stick != grid_stick::west;
         const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter;

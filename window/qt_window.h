@@ -52,7 +52,7 @@ protected:
 private:
     // Makes the field with its font, size and first text, and keeps it
     // when the view needs it again.
-    QWidget* make_field(const field_spec& f);
+    QWidget* make_field(const window_field& f);
     void take_drop(const dropped_paths& paths);
 
     qt_dialogs dialogs_;

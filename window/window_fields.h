@@ -54,7 +54,7 @@ struct field_font {
 
 enum class text_align { left, right };
 
-struct field_spec {
+struct window_field {
     field_id id;
     field_kind kind;
     std::string_view text;  // its first text
@@ -72,7 +72,7 @@ struct field_spec {
 };
 
 // In creation order, which is also the order Tab moves the focus in.
-inline constexpr std::array<field_spec, 13> window_fields{{
+inline constexpr std::array<window_field, 13> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
@@ -117,7 +117,7 @@ struct rgb {
 // fields the operator fills in.
 inline constexpr rgb log_background{0xd9, 0xd9, 0xd9};
 
-const field_spec& spec_of(field_id id);
+const window_field& window_field_of(field_id id);
 
 // The columns in which some field starts, in order: a toolkit whose grid
 // widens every column a field spans (Qt's) folds the others into the one
@@ -126,7 +126,7 @@ std::vector<int> columns_where_fields_start();
 
 // The fields' grid, in the order of window_fields: each field as large as
 // size_of says, in pixels, and its padding made pixels by scaled.
-grid grid_of_fields(const std::function<grid_size(const field_spec&)>& size_of,
+grid grid_of_fields(const std::function<grid_size(const window_field&)>& size_of,
                     const std::function<int(int)>& scaled);
 
 }  // namespace rnxmark

@@ -43,7 +43,7 @@ int control_of(field_id id) {
 
 // The style a field's text alignment and default button ask for, beyond
 // its kind's own.
-DWORD style_of(const field_spec& f) {
+DWORD style_of(const window_field& f) {
     DWORD style = 0;
     if (f.align == text_align::right) style |= ES_RIGHT;
     if (f.is_default) style |= BS_DEFPUSHBUTTON;
@@ -188,13 +188,13 @@ win32_window::win32_window() : logic_(*this) {
 
 win32_window::~win32_window() {
     if (window_) DestroyWindow(window_);
-    for (const auto& [spec, font] : fonts_) DeleteObject(font);
+    for (const auto& [kind, font] : fonts_) DeleteObject(font);
     DeleteObject(log_background_);
 }
 
 void win32_window::create_fields() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const field_spec& f : window_fields) {
+    for (const window_field& f : window_fields) {
         const control_class c = class_of(f.kind);
         const std::wstring text = with_crlf(wide_from_utf8(f.text));
         CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0, 0,
@@ -208,8 +208,8 @@ void win32_window::create_fields() {
 }
 
 HFONT win32_window::font(const field_font& f) const {
-    for (const auto& [spec, font] : fonts_)
-        if (spec == f) return font;
+    for (const auto& [kind, font] : fonts_)
+        if (kind == f) return font;
     return nullptr;
 }
 
@@ -218,14 +218,14 @@ void win32_window::use_dpi(UINT dpi) {
     const auto old_fonts = std::move(fonts_);
     fonts_.clear();
     fonts_.push_back({field_font{}, font_for(field_font{}, dpi)});  // the message font, for the dialog units
-    for (const field_spec& f : window_fields)
+    for (const window_field& f : window_fields)
         if (!font(f.font)) fonts_.push_back({f.font, font_for(f.font, dpi)});
 
     HDC dc = GetDC(window_);
     const dialog_units units = dialog_units_of(dc, font(field_font{}));
     const int edge_x = 2 * metric_for_dpi(SM_CXEDGE, dpi);
     const int edge_y = 2 * metric_for_dpi(SM_CYEDGE, dpi);
-    const auto size_of = [&](const field_spec& f) {
+    const auto size_of = [&](const window_field& f) {
         HWND control = field(control_of(f.id));
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(f.font)), FALSE);
         const font_measure m = measure(dc, font(f.font), with_crlf(wide_from_utf8(f.text)));
@@ -256,7 +256,7 @@ void win32_window::use_dpi(UINT dpi) {
     };
     grid_ = grid_of_fields(size_of, [dpi](int pixels) { return scaled(pixels, dpi); });
     ReleaseDC(window_, dc);
-    for (const auto& [spec, old] : old_fonts) DeleteObject(old);
+    for (const auto& [kind, old] : old_fonts) DeleteObject(old);
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
