@@ -15,7 +15,9 @@ stop_flag stop_seen{false};
 stop_flag stop_finished{false};
 
 BOOL WINAPI on_console_event(DWORD event) {
-    if (stop_seen.exchange(true)) return FALSE;  // the second one ends us at once
+    // A repeated one is taken as well, so that it cannot cut short the
+    // cleanup the first has started.
+    stop_seen.store(true);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // Windows ends the program when this returns: give the run the few
         // seconds it is allowed to stop and clean up.

@@ -97,9 +97,10 @@ copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uin
                                 std::span<char> block);
 
 // A file being written that takes its name only once it is whole, and that
-// the system removes if the process ends before (killed, or the power cut):
-// on Linux it has no name until then (O_TMPFILE); on Windows it has a hidden
-// name and is marked for deletion through its handle until then. Where the
+// the system removes if the process ends before, killed or crashed: on
+// Linux it has no name until then (O_TMPFILE; a power cut leaves nothing
+// either); on Windows it has a hidden name and is marked for deletion
+// through its handle until then (the mark is lost in a power cut). Where the
 // file system can do neither (FAT and exFAT on Linux, network shares), it
 // has a hidden name of its own beside its target, which only the run's own
 // cleanup removes.

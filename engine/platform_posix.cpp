@@ -187,13 +187,12 @@ void discard_pending(pending_file& pending) {
 }
 
 bool is_same_file(native_file file, const std::filesystem::path& path) {
-    struct stat open{}, named{};
-    if (::fstat(fd_of(file), &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    struct stat opened{}, named{};
+    if (::fstat(fd_of(file), &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 error_code check_name_length(const std::filesystem::path& path) {
-    errno = 0;
     long longest = ::pathconf(folder_of(path).c_str(), _PC_NAME_MAX);
     if (longest < 0) longest = NAME_MAX;  // no such folder yet, or no limit told
     return path.filename().native().size() > static_cast<std::size_t>(longest) ? ENAMETOOLONG : 0;

@@ -191,10 +191,11 @@ bool mark_for_deletion(HANDLE file, bool deleted) {
 
 // Renames through the handle: the file stays open, so the mark and the
 // name change on the file we wrote, whatever happens to names meanwhile.
-error_code rename_open_file(HANDLE file, const std::filesystem::path& to) {
+// Returns the Windows error, or 0.
+DWORD rename_open_file(HANDLE file, const std::filesystem::path& to) {
     std::error_code failed;
     const std::wstring name = std::filesystem::absolute(to, failed).native();
-    if (failed) return EINVAL;
+    if (failed) return ERROR_INVALID_NAME;
     const std::size_t name_bytes = name.size() * sizeof(wchar_t);
     std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
@@ -203,8 +204,20 @@ error_code rename_open_file(HANDLE file, const std::filesystem::path& to) {
     rename->FileNameLength = static_cast<DWORD>(name_bytes);
     std::memcpy(rename->FileName, name.data(), name_bytes);
     if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())))
-        return last_error();
+        return GetLastError();
     return 0;
+}
+
+// What a file system says that cannot rename an open file (older network
+// shares): the file is then closed and renamed by its name.
+bool cannot_rename_open_files(DWORD error) {
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+error_code error_of(DWORD error) {
+    SetLastError(error);
+    return last_error();
 }
 
 }  // namespace
@@ -233,7 +246,15 @@ error_code name_pending(pending_file& pending, const std::filesystem::path& targ
         if (!mark_for_deletion(h, false)) return last_error();
         pending.deletes_itself = false;
     }
-    if (const error_code e = rename_open_file(h, target)) return e;
+    const DWORD renamed = rename_open_file(h, target);
+    if (renamed != 0 && !cannot_rename_open_files(renamed)) return error_of(renamed);
+    if (renamed != 0) {
+        if (const error_code e = pending.file.close()) return e;
+        if (!MoveFileExW(pending.temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return last_error();
+        pending.temporary.clear();
+        return 0;
+    }
     pending.temporary.clear();
     // The new name, on the disk.
     if (!FlushFileBuffers(h)) return last_error();

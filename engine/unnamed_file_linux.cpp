@@ -9,7 +9,17 @@
 
 namespace rnxmark::platform {
 
+namespace {
+
+// Where an unnamed file is given its name through, without privilege.
+std::string name_of_descriptor(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
 error_code open_unnamed(const std::filesystem::path& folder, std::uint32_t permissions, int& fd) {
+    // Without /proc (a bare chroot) the file could not be named once
+    // written: a named one it is, from the start.
+    if (::access("/proc/self/fd", X_OK) != 0) return unsupported;
     const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
     fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd >= 0) return 0;
@@ -23,13 +33,8 @@ error_code open_unnamed(const std::filesystem::path& folder, std::uint32_t permi
 }
 
 error_code link_unnamed(int fd, const std::filesystem::path& name) {
-    // Through /proc, which needs no privilege; AT_EMPTY_PATH where /proc is
-    // not mounted needs CAP_DAC_READ_SEARCH.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    return errno;
+    const std::string self = name_of_descriptor(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 }  // namespace rnxmark::platform
