@@ -95,6 +95,9 @@ TEST(terminated_run, leaves_only_the_input_and_the_older_files) {
             }
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
+            // The system removes a file marked for deletion as the last
+            // handle goes, which may come a moment after the process.
+            for (int wait = 0; wait < 50 && has_temporary(dir); ++wait) Sleep(100);
             // A run that put its file in place before it was ended says
             // nothing: it is tried again.
             const bool untouched = during_output ? read_file(dir / "site_100ms_offset.obs") == "older output"

@@ -274,10 +274,11 @@ void stop(gui_process& gui) {
     CloseHandle(gui.info.hThread);
 }
 
-// The screen's pixels in a rectangle of screen coordinates, as 0xRRGGBB.
-std::vector<std::uint32_t> pixels_of(const RECT& r) {
+// Copies a rectangle of the screen into a top-down 32-bit bitmap and hands
+// its header and bits to use(), whose result it returns.
+template <typename Use>
+auto with_screen_bits(const RECT& r, Use&& use) {
     const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return {};
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
@@ -287,12 +288,21 @@ std::vector<std::uint32_t> pixels_of(const RECT& r) {
     const HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto result = use(info.bmiHeader, static_cast<const std::uint32_t*>(bits));
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return result;
+}
+
+// The screen's pixels in a rectangle of screen coordinates, as 0xRRGGBB.
+std::vector<std::uint32_t> pixels_of(const RECT& r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return {};
+    std::vector<std::uint32_t> pixels = with_screen_bits(r, [&](const BITMAPINFOHEADER&, const std::uint32_t* first) {
+        return std::vector<std::uint32_t>(first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    });
     for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
     return pixels;
 }
@@ -646,20 +656,9 @@ int save_screenshot(const std::wstring& program, const std::filesystem::path& bm
     RECT r{};
     GetWindowRect(gui.window, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const bool written = write_bmp(bmp, info.bmiHeader, bits);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const bool written = with_screen_bits(r, [&](const BITMAPINFOHEADER& header, const std::uint32_t* bits) {
+        return write_bmp(bmp, header, bits);
+    });
     PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
     ended(gui, 30s);
     stop(gui);
