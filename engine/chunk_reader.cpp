@@ -99,8 +99,12 @@ line_at_start first_line(std::string_view text) {
 }
 
 std::size_t after_first_line_end(std::string_view text) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) return std::string_view::npos;
+    // Two memchr calls: the pieces of a long line are megabytes without either.
+    const void* lf = std::memchr(text.data(), '\n', text.size());
+    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+    const void* cr = std::memchr(text.data(), '\r', lf_at);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : lf_at;
+    if (end == text.size()) return std::string_view::npos;
     return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 }
 
