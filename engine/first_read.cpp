@@ -74,14 +74,11 @@ void read_epochs_again(const input_file& input, std::uint64_t size, stop_request
 }
 
 // The merge fails at an epoch that doesn't read only if it has to look at
-// it: when a mark goes somewhere after it.
+// it: when a mark goes somewhere after it. The marks are in the order they
+// go back, so the last goes furthest.
 void note_merge_failure(output_plan& plan, const std::optional<pass_failure>& unreadable_epoch) {
-    if (plan.failure || !unreadable_epoch) return;
-    for (const timed_mark& m : plan.marks)
-        if (m.place > unreadable_epoch->at) {
-            plan.failure = unreadable_epoch;
-            return;
-        }
+    if (plan.failure || !unreadable_epoch || plan.marks.empty()) return;
+    if (plan.marks.back().place > unreadable_epoch->at) plan.failure = unreadable_epoch;
 }
 
 }  // namespace

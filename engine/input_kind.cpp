@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "input_file.h"
+#include "line_kinds.h"
 #include "run_error.h"
 
 namespace rnxmark {
@@ -37,7 +38,6 @@ constexpr std::array<packed_kind, 13> packed_kinds{{
     {"\xfe\xff", "UTF-16 text (big-endian, by its byte order mark)", save_as_ascii},
 }};
 
-constexpr std::size_t label_column = 60;  // columns 61-80
 constexpr std::size_t type_column = 20;   // column 21
 constexpr std::size_t version_columns = 9;
 
@@ -45,10 +45,6 @@ std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool has_label(std::string_view line, std::string_view label) {
-    return line.size() > label_column && line.substr(label_column).starts_with(label);
 }
 
 std::string_view data_kind(char type) {

@@ -3,15 +3,7 @@
 namespace rnxmark {
 namespace {
 
-// Many writers pad records with blanks or tabs, which carry no meaning in RINEX.
-std::string_view without_trailing_blanks(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
-constexpr std::size_t flag_column = 31;   // column 32
 constexpr std::size_t count_column = 32;  // columns 33-35
-constexpr std::size_t label_column = 60;  // column 61
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -33,6 +25,15 @@ std::size_t announced_records(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view without_trailing_blanks(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+bool has_label(std::string_view line, std::string_view label) {
+    return line.size() > label_column && line.substr(label_column).starts_with(label);
+}
 
 line_kind classify_line(std::string_view text) {
     if (text.size() > longest_judged_line) return line_kind::other;
@@ -75,7 +76,5 @@ line_kind line_classifier::next(std::string_view text) {
 bool is_anchor(std::string_view text, line_kind kind) {
     return kind == line_kind::other && text.starts_with("> 2");
 }
-
-bool is_anchor(std::string_view text) { return is_anchor(text, classify_line(text)); }
 
 }  // namespace rnxmark

@@ -10,6 +10,10 @@
 
 namespace rnxmark {
 
+// Columns of a RINEX line that the rules read (0-based).
+inline constexpr std::size_t flag_column = 31;   // the epoch flag, column 32
+inline constexpr std::size_t label_column = 60;  // a header record's label, columns 61-80
+
 // The comment a receiver writes after a time mark it flags as not valid.
 inline constexpr std::string_view invalid_mark_comment =
     " Time mark is not valid                                     COMMENT             ";
@@ -32,9 +36,16 @@ enum class line_kind {
     event_record,          // one of the records that an event line which stays announces
 };
 
+// Many writers pad records with blanks or tabs, which carry no meaning in
+// RINEX: the text without them.
+std::string_view without_trailing_blanks(std::string_view text);
+
 // A line on its own. Trailing blanks and tabs are not looked at: a mark
 // padded with them is a mark.
 line_kind classify_line(std::string_view text);
+
+// Whether the line's label (columns 61-80) starts with `label`.
+bool has_label(std::string_view line, std::string_view label);
 
 // A RINEX header-type record: a label (COMMENT, MARKER NAME, # OF ...) that
 // starts in column 61.
@@ -59,9 +70,7 @@ private:
 };
 
 // An epoch line of a year 2000-2999 that stays in the file is where a mark
-// can go: before the first such line that is later than the mark. The
-// second form is for a line whose kind has been given already.
-bool is_anchor(std::string_view text);
+// can go: before the first such line that is later than the mark.
 bool is_anchor(std::string_view text, line_kind kind);
 
 }  // namespace rnxmark

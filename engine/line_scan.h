@@ -83,35 +83,23 @@ std::size_t scan_chunk(std::string_view chunk, bool continues_line, scan_state& 
     next_mark = find_mark(pos);
     next_comment = find_comment(pos);
     while (pos < size) {
-        std::size_t at;
-        int head = -1;
-        bool header = false;
-        if (state.heads_seen < head_lines) {
-            at = pos;
-            head = state.heads_seen++;
-        }
-        if (state.in_header && data[pos] != '>' && state.header_lines < most_header_lines) {
-            at = pos;
-            header = true;
+        // The line at pos is found for its own sake (a head, a header line,
+        // one that the line before announced); else the next that is.
+        const int head = state.heads_seen < head_lines ? state.heads_seen++ : -1;
+        state.in_header = state.in_header && data[pos] != '>' && state.header_lines < most_header_lines;
+        const bool header = state.in_header;
+        std::size_t at = pos;
+        if (header) {
             ++state.header_lines;
-        } else {
-            state.in_header = false;
+        } else if (head < 0 && state.follow == 0) {
+            if (next_mark < pos) next_mark = find_mark(pos);
+            if (next_comment < pos) next_comment = find_comment(pos);
+            at = std::min(next_mark, next_comment);
+            if (at == size) return first;
         }
-        if (head < 0 && !header) {
-            if (state.follow > 0) {
-                at = pos;
-            } else {
-                if (next_mark < pos) next_mark = find_mark(pos);
-                if (next_comment < pos) next_comment = find_comment(pos);
-                at = std::min(next_mark, next_comment);
-            }
-        }
-        if (at == size) return first;
         found_line found{first_line(chunk.substr(at)), at, head, header};
         pos = at + found.line.next;
-        if (header && found.line.text.substr(std::min<std::size_t>(60, found.line.text.size()))
-                          .starts_with("END OF HEADER"))
-            state.in_header = false;
+        if (header && has_label(found.line.text, "END OF HEADER")) state.in_header = false;
         state.follow = on_line(found);
     }
     return first;

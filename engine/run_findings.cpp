@@ -12,7 +12,6 @@
 namespace rnxmark {
 namespace {
 
-constexpr std::size_t flag_column = 31;  // column 32
 // Camera delays are milliseconds; more than this is most likely a value
 // typed in microseconds.
 constexpr std::int64_t most_likely_offset_ms = 1000;
@@ -57,8 +56,7 @@ std::string note_text(std::string_view line) {
     std::string_view text = line.substr(manipulation_prefix.size());
     const std::size_t label = text.rfind("COMMENT");
     if (label != std::string_view::npos) text = text.substr(0, label);
-    const std::size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    return std::string(without_trailing_blanks(text));
 }
 
 void note_truncated(std::vector<std::string>& found, std::string_view what, std::string_view text,

@@ -9,7 +9,8 @@
 
 namespace rnxmark::platform {
 
-// Opens a new unnamed file for writing in `folder`, with the permission
+// Opens a new unnamed file for writing in `folder` (a path, never empty: "."
+// for the working folder), with the permission
 // bits less the umask. `unsupported` (kernel_copy.h) where the kernel or the
 // file system cannot: the caller then makes a named one.
 error_code open_unnamed(const std::filesystem::path& folder, std::uint32_t permissions, int& fd);

@@ -20,8 +20,7 @@ error_code open_unnamed(const std::filesystem::path& folder, std::uint32_t permi
     // Without /proc (a bare chroot) the file could not be named once
     // written: a named one it is, from the start.
     if (::access("/proc/self/fd", X_OK) != 0) return unsupported;
-    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-    fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(permissions));
+    fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd >= 0) return 0;
     // A file system without unnamed files says EOPNOTSUPP (FAT, exFAT,
     // network shares); a kernel older than 3.11 takes the flag for

@@ -67,13 +67,14 @@ TEST(is_header_record, takes_a_label_in_column_61_and_no_observations) {
 }
 
 TEST(is_anchor, takes_epochs_of_2000_to_2999_that_are_no_mark_padded_or_not) {
-    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  0 12"));
-    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  5  2"));
-    EXPECT_TRUE(is_anchor("> 2019 06 12 10 15 30.1234567  5  0        0.000123456"));
-    EXPECT_FALSE(is_anchor("> 2019 06 12 10 15 30.1234567  5  0"));
-    EXPECT_FALSE(is_anchor("> 2019  6 12 10 15 30.1234567  5  0   "));
-    EXPECT_FALSE(is_anchor("> 1999 06 12 10 15 30.1234567  0 12"));
-    EXPECT_FALSE(is_anchor(" > 2019 06 12 10 15 30.1234567  0 12"));
+    const auto anchor = [](std::string_view line) { return is_anchor(line, classify_line(line)); };
+    EXPECT_TRUE(anchor("> 2019 06 12 10 15 30.1234567  0 12"));
+    EXPECT_TRUE(anchor("> 2019 06 12 10 15 30.1234567  5  2"));
+    EXPECT_TRUE(anchor("> 2019 06 12 10 15 30.1234567  5  0        0.000123456"));
+    EXPECT_FALSE(anchor("> 2019 06 12 10 15 30.1234567  5  0"));
+    EXPECT_FALSE(anchor("> 2019  6 12 10 15 30.1234567  5  0   "));
+    EXPECT_FALSE(anchor("> 1999 06 12 10 15 30.1234567  0 12"));
+    EXPECT_FALSE(anchor(" > 2019 06 12 10 15 30.1234567  0 12"));
 }
 
 TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
@@ -200,7 +201,7 @@ TEST(merge_time_marks, never_anchors_on_marks_old_epochs_or_other_lines) {
     EXPECT_EQ(merge({e30, y1999, "not an epoch 2020", flag5_count2, record, record}, {m}),
               (std::vector<std::string>{e30, y1999, "not an epoch 2020", m, flag5_count2, record, record}));
     // An inserted mark is no anchor for the next one.
-    EXPECT_FALSE(is_anchor(m));
+    EXPECT_FALSE(is_anchor(m, classify_line(m)));
 }
 
 TEST(merge_time_marks, appends_marks_later_than_every_epoch_in_order) {

@@ -180,24 +180,34 @@ bool drop_files(const gui_process& gui, const std::vector<std::filesystem::path>
     return PostMessageW(gui.window, WM_DROPFILES, reinterpret_cast<WPARAM>(there), 0) != 0;
 }
 
+// The first window below `parent` (at any depth) of the class `class_name`
+// (in any case) for which fits(window) holds.
+HWND child_of_class(HWND parent, const wchar_t* class_name, bool (*fits)(HWND) = nullptr) {
+    struct search {
+        const wchar_t* class_name;
+        bool (*fits)(HWND);
+        HWND found;
+    } s{class_name, fits, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<search*>(l);
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            if (_wcsicmp(name, s->class_name) != 0 || (s->fits && !s->fits(w))) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
 // The file name field of a file dialog: the edit, or the edit inside the
 // combo box that Explorer-style dialogs have (nested once more in Wine's).
 HWND file_name_field(HWND dialog) {
     if (HWND edit = GetDlgItem(dialog, 0x480)) return edit;  // edt1
     HWND combo = GetDlgItem(dialog, 0x47C);                   // cmb13
-    if (!combo) return nullptr;
-    HWND edit = nullptr;
-    EnumChildWindows(
-        combo,
-        [](HWND w, LPARAM l) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(w, name, 16);
-            if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(l) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&edit));
-    return edit;
+    return combo ? child_of_class(combo, L"Edit") : nullptr;
 }
 
 // The dialog's controls, for a failure's report: "id class text; ...".
@@ -320,19 +330,8 @@ std::size_t count_pixels(const std::vector<std::uint32_t>& pixels, const std::fu
 
 // The icon of a message box: its static control with SS_ICON.
 HWND icon_of(HWND box) {
-    HWND icon = nullptr;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM l) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (_wcsicmp(name, L"Static") != 0 || (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-                return TRUE;
-            *reinterpret_cast<HWND*>(l) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&icon));
-    return icon;
+    return child_of_class(box, L"Static",
+                          [](HWND w) { return (GetWindowLongPtrW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON; });
 }
 
 // The icons are told apart by their colour: the warning sign is yellow, the
