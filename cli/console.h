@@ -6,11 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
 #include "run_error.h"
 
 namespace rnxmark::console {
 
 bool is_terminal(std::FILE* stream);
+
+// The open file behind the stream, to compare with the files a run makes.
+platform::native_file file_of(std::FILE* stream);
 
 // Writes UTF-8 text to the stream. A Windows console shows text in the
 // console's code page, so there it is written as UTF-16, which shows every

@@ -22,6 +22,8 @@ extern "C" void on_stop_signal(int signal) {
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
+platform::native_file file_of(std::FILE* stream) { return ::fileno(stream); }
+
 void write(std::FILE* stream, std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stream); }
 
 // Back to the line's start, and clear it to its end.

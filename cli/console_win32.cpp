@@ -49,6 +49,8 @@ std::size_t characters(std::string_view utf8) {
 
 bool is_terminal(std::FILE* stream) { return console_of(stream) != nullptr; }
 
+platform::native_file file_of(std::FILE* stream) { return _get_osfhandle(_fileno(stream)); }
+
 void write(std::FILE* stream, std::string_view utf8) {
     const HANDLE console = console_of(stream);
     if (!console) {
