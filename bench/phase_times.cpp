@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         s.duplicate = true;
         s.offset2 = 250;
 
-        const double backup = seconds_of([&] { rnxmark::copy_file_atomically(input, copy); });
+        const double backup = seconds_of([&] { rnxmark::copy_file_atomically(input, input.identity(), copy); });
         fs::remove(copy);
         rnxmark::output_plan plan;
         const double first = seconds_of([&] { plan = rnxmark::read_first(input, s, nullptr); });
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         }
         const fs::path output = file.parent_path() / "phase_times.output";
         const double together = seconds_of([&] {
-            std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, copy); });
+            std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, input.identity(), copy); });
             plan = rnxmark::read_first(input, s, nullptr);
             second_read(rnxmark::byte_moving::copy, output);
             backup_thread.join();

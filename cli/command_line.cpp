@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sstream>
 
 #include "batch_summary.h"
 #include "console.h"
 #include "header_note.h"
+#include "log_streams.h"
 #include "platform.h"
 #include "offset_text.h"
 #include "run.h"
@@ -29,6 +31,15 @@ int usage_error(std::FILE* err, const std::string& reason) {
 }
 
 void report_error(std::FILE* err, const std::string& reason) { console::write(err, "rnxmark: error: " + reason + "\n"); }
+
+// The help or the version, which fails like any write when the stream
+// cannot take it (a full disk, a closed pipe).
+int said_on(std::FILE* out, const std::string& text, std::FILE* err) {
+    console::write(out, text);
+    if (std::fflush(out) == 0 && !std::ferror(out)) return exit_done;
+    report_error(err, "cannot write to standard output: " + platform::error_text(errno));
+    return exit_failed;
+}
 
 // option is the offset's short name, which the usage and the errors use.
 std::optional<std::int64_t> offset_or_report(const std::string& text, const char* option, std::FILE* err) {
@@ -92,12 +103,16 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::string duplicate_text;
     bool quiet = false;
     std::vector<std::string> files;
-    const CLI::Option* offset =
-        app.add_option("-t,--offset", offset_text, "time offset in milliseconds")->type_name("MS")->default_str("0");
+    // Taken however often given, so that a repeat is said as such below.
+    const CLI::Option* offset = app.add_option("-t,--offset", offset_text, "time offset in milliseconds")
+                                    ->type_name("MS")
+                                    ->default_str("0")
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const CLI::Option* duplicate =
         app.add_option("-d,--duplicate", duplicate_text,
                        "add a duplicate of every mark at this further offset in milliseconds")
-            ->type_name("MS");
+            ->type_name("MS")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
@@ -114,13 +129,11 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     } catch (const CLI::CallForHelp& e) {
         std::ostringstream said, complained;
         app.exit(e, said, complained);
-        console::write(out, said.str());
-        return exit_done;
+        return said_on(out, said.str(), err);
     } catch (const CLI::CallForVersion& e) {
         std::ostringstream said, complained;
         app.exit(e, said, complained);
-        console::write(out, said.str());
-        return exit_done;
+        return said_on(out, said.str(), err);
     } catch (const CLI::ParseError& e) {
         return parse_error(e, {{offset, "-t"}, {duplicate, "-d"}}, err);
     }
@@ -132,6 +145,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     }
 
     if (options_end != args.end()) files.insert(files.end(), options_end + 1, args.end());
+    for (const offset_option& given : {offset_option{offset, "-t"}, offset_option{duplicate, "-d"}})
+        if (given.option->count() > 1)
+            return usage_error(err, std::string(given.name) + " was given " + std::to_string(given.option->count()) +
+                                        " times: give it once");
 
     run_settings settings;
     const std::optional<std::int64_t> offset_ms = offset_or_report(offset_text, "-t", err);
@@ -145,6 +162,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         settings.offset2 = *offset2;
         settings.offset2_text = duplicate_text;
     }
+    if (const std::string refusal = offsets_refusal(settings.offset, settings.duplicate, settings.offset2, "-t", "-d");
+        !refusal.empty())
+        return usage_error(err, refusal);
     if (files.empty()) return usage_error(err, "no FILE given");
 
     try {
@@ -159,25 +179,40 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::vector<std::string> to_run;
     if (std::find(files.begin(), files.end(), std::string()) != files.end())
         return usage_error(err, "a FILE argument is empty");
+    std::vector<std::string> unmatched;
     for (const std::string& argument : files) {
         const std::vector<std::string> named = files_named_by(argument);
-        if (named.empty()) {
-            report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
-            code = exit_failed;
-            ++counts.files;
-            ++counts.failed;
-        }
+        if (named.empty()) unmatched.push_back(argument);
         to_run.insert(to_run.end(), named.begin(), named.end());
+    }
+    // Before anything is written, also an error: the stream it goes to may
+    // be one of the files.
+    std::FILE* safe = nullptr;
+    const std::string refusal =
+        log_stream_refusal(to_run, settings, {{out, "standard output"}, {err, "standard error"}}, safe);
+    if (!refusal.empty()) {
+        if (safe) report_error(safe, refusal + "; nothing was written");
+        return exit_usage;
+    }
+    for (const std::string& argument : unmatched) {
+        report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
+        code = exit_failed;
+        ++counts.files;
+        ++counts.failed;
     }
     counts.files += static_cast<int>(to_run.size());
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
-    for (const std::string& file : to_run) {
+    for (std::size_t i = 0; i < to_run.size(); ++i) {
+        const std::string& file = to_run[i];
         if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
-        if (console::interrupted()) return console::stopped_exit_code();
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
+        // A stop ends the batch, but a file whose output has its name is
+        // done: a stop that comes after that does not undo its outcome.
+        if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
+            return console::stopped_exit_code();
     }
     if (counts.files > 1) log.append(batch_summary_line(counts) + "\n");
     std::fflush(out);

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,8 +17,11 @@ namespace rnxmark {
 
 class background_backup {
 public:
-    // Starts copying `input` to `to`; `stop` is the caller's stop flag.
-    background_backup(const input_file& input, const std::filesystem::path& to, const stop_flag* stop);
+    // Starts copying `input`, as `expected` describes it, to `to`; `stop` is
+    // the caller's stop flag; `copied` as for copy_file_atomically.
+    background_backup(const input_file& input, const platform::file_identity& expected,
+                      const std::filesystem::path& to, const stop_flag* stop,
+                      const std::function<void()>& copied = {});
     // Stops and removes an unfinished backup.
     ~background_backup();
     background_backup(const background_backup&) = delete;
@@ -30,6 +34,9 @@ public:
     // when the caller's flag asks to stop meanwhile. A second call gives
     // the same outcome.
     void finish();
+    // Once finished: why the folder could not be flushed after the backup
+    // took its name, or 0.
+    platform::error_code folder_flush() const { return folder_flush_; }
 
 private:
     // Stops it soon, leaving no partial file, and waits; nothing when it
@@ -43,6 +50,7 @@ private:
     std::condition_variable finished_;
     bool done_ = false;  // under mutex_
     std::exception_ptr error_;
+    platform::error_code folder_flush_ = 0;
     std::thread thread_;
 };
 

@@ -35,11 +35,13 @@ std::string_view whole_characters(std::string_view text) {
     return text;
 }
 
-[[noreturn]] void bad_window(std::string_view window) {
+std::string invalid_time_message(std::string_view shown) {
     std::string message = "invalid epoch time \"";
-    message.append(whole_characters(window)).push_back('"');
-    throw epoch_time_error(message);
+    message.append(whole_characters(shown)).push_back('"');
+    return message;
 }
+
+[[noreturn]] void bad_window(std::string_view window) { throw epoch_time_error(invalid_time_message(window)); }
 
 bool in_range(epoch_time t) {
     const year y = year_month_day{floor<days>(t)}.year();
@@ -127,6 +129,15 @@ epoch_time parse_epoch_time(std::string_view window) {
            microseconds{fraction};
 }
 
+epoch_time parse_line_time(std::string_view line) {
+    try {
+        return parse_epoch_time(time_window(line));
+    } catch (const epoch_time_error&) {
+        const std::string_view field = line.substr(std::min(line.size(), window_begin), window_size + fine_size);
+        throw epoch_time_error(invalid_time_message(field));
+    }
+}
+
 std::string format_epoch_time(epoch_time t) {
     const local_days day_start = floor<days>(t);
     const year_month_day date{day_start};
@@ -160,7 +171,7 @@ epoch_time add_milliseconds(epoch_time t, std::int64_t ms) {
 }
 
 std::string shift_mark_line(std::string_view line, std::int64_t ms) {
-    const epoch_time t = add_milliseconds(parse_epoch_time(time_window(line)), ms);
+    const epoch_time t = add_milliseconds(parse_line_time(line), ms);
     std::string shifted;
     shifted.reserve(line.size());
     shifted.append(line.substr(0, window_begin));

@@ -29,7 +29,18 @@ std::string_view time_window(std::string_view line);
 std::string_view fine_digits(std::string_view line);
 
 epoch_time parse_epoch_time(std::string_view window);
+// The time of an epoch line from its window; a failure quotes the whole
+// time field, the fine digits of columns 27-29 included.
+epoch_time parse_line_time(std::string_view line);
 std::string format_epoch_time(epoch_time t);
+
+// The longest shift that can keep some time in the years 1 to 9999: from
+// the first millisecond of year 1 to the last of year 9999.
+inline constexpr std::int64_t longest_shift_ms =
+    std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::sys_days{std::chrono::year{10000} / 1 / 1} - std::chrono::sys_days{std::chrono::year{1} / 1 / 1})
+        .count() -
+    1;
 
 // Fails when the result leaves the years 1 to 9999.
 epoch_time add_milliseconds(epoch_time t, std::int64_t ms);

@@ -3,7 +3,9 @@
 namespace rnxmark {
 
 input_file::input_file(const std::filesystem::path& path) : path_(path) {
-    if (const platform::error_code e = platform::open_input(path, file_))
+    if (const platform::error_code e = platform::open_folder(platform::folder_of(path), folder_))
+        throw cannot_read(path, platform::error_text(e));
+    if (const platform::error_code e = platform::open_input(folder_, path.filename(), file_))
         throw cannot_read(path, platform::error_text(e));
 }
 

@@ -1,6 +1,8 @@
-// The input, opened once: the backup and both reads go through this one
-// handle, so a file put in its place under the same name meanwhile is never
-// read; a change made to the file itself shows in its identity.
+// The input, opened once, through its folder, opened once too: the backup
+// and both reads go through this one handle, so a file put in its place
+// under the same name meanwhile is never read; a change made to the file
+// itself shows in its identity. The files the run writes beside it are made
+// through the same folder handle.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +23,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     platform::native_file handle() const { return file_.get(); }
+    const platform::folder& folder() const { return folder_; }
     platform::file_identity identity() const;
     std::uint32_t permissions() const { return platform::permissions_of(file_.get()); }
 
@@ -39,6 +42,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    platform::folder folder_;
     platform::scoped_file file_;
 };
 

@@ -22,12 +22,13 @@ constexpr std::string_view save_as_ascii = "must be saved as ASCII text first";
 // Their first bytes, which no text file in ASCII or UTF-8 starts with. The
 // byte order marks of UTF-32 come before those of UTF-16, whose little-
 // endian one they begin with.
-constexpr std::array<packed_kind, 13> packed_kinds{{
+constexpr std::array<packed_kind, 14> packed_kinds{{
     {"\x1f\x8b", "compressed with gzip", expand},
     {"\x1f\x9d", "compressed with compress (.Z)", expand},
     {"BZh", "compressed with bzip2", expand},
     {std::string_view("\xfd" "7zXZ\x00", 6), "compressed with xz", expand},
     {"\x28\xb5\x2f\xfd", "compressed with zstd", expand},
+    {"\x04\x22\x4d\x18", "compressed with lz4", expand},
     {"PK\x03\x04", "a zip archive", expand},
     {"PK\x05\x06", "a zip archive", expand},
     {"PK\x07\x08", "a zip archive", expand},
@@ -37,6 +38,17 @@ constexpr std::array<packed_kind, 13> packed_kinds{{
     {"\xff\xfe", "UTF-16 text (little-endian, by its byte order mark)", save_as_ascii},
     {"\xfe\xff", "UTF-16 text (big-endian, by its byte order mark)", save_as_ascii},
 }};
+
+// Frames that a decompressor skips, which zstd and lz4 files may start
+// with: a first byte of 0x50 to 0x5F, then these three.
+constexpr std::string_view skippable_frame_tail = "\x2a\x4d\x18";
+
+// A tar archive says so in its first block's header, after the file name.
+constexpr std::size_t tar_magic_at = 257;
+constexpr std::string_view tar_magic = "ustar";
+
+// Editors on Windows may put it before the first line; it decides nothing.
+constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
 constexpr std::size_t type_column = 20;   // column 21
 constexpr std::size_t version_columns = 9;
@@ -71,7 +83,13 @@ std::string input_refusal(std::string_view start, std::string_view quoted_name) 
     for (const packed_kind& kind : packed_kinds)
         if (start.starts_with(kind.magic))
             return cannot + std::string(kind.what) + " and " + std::string(kind.remedy);
+    if (start.size() >= 4 && (static_cast<unsigned char>(start[0]) & 0xf0) == 0x50 &&
+        start.substr(1, 3) == skippable_frame_tail)
+        return cannot + "compressed with zstd or lz4 and " + std::string(expand);
+    if (start.size() >= tar_magic_at + tar_magic.size() && start.substr(tar_magic_at, tar_magic.size()) == tar_magic)
+        return cannot + "a tar archive and " + std::string(expand);
 
+    if (start.starts_with(utf8_byte_order_mark)) start.remove_prefix(utf8_byte_order_mark.size());
     const std::string_view line = start.substr(0, start.find_first_of("\r\n"));
     if (has_label(line, "CRINEX VERS"))
         return cannot + "Hatanaka-compressed RINEX (CRINEX) and must be expanded first";
@@ -90,8 +108,9 @@ std::string input_refusal(std::string_view start, std::string_view quoted_name) 
 }
 
 void check_input_kind(const input_file& input) {
-    // A RINEX header line is 80 characters and its line end.
-    std::array<char, 256> start{};
+    // A RINEX header line is 80 characters and its line end; a tar
+    // archive's header is a block of 512.
+    std::array<char, 512> start{};
     const std::size_t size = input.read_at(0, start.data(), start.size());
     const std::string refusal = input_refusal(std::string_view(start.data(), size), quoted(input.path()));
     if (!refusal.empty()) throw run_error(refusal);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rnxmark {
@@ -17,6 +18,12 @@ std::optional<std::int64_t> parse_offset(std::string_view text);
 // Whether parse_offset dropped a fraction of a millisecond from the text
 // ("17.5", "1e-3"; not "12.0" nor "1e3").
 bool offset_was_truncated(std::string_view text);
+
+// Why no time mark could be shifted by these offsets (the duplicates go by
+// both), naming them as `offset_name` and `offset2_name` say ("-t"); empty
+// when some could.
+std::string offsets_refusal(std::int64_t offset, bool duplicate, std::int64_t offset2, std::string_view offset_name,
+                            std::string_view offset2_name);
 
 // The text without the blanks around it, as messages quote it.
 std::string_view offset_as_typed(std::string_view text);

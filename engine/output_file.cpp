@@ -16,21 +16,31 @@ constexpr std::uint64_t copy_piece = std::uint64_t{64} << 20;
 
 }  // namespace
 
-void copy_file_atomically(const input_file& from, const std::filesystem::path& to, stop_request stop) {
-    const std::uint64_t size = from.identity().size;
-    output_file copy(to, from.permissions(), stop);
+platform::error_code copy_file_atomically(const input_file& from, const platform::file_identity& expected,
+                          const std::filesystem::path& to, stop_request stop, const std::function<void()>& copied) {
+    output_file copy(from.folder(), to, from.permissions(), stop);
     // Asking for no more than the file holds matters: a request past a
     // file-size limit fails even when there is nothing left to copy.
-    copy.copy_range(from, 0, size, false);
+    copy.copy_range(from, 0, expected.size, false);
+    if (copied) copied();
+    from.check_unchanged(expected);
     copy.commit();
+    return copy.folder_flush();
+}
+
+output_file::output_file(const platform::folder& in, const std::filesystem::path& path, std::uint32_t permissions,
+                         stop_request stop)
+    : folder_(in), path_(path), stop_(stop), buffer_(buffer_size) {
+    if (const platform::error_code e = platform::create_pending(folder_, permissions, pending_)) fail(e);
 }
 
 output_file::output_file(const std::filesystem::path& path, std::uint32_t permissions, stop_request stop)
-    : path_(path), stop_(stop), buffer_(buffer_size) {
-    if (const platform::error_code e = platform::create_pending(path, permissions, pending_)) fail(e);
+    : folder_(own_folder_), path_(path), stop_(stop), buffer_(buffer_size) {
+    if (const platform::error_code e = platform::open_folder(platform::folder_of(path), own_folder_)) fail(e);
+    if (const platform::error_code e = platform::create_pending(folder_, permissions, pending_)) fail(e);
 }
 
-output_file::~output_file() { platform::discard_pending(pending_); }
+output_file::~output_file() { platform::discard_pending(pending_, folder_); }
 
 void output_file::fail(platform::error_code error) const {
     throw cannot_write(path_, platform::error_text(error ? error : EIO));
@@ -124,7 +134,7 @@ void output_file::copy_range(const input_file& from, std::uint64_t offset, std::
 void output_file::commit() {
     flush_buffer();
     stop_.check();
-    if (const platform::error_code e = platform::name_pending(pending_, path_)) fail(e);
+    if (const platform::error_code e = platform::name_pending(pending_, folder_, path_.filename())) fail(e);
 }
 
 }  // namespace rnxmark

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "byte_buffer.h"
@@ -18,10 +19,13 @@ namespace rnxmark {
 
 class output_file {
 public:
-    // Creates the file being written with the given permission bits (less the
-    // umask, as cp does); a run_error names the file on failure.
-    output_file(const std::filesystem::path& path, std::uint32_t permissions,
+    // Creates the file being written in `in`, to be named as `path`'s last
+    // part there, with the given permission bits (less the umask, as cp
+    // does); a run_error names the file on failure.
+    output_file(const platform::folder& in, const std::filesystem::path& path, std::uint32_t permissions,
                 stop_request stop = {});
+    // The same in the folder `path` names, opened for it.
+    output_file(const std::filesystem::path& path, std::uint32_t permissions, stop_request stop = {});
     ~output_file();
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
@@ -46,6 +50,9 @@ public:
     // Flushes, puts the data on the disk, closes and names the file; a
     // file not committed is removed when this goes.
     void commit();
+    // After the commit: why its folder could not be flushed (so that its
+    // name may not survive a power cut), or 0.
+    platform::error_code folder_flush() const { return pending_.folder_flush; }
 
 private:
     void put(std::string_view bytes);
@@ -53,6 +60,8 @@ private:
     [[noreturn]] void fail(platform::error_code error) const;
     platform::native_file file() const { return pending_.file.get(); }
 
+    platform::folder own_folder_;  // when opened for this file alone
+    const platform::folder& folder_;
     std::filesystem::path path_;
     stop_request stop_;
     platform::pending_file pending_;
@@ -61,9 +70,14 @@ private:
     bool missing_end_ = false;
 };
 
-// Copies the whole input to `to` through a temporary file and a rename,
-// with the input's permission bits.
-void copy_file_atomically(const input_file& from, const std::filesystem::path& to,
-                          stop_request stop = {});
+// Copies the whole input, as `expected` describes it, to `to` in its folder
+// through a temporary file and a rename, with the input's permission bits.
+// The copy is named only when the input is still as expected once it is
+// copied: a file written meanwhile would give a mix of two versions.
+// `copied`, for tests, is called between the copy and that check. Returns
+// why the folder could not be flushed once the copy was named, or 0.
+platform::error_code copy_file_atomically(const input_file& from, const platform::file_identity& expected,
+                          const std::filesystem::path& to, stop_request stop = {},
+                          const std::function<void()>& copied = {});
 
 }  // namespace rnxmark

@@ -36,13 +36,29 @@ struct file_identity {
 // mapped onto errno values, so that one message text serves).
 using error_code = int;
 
-// Opens a file for reading without blocking on it (a FIFO without writer
-// would), and without keeping others from reading or writing it. The file
-// must be a regular one once links are followed: not_regular otherwise.
-inline constexpr error_code not_regular = -1;
 class scoped_file;
-error_code open_input(const std::filesystem::path& path, scoped_file& file);
+
+// The folder a run reads and writes in, opened once: every later step goes
+// through it, so that a folder renamed meanwhile, or replaced by a link to
+// another, is not followed elsewhere after its files were checked. (On
+// Windows the open handle keeps the folder from being renamed or removed
+// until the run ends.)
+struct folder;
+// The folder part of a file's path: "." for a bare name.
+std::filesystem::path folder_of(const std::filesystem::path& file);
+// Opens it for the run; a folder we may write into but not list (a drop
+// box) opens all the same, and then cannot be flushed.
+error_code open_folder(const std::filesystem::path& path, folder& into);
+
+// Opens a file of the folder for reading without blocking on it (a FIFO
+// without writer would), and without keeping others from reading or writing
+// it. The file must be a regular one once links are followed: not_regular
+// otherwise.
+inline constexpr error_code not_regular = -1;
+error_code open_input(const folder& in, const std::filesystem::path& name, scoped_file& file);
 error_code identify(native_file file, file_identity& id);
+// The size of the file `name` in the folder, links followed.
+error_code size_of(const folder& in, const std::filesystem::path& name, std::uint64_t& size);
 // The permission bits new copies of the file get (before the umask).
 std::uint32_t permissions_of(native_file file);
 
@@ -80,6 +96,12 @@ private:
     native_file file_ = no_file;
 };
 
+struct folder {
+    scoped_file handle;
+    std::filesystem::path path;  // as named, for what goes by name
+    bool flushable = true;       // opened for reading, which a flush needs
+};
+
 error_code write_all(native_file file, const char* data, std::size_t size);
 // Copies `length` bytes of `from` at `offset` to the end of `to`, through the
 // kernel where it can, else through `spare`, the caller's memory. A source
@@ -101,41 +123,52 @@ copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uin
 // Linux it has no name until then (O_TMPFILE; a power cut leaves nothing
 // either); on Windows it has a hidden name and is marked for deletion
 // through its handle until then (the mark is lost in a power cut). Where the
-// file system can do neither (FAT and exFAT on Linux, network shares), it
-// has a hidden name of its own beside its target, which only the run's own
-// cleanup removes.
+// file system can do neither (FAT and exFAT on Linux, network shares), or
+// Linux could not name such a file once written (no /proc and no right to
+// link a descriptor), it has a hidden name of its own beside its target,
+// locked while it is written, which the run's own cleanup removes and the
+// next run in the folder removes after a kill.
 struct pending_file {
     scoped_file file;
-    std::filesystem::path temporary;  // its hidden name, where it has one
+    std::filesystem::path temporary;  // its hidden name in the folder, where it has one
     bool deletes_itself = false;      // removed by the system if we end first
+    error_code folder_flush = 0;      // why the folder could not be flushed once it was named
 };
 
-// Creates it, empty, in the folder of `target`, with the given permission
-// bits less the umask.
-error_code create_pending(const std::filesystem::path& target, std::uint32_t permissions,
-                          pending_file& pending);
-// Puts its data on the disk, gives it the name `target` (replacing an older
-// file atomically), closes it and flushes the folder, so that the name
-// survives a power cut. On failure the caller discards it.
-error_code name_pending(pending_file& pending, const std::filesystem::path& target);
+// Creates it, empty, in the folder, with the given permission bits less the
+// umask.
+error_code create_pending(const folder& in, std::uint32_t permissions, pending_file& pending);
+// Puts its data on the disk, gives it the name `name` in the folder
+// (replacing an older file atomically), closes it and flushes the folder, so
+// that the name survives a power cut. A folder that cannot be flushed is
+// told in `pending.folder_flush`: the file is named all the same. On failure
+// the caller discards it.
+error_code name_pending(pending_file& pending, const folder& in, const std::filesystem::path& name);
 // Closes and removes it; nothing when it has been named.
-void discard_pending(pending_file& pending);
+void discard_pending(pending_file& pending, const folder& in);
 
-// A hidden name beside `target` that `create` (which must refuse a name
-// that exists with EEXIST) takes: tried with new random names until one is
-// free. The name is short, so any name that is legal for `target` works.
-error_code take_hidden_name(const std::filesystem::path& target,
-                            const std::function<error_code(const std::filesystem::path&)>& create,
+// A hidden name for `create` (which must refuse a name that exists with
+// EEXIST) to take: tried with new random names until one is free. The name
+// is short, so any folder that takes a file takes it.
+error_code take_hidden_name(const std::function<error_code(const std::filesystem::path&)>& create,
                             std::filesystem::path& taken);
+// Whether a name in a folder is one that take_hidden_name gives.
+bool is_hidden_name(std::string_view name);
+// Removes the hidden files of runs that were killed before they could
+// remove their own: those that no process holds locked. Where a folder
+// cannot be listed, nothing.
+void remove_leftovers(const folder& in);
 
-// Whether `path` (links followed) is the open file itself, under another
-// name or through a link: the same device and inode, or the same file ID on
-// Windows. False when there is no such file.
+// Whether `name` in the folder (links followed) is the open file itself,
+// under another name or through a link: the same device and inode, or the
+// same file ID on Windows. False when there is no such file.
+bool is_same_file(native_file file, const folder& in, const std::filesystem::path& name);
+// The same for a path.
 bool is_same_file(native_file file, const std::filesystem::path& path);
 
-// 0, or ENAMETOOLONG when the last part of `path` is longer than its folder
-// takes (NAME_MAX or pathconf here, the volume's component limit on Windows).
-error_code check_name_length(const std::filesystem::path& path);
+// 0, or ENAMETOOLONG when `name` is longer than the folder takes (NAME_MAX
+// or pathconf here, the volume's component limit on Windows).
+error_code check_name_length(const folder& in, const std::filesystem::path& name);
 
 // Makes the process safe to start from anywhere: a standard descriptor that
 // was closed is opened on the null device, so that no file of a run takes

@@ -92,8 +92,15 @@ copy_result copy_through_buffer(native_file from, std::uint64_t offset, std::uin
     return {};
 }
 
-error_code take_hidden_name(const std::filesystem::path& target,
-                            const std::function<error_code(const std::filesystem::path&)>& create,
+namespace {
+
+constexpr std::string_view hidden_prefix = ".rnxmark-";
+constexpr std::string_view hidden_suffix = ".tmp";
+constexpr std::size_t hidden_digits = 8;
+
+}  // namespace
+
+error_code take_hidden_name(const std::function<error_code(const std::filesystem::path&)>& create,
                             std::filesystem::path& taken) {
     // One generator per thread: the backup's thread and the run's own name
     // their files at the same time.
@@ -102,7 +109,7 @@ error_code take_hidden_name(const std::filesystem::path& target,
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
         std::snprintf(name, sizeof name, ".rnxmark-%08x.tmp", static_cast<unsigned>(random() & 0xffffffffu));
-        const std::filesystem::path candidate = target.parent_path() / name;
+        const std::filesystem::path candidate = name;
         error = create(candidate);
         if (error == 0) {
             taken = candidate;
@@ -111,6 +118,18 @@ error_code take_hidden_name(const std::filesystem::path& target,
         if (error != EEXIST) break;
     }
     return error;
+}
+
+bool is_hidden_name(std::string_view name) {
+    if (name.size() != hidden_prefix.size() + hidden_digits + hidden_suffix.size()) return false;
+    if (!name.starts_with(hidden_prefix) || !name.ends_with(hidden_suffix)) return false;
+    const std::string_view digits = name.substr(hidden_prefix.size(), hidden_digits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 std::filesystem::path path_from_utf8(std::string_view text) {

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +22,31 @@ namespace {
 
 int fd_of(native_file file) { return static_cast<int>(file); }
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+int fd_of(const folder& f) { return fd_of(f.handle.get()); }
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` in the folder is still the open file: a cleanup in
+// another process may have removed the name between our create and lock.
+bool still_named(int fd, const folder& in, const std::filesystem::path& name) {
+    struct stat opened{}, named{};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(fd_of(in), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_inode(opened, named);
 }
 
-// A file that must not exist yet, with the given permission bits less the
-// umask; O_EXCL: a name that someone else created meanwhile is never reused.
-error_code create_new_file(const std::filesystem::path& path, std::uint32_t permissions, scoped_file& file) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+// A hidden file that must not exist yet, with the given permission bits less
+// the umask; O_EXCL: a name that someone else created meanwhile is never
+// reused. It is locked while we hold it, so that no cleanup takes it for a
+// killed run's.
+error_code create_hidden_file(const folder& in, const std::filesystem::path& name, std::uint32_t permissions,
+                              scoped_file& file) {
+    const int fd = ::openat(fd_of(in), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            static_cast<mode_t>(permissions));
     if (fd < 0) return errno;
-    file = scoped_file(fd);
+    scoped_file created(fd);
+    // A cleanup that got to it first removes it: another name then.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(fd, in, name)) return EEXIST;
+    file = std::move(created);
     return 0;
 }
 
@@ -40,15 +57,9 @@ error_code sync_file(native_file file) {
 
 // So that a rename into it survives a power cut. A file system that cannot
 // flush a folder says EINVAL; there is nothing more to be done.
-error_code sync_folder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const scoped_file owned(fd);
-    return sync_file(fd);
-}
-
-error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+error_code sync_folder(const folder& f) {
+    if (!f.flushable) return EACCES;
+    return sync_file(f.handle.get());
 }
 
 std::int64_t nanoseconds(const timespec& t) {
@@ -71,13 +82,31 @@ std::tm local_time(std::time_t when) {
     return parts;
 }
 
-error_code open_input(const std::filesystem::path& path, scoped_file& file) {
+error_code open_folder(const std::filesystem::path& path, folder& into) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool flushable = true;
+#ifdef O_PATH
+    // Write and search permission are all that creating and naming files
+    // needs; only the flush needs read permission too.
+    if (fd < 0 && errno == EACCES) {
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        flushable = false;
+    }
+#endif
+    if (fd < 0) return errno;
+    into.handle = scoped_file(fd);
+    into.path = path;
+    into.flushable = flushable;
+    return 0;
+}
+
+error_code open_input(const folder& in, const std::filesystem::path& name, scoped_file& file) {
     // Non-blocking, so that a FIFO put in place of the file between the two
     // checks below can't hang us; it is refused by the second one.
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) return errno;
+    if (::fstatat(fd_of(in), name.c_str(), &info, 0) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return not_regular;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(fd_of(in), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     scoped_file opened(fd);
     if (::fstat(fd, &info) != 0) return errno;
@@ -87,6 +116,13 @@ error_code open_input(const std::filesystem::path& path, scoped_file& file) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     file = std::move(opened);
+    return 0;
+}
+
+error_code size_of(const folder& in, const std::filesystem::path& name, std::uint64_t& size) {
+    struct stat info{};
+    if (::fstatat(fd_of(in), name.c_str(), &info, 0) != 0) return errno;
+    size = static_cast<std::uint64_t>(info.st_size);
     return 0;
 }
 
@@ -143,59 +179,94 @@ error_code scoped_file::close() {
     return ::close(fd_of(release())) == 0 ? 0 : errno;
 }
 
-error_code create_pending(const std::filesystem::path& target, std::uint32_t permissions,
-                          pending_file& pending) {
+error_code create_pending(const folder& in, std::uint32_t permissions, pending_file& pending) {
     int fd = -1;
-    const error_code unnamed = open_unnamed(folder_of(target), permissions, fd);
+    const error_code unnamed = open_unnamed(in, permissions, fd);
     if (unnamed == 0) {
         pending.file = scoped_file(fd);
+        // Locked from the start, for the moment it has a hidden name.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         pending.deletes_itself = true;
         return 0;
     }
     if (unnamed != unsupported) return unnamed;
     return take_hidden_name(
-        target, [&](const std::filesystem::path& name) { return create_new_file(name, permissions, pending.file); },
+        [&](const std::filesystem::path& name) { return create_hidden_file(in, name, permissions, pending.file); },
         pending.temporary);
 }
 
-error_code name_pending(pending_file& pending, const std::filesystem::path& target) {
+error_code name_pending(pending_file& pending, const folder& in, const std::filesystem::path& name) {
     if (const error_code e = sync_file(pending.file.get())) return e;
     if (pending.deletes_itself) {
         // Straight to its name when that is free; else to a hidden name
         // first, as a link cannot replace a file and a rename can.
         const int fd = fd_of(pending.file.get());
-        error_code linked = link_unnamed(fd, target);
+        error_code linked = link_unnamed(fd, in, name);
         if (linked == EEXIST)
             linked = take_hidden_name(
-                target, [&](const std::filesystem::path& name) { return link_unnamed(fd, name); },
+                [&](const std::filesystem::path& hidden) { return link_unnamed(fd, in, hidden); },
                 pending.temporary);
         if (linked != 0) return linked;
         pending.deletes_itself = false;
     }
-    if (const error_code e = pending.file.close()) return e;
     if (!pending.temporary.empty()) {
-        if (const error_code e = rename_file(pending.temporary, target)) return e;
+        // Renamed while still open and locked, so that no cleanup can take
+        // the hidden name for a leftover before it is gone.
+        if (::renameat(fd_of(in), pending.temporary.c_str(), fd_of(in), name.c_str()) != 0) return errno;
         pending.temporary.clear();
     }
-    return sync_folder(folder_of(target));
+    // Its data is on the disk already (above): a failed close loses nothing.
+    pending.file.close();
+    pending.folder_flush = sync_folder(in);
+    return 0;
 }
 
-void discard_pending(pending_file& pending) {
+void discard_pending(pending_file& pending, const folder& in) {
+    if (!pending.temporary.empty()) ::unlinkat(fd_of(in), pending.temporary.c_str(), 0);
     pending.file.close();
-    if (!pending.temporary.empty()) ::unlink(pending.temporary.c_str());
     pending.temporary.clear();
+}
+
+void remove_leftovers(const folder& in) {
+    // A handle of its own: reading a folder moves its position.
+    const int listing = ::openat(fd_of(in), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* const names = ::fdopendir(listing);
+    if (!names) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> hidden;
+    while (const dirent* entry = ::readdir(names))
+        if (is_hidden_name(entry->d_name)) hidden.emplace_back(entry->d_name);
+    ::closedir(names);
+    for (const std::string& name : hidden) {
+        const int fd = ::openat(fd_of(in), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        const scoped_file held(fd);
+        struct stat info{};
+        // Held by a running process (ours or another run's): it stays.
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
+        if (still_named(fd, in, name)) ::unlinkat(fd_of(in), name.c_str(), 0);
+    }
+}
+
+bool is_same_file(native_file file, const folder& in, const std::filesystem::path& name) {
+    struct stat opened{}, named{};
+    if (::fstat(fd_of(file), &opened) != 0 || ::fstatat(fd_of(in), name.c_str(), &named, 0) != 0) return false;
+    return same_inode(opened, named);
 }
 
 bool is_same_file(native_file file, const std::filesystem::path& path) {
     struct stat opened{}, named{};
     if (::fstat(fd_of(file), &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return same_inode(opened, named);
 }
 
-error_code check_name_length(const std::filesystem::path& path) {
-    long longest = ::pathconf(folder_of(path).c_str(), _PC_NAME_MAX);
-    if (longest < 0) longest = NAME_MAX;  // no such folder yet, or no limit told
-    return path.filename().native().size() > static_cast<std::size_t>(longest) ? ENAMETOOLONG : 0;
+error_code check_name_length(const folder& in, const std::filesystem::path& name) {
+    long longest = ::fpathconf(fd_of(in), _PC_NAME_MAX);
+    if (longest < 0) longest = NAME_MAX;  // no limit told
+    return name.native().size() > static_cast<std::size_t>(longest) ? ENAMETOOLONG : 0;
 }
 
 void settle_standard_streams() {

@@ -106,7 +106,31 @@ std::tm local_time(std::time_t when) {
     return parts;
 }
 
-error_code open_input(const std::filesystem::path& path, scoped_file& file) {
+error_code open_folder(const std::filesystem::path& path, folder& into) {
+    // Held without sharing deletion, which keeps the folder from being
+    // renamed or removed while we hold it; only a handle that may read the
+    // folder's entries counts for that, so one that may not pins nothing.
+    HANDLE h = CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    into.handle = scoped_file(reinterpret_cast<native_file>(h));
+    into.path = path;
+    into.flushable = false;  // Windows flushes a rename with the file
+    return 0;
+}
+
+error_code size_of(const folder& in, const std::filesystem::path& name, std::uint64_t& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW((in.path / name).c_str(), GetFileExInfoStandard, &data)) return last_error();
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return 0;
+}
+
+error_code open_input(const folder& in, const std::filesystem::path& name, scoped_file& file) {
+    const std::filesystem::path path = in.path / name;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
@@ -222,24 +246,25 @@ error_code error_of(DWORD error) {
 
 }  // namespace
 
-error_code create_pending(const std::filesystem::path& target, std::uint32_t, pending_file& pending) {
+error_code create_pending(const folder& in, std::uint32_t, pending_file& pending) {
     const auto create = [&](const std::filesystem::path& name) -> error_code {
         // Others may read it, not write it; DELETE access lets us mark it,
         // clear the mark and rename it through this handle.
-        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        const HANDLE h = CreateFileW((in.path / name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return last_error();
         pending.file = scoped_file(reinterpret_cast<native_file>(h));
         return 0;
     };
-    if (const error_code e = take_hidden_name(target, create, pending.temporary)) return e;
+    if (const error_code e = take_hidden_name(create, pending.temporary)) return e;
     // A file system that has no such mark (some network shares) keeps the
     // named file, which only our own cleanup removes.
     pending.deletes_itself = mark_for_deletion(handle_of(pending.file.get()), true);
     return 0;
 }
 
-error_code name_pending(pending_file& pending, const std::filesystem::path& target) {
+error_code name_pending(pending_file& pending, const folder& in, const std::filesystem::path& name) {
+    const std::filesystem::path target = in.path / name;
     const HANDLE h = handle_of(pending.file.get());
     if (!FlushFileBuffers(h)) return last_error();
     if (pending.deletes_itself) {
@@ -250,7 +275,7 @@ error_code name_pending(pending_file& pending, const std::filesystem::path& targ
     if (renamed != 0 && !cannot_rename_open_files(renamed)) return error_of(renamed);
     if (renamed != 0) {
         if (const error_code e = pending.file.close()) return e;
-        if (!MoveFileExW(pending.temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW((in.path / pending.temporary).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return last_error();
         pending.temporary.clear();
         return 0;
@@ -261,11 +286,17 @@ error_code name_pending(pending_file& pending, const std::filesystem::path& targ
     return pending.file.close();
 }
 
-void discard_pending(pending_file& pending) {
+void discard_pending(pending_file& pending, const folder& in) {
     pending.file.close();
-    if (!pending.temporary.empty()) DeleteFileW(pending.temporary.c_str());
+    if (!pending.temporary.empty()) DeleteFileW((in.path / pending.temporary).c_str());
     pending.temporary.clear();
 }
+
+// The hidden files here are marked to be deleted by the system when their
+// writer ends, however it ends; those on a file system without the mark
+// have no lock that would tell a killed run's from a running one's, so
+// they are left alone.
+void remove_leftovers(const folder&) {}
 
 namespace {
 
@@ -285,23 +316,19 @@ bool is_same_file(native_file file, const std::filesystem::path& path) {
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
-error_code check_name_length(const std::filesystem::path& path) {
-    std::error_code failed;
-    const std::filesystem::path full = std::filesystem::absolute(path, failed);
-    if (failed) return 0;
-    // Through a handle of the folder: asked by the volume's root name, the
+bool is_same_file(native_file file, const folder& in, const std::filesystem::path& name) {
+    return is_same_file(file, in.path / name);
+}
+
+error_code check_name_length(const folder& in, const std::filesystem::path& name) {
+    // Through the folder's handle: asked by the volume's root name, the
     // system reads the volume's label too, which Wine cannot for its Z:.
     DWORD longest = 255;  // what NTFS, FAT32 and exFAT take
-    const HANDLE folder = CreateFileW(full.parent_path().c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder != INVALID_HANDLE_VALUE) {
-        const scoped_file owned(reinterpret_cast<native_file>(folder));
-        DWORD told = 0;
-        if (GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, &told, nullptr, nullptr, 0) && told > 0)
-            longest = told;
-    }
-    return full.filename().native().size() > longest ? ENAMETOOLONG : 0;
+    DWORD told = 0;
+    if (GetVolumeInformationByHandleW(handle_of(in.handle.get()), nullptr, 0, nullptr, &told, nullptr, nullptr, 0) &&
+        told > 0)
+        longest = told;
+    return name.native().size() > longest ? ENAMETOOLONG : 0;
 }
 
 // Files here are handles, not the C runtime's small numbers, so none can

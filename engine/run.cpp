@@ -8,6 +8,7 @@
 #include "header_note.h"
 #include "input_file.h"
 #include "input_kind.h"
+#include "offset_text.h"
 #include "output_file.h"
 #include "platform.h"
 #include "run_paths.h"
@@ -67,7 +68,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     if (s.duplicate)
         log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
 
-    output_file out(output, input.permissions(), stop);
+    output_file out(input.folder(), output, input.permissions(), stop);
     const byte_moving way = way_for(plan, options.copy_through_kernel);
     if (options.copied) *options.copied = way == byte_moving::copy;
     merge_time_marks(input, plan, notes, way, out, log, stop);
@@ -76,6 +77,9 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     input.check_unchanged(before);
     log.append("\nwriting output file\n");
     out.commit();
+    if (const platform::error_code e = out.folder_flush() ? out.folder_flush() : backup.folder_flush())
+        log.report("the folder " + quoted(input.folder().path) + " could not be flushed (" + platform::error_text(e) +
+                   "): the new names of the backup and the output may not survive a power cut");
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return input.line_number_at(at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes.size(), mark); }};
@@ -103,11 +107,18 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     check_input_kind(input);
     if (!is_accepted_name(path))
         throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
+    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
+                                                    "the duplicate offset");
+        !refusal.empty())
+        throw run_error("cannot process " + quoted(path) + ": " + refusal);
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
     const platform::file_identity before = input.identity();
-    background_backup backup(input, backup_path(path), options.stop);
+    check_backup_kept(input, before.size, backup_path(path));
+    if (options.after_checks) options.after_checks();
+    platform::remove_leftovers(input.folder());
+    background_backup backup(input, before, backup_path(path), options.stop, options.backup_copied);
     try {
         return run_beside_backup(s, log, options, input, before, output, backup);
     } catch (const run_stopped&) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ struct run_options {
     // When given and set (by a signal handler, say), the run stops soon,
     // as at a refresh point that asks it to.
     const stop_flag* stop = nullptr;
+    // For tests, to act at the moments that other processes could: called
+    // once every check is made and before anything is written, and on the
+    // backup's thread between its copy and its final check.
+    std::function<void()> after_checks{};
+    std::function<void()> backup_copied{};
 };
 
 // Everything from the path on: backup, both reads, header notes, the three

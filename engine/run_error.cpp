@@ -1,12 +1,32 @@
 #include "run_error.h"
 
+#include <cstdio>
+
 #include "platform.h"
 
 namespace rnxmark {
 
 std::string quoted(const std::filesystem::path& path) {
+    // Control characters in a name would split or rewrite the message on a
+    // terminal (a line break, "\r\e[2K"): they are shown escaped.
     std::string text(1, '"');
-    text.append(platform::utf8_from_path(path)).push_back('"');
+    for (const char c : platform::utf8_from_path(path)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            text.push_back(c);
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            text += escaped;
+        }
+    }
+    text.push_back('"');
     return text;
 }
 
@@ -19,7 +39,8 @@ run_error cannot_write(const std::filesystem::path& path, std::string_view reaso
 }
 
 run_error not_enough_memory(const std::filesystem::path& path) {
-    return run_error("not enough memory to hold the time marks of " + quoted(path));
+    return run_error("cannot process " + quoted(path) + ": memory ran out (a run holds its time marks and its read "
+                     "and write buffers in memory)");
 }
 
 }  // namespace rnxmark

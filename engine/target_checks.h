@@ -4,6 +4,7 @@
 // would otherwise replace or fail on halfway.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 
@@ -13,7 +14,11 @@ namespace rnxmark {
 
 // Throws run_error naming the first target that cannot be written:
 // "cannot write "B": File name too long" or "cannot write "B": it is the
-// input file itself".
+// input file itself". The targets lie in the input's folder.
 void check_targets(const input_file& input, std::initializer_list<std::filesystem::path> targets);
+
+// An empty input (one the shell has just emptied, say) never replaces an
+// earlier backup that holds something: the run is refused instead.
+void check_backup_kept(const input_file& input, std::uint64_t input_size, const std::filesystem::path& backup);
 
 }  // namespace rnxmark

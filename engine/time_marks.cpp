@@ -22,7 +22,7 @@ std::vector<std::string> shift_time_marks(const std::vector<std::string>& events
 }
 
 full_time read_full_time(std::string_view line) {
-    full_time t{parse_epoch_time(time_window(line))};
+    full_time t{parse_line_time(line)};
     const std::string_view fine = fine_digits(line);
     std::copy(fine.begin(), fine.end(), t.fine.begin());
     t.fine_length = static_cast<std::uint8_t>(fine.size());

@@ -9,13 +9,14 @@
 
 namespace rnxmark::platform {
 
-// Opens a new unnamed file for writing in `folder` (a path, never empty: "."
-// for the working folder), with the permission
+// Opens a new unnamed file for writing in the folder, with the permission
 // bits less the umask. `unsupported` (kernel_copy.h) where the kernel or the
-// file system cannot: the caller then makes a named one.
-error_code open_unnamed(const std::filesystem::path& folder, std::uint32_t permissions, int& fd);
+// file system cannot, or where such a file could not be named once written:
+// the caller then makes a named one.
+error_code open_unnamed(const folder& in, std::uint32_t permissions, int& fd);
 
-// Gives the unnamed file the name `name`, which must not exist (EEXIST).
-error_code link_unnamed(int fd, const std::filesystem::path& name);
+// Gives the unnamed file the name `name` in the folder, which must not exist
+// (EEXIST).
+error_code link_unnamed(int fd, const folder& in, const std::filesystem::path& name);
 
 }  // namespace rnxmark::platform

@@ -4,8 +4,8 @@
 
 namespace rnxmark::platform {
 
-error_code open_unnamed(const std::filesystem::path&, std::uint32_t, int&) { return unsupported; }
+error_code open_unnamed(const folder&, std::uint32_t, int&) { return unsupported; }
 
-error_code link_unnamed(int, const std::filesystem::path&) { return unsupported; }
+error_code link_unnamed(int, const folder&, const std::filesystem::path&) { return unsupported; }
 
 }  // namespace rnxmark::platform

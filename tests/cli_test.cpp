@@ -116,6 +116,9 @@ TEST(command_line, the_worst_file_sets_the_exit_code_and_the_rest_still_run) {
     EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
 }
 
+const std::string usable_range =
+    "offsets can move a time mark by at most 315537897599999 ms either way (from the year 1 to the year 9999)";
+
 TEST(command_line, usage_errors_name_what_is_wrong) {
     struct usage_case {
         std::vector<std::string> args;
@@ -132,12 +135,51 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"site.obs", "--offset"}, "-t needs a number of milliseconds"},
         {{"-t", "-q", "site.obs"}, "-t needs a number of milliseconds, got \"-q\""},
         {{"-t", "", "site.obs"}, "-t needs a number of milliseconds, got \"\""},
+        {{"-t", "1", "-t", "2", "site.obs"}, "-t was given 2 times: give it once"},
+        {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
+        // Offsets that would move every mark out of the years 1 to 9999.
+        {{"-t", "1e18", "site.obs"}, "-t 1000000000000000000 ms leaves every year a run can write: " + usable_range},
+        {{"-t", "-9223372036854775807", "site.obs"},
+         "-t -9223372036854775807 ms leaves every year a run can write: " + usable_range},
+        {{"-t", "315537897600000", "site.obs"}, "-t 315537897600000 ms leaves every year a run can write: " + usable_range},
+        {{"-d", "-252000000000000000", "site.obs"},
+         "-d -252000000000000000 ms leaves every year a run can write: " + usable_range},
+        {{"-t", "200000000000000", "-d", "200000000000000", "site.obs"},
+         "-t and -d together move the duplicates by 400000000000000 ms, which leaves every year a run can write: " +
+             usable_range},
     };
     for (const usage_case& c : cases) {
         const result r = run_cli(c.args);
         EXPECT_EQ(r.code, exit_usage) << c.said;
         EXPECT_EQ(r.err, "rnxmark: error: " + c.said + "\n" + usage_line);
         EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(command_line, the_furthest_usable_offsets_are_no_usage_error) {
+    temp_folder dir;
+    const std::string file = (dir / "site.obs").string();
+    write_file(file, with_marks);
+    // They pass the command line; the marks of 2019 then leave the calendar.
+    for (const char* offset : {"315537897599999", "-315537897599999"}) {
+        const result r = run_cli({"-q", "-t", offset, file});
+        EXPECT_EQ(r.code, exit_failed) << offset;
+        EXPECT_NE(r.err.find("leaves the years 1 to 9999"), std::string::npos) << r.err;
+    }
+}
+
+// The help and the version are the program's output: a stream that cannot
+// take them is a failure, not a success.
+TEST(command_line, help_and_version_fail_on_a_full_standard_output) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* asked : {"--version", "--help"}) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        const int code = command_line_main({"rnxmark", asked}, full, err);
+        std::fclose(full);
+        EXPECT_EQ(code, exit_failed) << asked;
+        EXPECT_EQ(contents(err), "rnxmark: error: cannot write to standard output: No space left on device\n");
     }
 }
 

@@ -341,10 +341,10 @@ struct held_run {
     temp_folder dir;
     temp_folder logs;
     bool during_output;
-    bool named_files;  // as on a file system without unnamed files
+    const char* preload;  // a library that changes what the system offers the run
     pid_t pid = -1;
 
-    explicit held_run(bool output, bool named = false) : during_output(output), named_files(named) {
+    explicit held_run(bool output, const char* preloaded = nullptr) : during_output(output), preload(preloaded) {
         fs::copy_file(large_file(), dir / "site.obs");
         write_file(dir / "site_100ms_offset.obs", "older output");
         if (!during_output) write_file(dir / "site_backup.obs", "older backup");
@@ -355,7 +355,7 @@ struct held_run {
     bool hold_and_send(const std::function<void()>& then) {
         const fs::path err = logs / "err.txt";
         pid = start_cli({"-q", "-t", "100", (dir / "site.obs").string()}, RLIM_INFINITY, err, nullptr, [&] {
-            if (named_files) setenv("LD_PRELOAD", RNXMARK_NO_UNNAMED_FILES, 1);
+            if (preload) setenv("LD_PRELOAD", preload, 1);
             if (!std::freopen(err.c_str(), "w", stderr)) _exit(100);
         });
         const auto reached = [&] {
@@ -419,7 +419,7 @@ TEST_P(stop_signal_test, cleans_up_and_says_so) {
     const stop_case& c = GetParam();
     if (c.named_files && !can_preload) GTEST_SKIP() << "no library can be preloaded under the sanitizers";
     for (int round = 0; round < 10; ++round) {
-        held_run run(c.during_output, c.named_files);
+        held_run run(c.during_output, c.named_files ? RNXMARK_NO_UNNAMED_FILES : nullptr);
         if (!run.hold_and_send([&] { kill(run.pid, c.signal); })) continue;
         const child_result r = result_of(run.pid, run.logs / "err.txt");
         if (!run.target_untouched()) continue;
@@ -464,6 +464,32 @@ TEST(killed_run, leaves_only_the_input_and_the_older_files) {
     }
 }
 
+// Without /proc (a container, a chroot) an unnamed file is named through
+// its descriptor where the process may (root): a hard stop leaves nothing
+// then either. Where it may not, the files being written have hidden
+// names, and the next run in the folder removes what a killed one left.
+TEST(killed_run, without_proc_leaves_nothing_the_next_run_keeps) {
+    if (!can_preload) GTEST_SKIP() << "no library can be preloaded under the sanitizers";
+    for (const bool during_output : {false, true}) {
+        SCOPED_TRACE(during_output ? "during the output" : "during the backup");
+        bool done = false;
+        for (int round = 0; round < 10 && !done; ++round) {
+            held_run run(during_output, RNXMARK_NO_PROC);
+            if (!run.hold_and_send([&] { kill(run.pid, SIGKILL); })) continue;
+            EXPECT_EQ(result_of(run.pid, run.logs / "err.txt").code, 128 + SIGKILL);
+            if (geteuid() == 0) {
+                EXPECT_FALSE(has_temporary(run.dir));
+            }
+            const child_result next = run_limited({"-q", "-t", "100", (run.dir / "site.obs").string()}, RLIM_INFINITY,
+                                                  run.logs / "next.txt");
+            EXPECT_EQ(next.code, 0) << next.err;
+            EXPECT_FALSE(has_temporary(run.dir));
+            done = true;
+        }
+        EXPECT_TRUE(done) << "the run was never held while writing";
+    }
+}
+
 // Ctrl-C pressed again and again while the run stops: the first one stops
 // it, the others do not cut its cleanup short. It ends by itself, saying
 // so, with nothing left behind.
@@ -475,7 +501,7 @@ TEST(repeated_interrupt, does_not_cut_the_cleanup_short) {
         if (named && !can_preload) continue;  // as the stop test says
         bool done = false;
         for (int round = 0; round < 10 && !done; ++round) {
-            held_run run(true, named);
+            held_run run(true, named ? RNXMARK_NO_UNNAMED_FILES : nullptr);
             if (!run.hold_and_send([&] { kill(run.pid, SIGINT); })) continue;
             int status = 0;
             while (waitpid(run.pid, &status, WNOHANG) == 0) kill(run.pid, SIGINT);
@@ -513,7 +539,8 @@ TEST(memory_limit, a_run_short_of_memory_says_so) {
     });
     const child_result r = result_of(pid, err);
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "rnxmark: error: not enough memory to hold the time marks of " + quoted(dir / "site.obs") + "\n");
+    EXPECT_EQ(r.err, "rnxmark: error: cannot process " + quoted(dir / "site.obs") +
+                         ": memory ran out (a run holds its time marks and its read and write buffers in memory)\n");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
     EXPECT_TRUE(read_file(dir / "site_backup.obs") == input);
 }

@@ -26,7 +26,10 @@ TEST(input_refusal, lets_rinex_3_and_4_observation_files_and_other_text_through)
     for (const std::string& start :
          {first_line("3.04", "OBSERVATION DATA    M"), first_line("3.05", "O"),
           first_line("4.00", "OBSERVATION DATA    M (MIXED)"), first_line("4.02", "OBSERVATION DATA    G"),
-          first_line("3", "OBSERVATION DATA    M"),
+          first_line("3", "OBSERVATION DATA    M"), "\xef\xbb\xbf" + first_line("3.04", "OBSERVATION DATA    M"),
+          // "ustar" elsewhere, and text that starts as a skippable frame
+          // does, but for its fourth byte
+          std::string(300, 'H') + "ustar", std::string("P*M header"),
           // CR LF, and a line cut short by the bytes read
           crlf,
           std::string("     3.04           OBSERVATION DATA    M                   RINEX VERS"),
@@ -46,6 +49,7 @@ TEST(input_refusal, names_the_version_or_kind_that_is_not_read) {
         {first_line("2.11", "GLONASS NAV DATA"), "\"site.obs\" is RINEX 2.11 navigation data" + read_here},
         {first_line("3.04", "METEOROLOGICAL DATA"), "\"site.obs\" is RINEX 3.04 meteorological data" + read_here},
         {first_line("3.04", "QUEER DATA"), "\"site.obs\" is RINEX 3.04 of type \"Q\"" + read_here},
+        {"\xef\xbb\xbf" + first_line("2.11", "OBSERVATION DATA    G (GPS)"), "\"site.obs\" is RINEX 2.11" + read_here},
     };
     for (const auto& [start, refusal] : cases) EXPECT_EQ(input_refusal(start, "\"site.obs\""), refusal) << start;
 }
@@ -61,8 +65,18 @@ TEST(input_refusal, says_what_a_compressed_file_is) {
         {std::string("\xfd" "7zXZ\0\0\x04", 8), "compressed with xz"},
         {std::string("\x28\xb5\x2f\xfd\x24\x00", 6), "compressed with zstd"},
         {std::string("7z\xbc\xaf\x27\x1c\x00\x04", 8), "a 7z archive"},
+        {std::string("\x04\x22\x4d\x18\x64\x40", 6), "compressed with lz4"},
+        // A skippable frame first (zstd --format with a dictionary ID, or
+        // seekable archives): the frame that follows is the compressed one.
+        {std::string("\x50\x2a\x4d\x18\x04\x00\x00\x00" "abcd\x28\xb5\x2f\xfd", 16), "compressed with zstd or lz4"},
+        {std::string("\x5f\x2a\x4d\x18", 4), "compressed with zstd or lz4"},
+        // The name of the first member, then "ustar" in its header block.
+        {"site.obs" + std::string(249, '\0') + "ustar" + std::string(3, '\0'), "a tar archive"},
         {first_line("3.0", "COMPACT RINEX FORMAT", "CRINEX VERS   / TYPE") +
              first_line("", "", "CRINEX PROG / DATE"),
+         "Hatanaka-compressed RINEX (CRINEX)"},
+        // A byte-order mark before the header changes nothing.
+        {"\xef\xbb\xbf" + first_line("3.0", "COMPACT RINEX FORMAT", "CRINEX VERS   / TYPE"),
          "Hatanaka-compressed RINEX (CRINEX)"},
     };
     for (const auto& [start, what] : cases)

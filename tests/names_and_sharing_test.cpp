@@ -54,6 +54,18 @@ TEST(names, a_path_with_blanks_and_letters_beyond_ascii) {
 // where it doesn't (Windows, unless the viewer shares deleting too), the
 // run stops with the file and the reason and leaves the older file as it
 // was, and nothing else behind.
+// A name may hold anything but a slash and NUL: a line break or a terminal's
+// escape sequence in it must not split or erase the message that names it.
+TEST(names, control_characters_are_shown_escaped_in_messages) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\nb.obs", "\"a\\nb.obs\""},
+        {"site\r\x1b[2K.obs", "\"site\\r\\x1b[2K.obs\""},
+        {"tab\there\x7f.obs", "\"tab\\there\\x7f.obs\""},
+        {"Fl\xc3\xbcge 2026/site.obs", "\"Fl\xc3\xbcge 2026/site.obs\""},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(quoted(platform::path_from_utf8(name)), shown) << shown;
+}
+
 TEST(sharing, files_that_a_viewer_keeps_open) {
     const std::vector<std::string> all{"site.obs", "site_100ms_offset.obs", "site_backup.obs"};
     for (const std::string& held : all) {

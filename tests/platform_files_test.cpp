@@ -28,10 +28,12 @@ std::vector<std::string> visible_names(const temp_folder& dir) {
 TEST(copy_through_buffer, copies_block_by_block_and_says_when_the_source_ends_early) {
     temp_folder dir;
     write_file(dir / "from", "0123456789abcdef");
+    platform::folder in;
+    ASSERT_EQ(platform::open_folder(dir.path(), in), 0);
     platform::scoped_file from;
-    ASSERT_EQ(platform::open_input(dir / "from", from), 0);
+    ASSERT_EQ(platform::open_input(in, "from", from), 0);
     platform::pending_file to;
-    ASSERT_EQ(platform::create_pending(dir / "to", 0644, to), 0);
+    ASSERT_EQ(platform::create_pending(in, 0644, to), 0);
     char block[3];
     // Ten bytes through three: three whole blocks and one byte.
     const platform::copy_result whole = platform::copy_through_buffer(from.get(), 2, 10, to.file.get(), block);
@@ -40,26 +42,28 @@ TEST(copy_through_buffer, copies_block_by_block_and_says_when_the_source_ends_ea
     const platform::copy_result short_source = platform::copy_through_buffer(from.get(), 14, 5, to.file.get(), block);
     EXPECT_EQ(short_source.error, ENODATA);
     EXPECT_TRUE(short_source.reading);
-    ASSERT_EQ(platform::name_pending(to, dir / "to"), 0);
+    ASSERT_EQ(platform::name_pending(to, in, "to"), 0);
     EXPECT_EQ(read_file(dir / "to"), "23456789abef");
 }
 
 TEST(pending_file, appears_only_when_named_and_leaves_nothing_when_discarded) {
     temp_folder dir;
     write_file(dir / "out", "older");
+    platform::folder in;
+    ASSERT_EQ(platform::open_folder(dir.path(), in), 0);
     const std::string text = "new and whole";
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "discarded");
         platform::pending_file pending;
-        ASSERT_EQ(platform::create_pending(dir / "out", 0644, pending), 0);
+        ASSERT_EQ(platform::create_pending(in, 0644, pending), 0);
         ASSERT_EQ(platform::write_all(pending.file.get(), text.data(), text.size()), 0);
         EXPECT_EQ(visible_names(dir), std::vector<std::string>{"out"});
         EXPECT_EQ(read_file(dir / "out"), "older");
         if (named) {
-            ASSERT_EQ(platform::name_pending(pending, dir / "out"), 0);
+            ASSERT_EQ(platform::name_pending(pending, in, "out"), 0);
             EXPECT_EQ(read_file(dir / "out"), text);
         }
-        platform::discard_pending(pending);
+        platform::discard_pending(pending, in);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out"});
         EXPECT_EQ(read_file(dir / "out"), named ? text : "older");
     }

@@ -143,17 +143,17 @@ TEST_P(bad_input_test, stops_with_the_reason_and_keeps_only_the_backup) {
 std::vector<bad_input_case> bad_inputs() {
     std::vector<bad_input_case> cases{
         {"mark_window_in_pass_1", good + "> 2019 06 12 10 15 60.0000000  5  0\n", true,
-         "line 12: invalid epoch time \"2019 06 12 10 15 60.0000\""},
+         "line 12: invalid epoch time \"2019 06 12 10 15 60.0000000\""},
         {"mark_window_in_pass_2", good + "> 2019 02 30 10 15 30.0000000  5  0\n", false,
-         "line 12: invalid epoch time \"2019 02 30 10 15 30.0000\""},
+         "line 12: invalid epoch time \"2019 02 30 10 15 30.0000000\""},
         // The quoted window starts inside the two bytes of the e acute: the
         // message shows whole characters only.
         {"half_a_character", good + ">\xc3\xa9" "2019 06 12 10 15 30.0000000  5  0\n", false,
-         "line 12: invalid epoch time \"2019 06 12 10 15 30.000\""},
+         "line 12: invalid epoch time \"2019 06 12 10 15 30.000000\""},
         {"anchor_window_in_pass_3",
          "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
          "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",
-         false, "line 5: invalid epoch time \"2019 06 12 25 15 30.0000\""},
+         false, "line 5: invalid epoch time \"2019 06 12 25 15 30.0000000\""},
     };
     // Where the platform's encoding refuses some byte (chunk_reader_test
     // shows which), a run stops on it too.

@@ -238,7 +238,7 @@ TEST(merge_time_marks, stops_when_a_refresh_says_so_and_fails_on_unreadable_epoc
         merge({"H", "> 2019 06 12 10 15 61.0000000  0 12"}, {"> 2019  6 12 10 15 30.1000000  5  0"});
         ADD_FAILURE() << "an unreadable epoch before the mark's place must fail";
     } catch (const run_error& e) {
-        EXPECT_NE(std::string(e.what()).find(": line 2: invalid epoch time \"2019 06 12 10 15 61.0000\""),
+        EXPECT_NE(std::string(e.what()).find(": line 2: invalid epoch time \"2019 06 12 10 15 61.0000000\""),
                   std::string::npos)
             << e.what();
     }

@@ -38,6 +38,15 @@ std::vector<line> split_lines(const std::string& input) {
 
 reference_result reference_run(const std::string& input, const run_settings& s, const std::string& line_end) {
     reference_result result;
+    // No mark in the years 1 to 9999 stays in them when moved further than
+    // from the first millisecond of year 1 to the last of year 9999: such
+    // offsets are refused before the file is looked at.
+    constexpr std::int64_t furthest = 315'537'897'599'999;
+    const auto beyond = [&](std::int64_t ms) { return ms > furthest || ms < -furthest; };
+    if (beyond(s.offset) || (s.duplicate && (beyond(s.offset2) || beyond(s.offset + s.offset2)))) {
+        result.failed = true;
+        return result;
+    }
     std::vector<line> contents = split_lines(input);
 
     const std::string when = note_time_text();
