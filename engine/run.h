@@ -28,6 +28,9 @@ struct run_settings {
     // from text: a run says when it took one as fewer milliseconds ("17.5").
     std::string offset_text{};
     std::string offset2_text{};
+    // The image log to take the marks from when the file holds none, as
+    // UTF-8 text; empty: the one beside the file, if there is one.
+    std::string marks_from{};
 };
 
 enum class run_outcome {
