@@ -114,6 +114,11 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
             ->type_name("MS")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
+    std::string marks_from;
+    app.add_option("--marks-from", marks_from,
+                   "take the time marks from this image log (.MRK) when FILE has none;\n"
+                   "without it, from the image log beside FILE with the same name stem")
+        ->type_name("LOG");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
     // Unknown options are said below, by name, before a missing file is.
@@ -166,6 +171,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         !refusal.empty())
         return usage_error(err, refusal);
     if (files.empty()) return usage_error(err, "no FILE given");
+    if (app.count("--marks-from") > 0 && marks_from.empty()) return usage_error(err, "--marks-from needs an image log");
+    settings.marks_from = marks_from;
 
     try {
         source_date_epoch();
@@ -201,6 +208,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         ++counts.failed;
     }
     counts.files += static_cast<int>(to_run.size());
+    // One image log holds one flight's photos.
+    if (!marks_from.empty() && counts.files > 1)
+        return usage_error(err, "--marks-from takes the marks of one FILE, got " + std::to_string(counts.files));
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
     for (std::size_t i = 0; i < to_run.size(); ++i) {

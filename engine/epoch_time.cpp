@@ -170,6 +170,20 @@ epoch_time add_milliseconds(epoch_time t, std::int64_t ms) {
     return shifted;
 }
 
+std::string time_mark_line(fine_epoch_time t) {
+    const epoch_time window = floor<microseconds>(t);
+    if (!in_range(window)) throw epoch_time_error("a time mark leaves the years 1 to 9999");
+    // The window ends at the 100 us digit; the fine digits carry the rest.
+    const auto fine = (t - floor<duration<std::int64_t, std::ratio<1, 10'000>>>(t)).count();
+    std::array<char, 8> fine_text{};
+    std::snprintf(fine_text.data(), fine_text.size(), "%03lld", static_cast<long long>(fine));
+    std::string line = "> ";
+    line.append(format_epoch_time(window));
+    line.append(fine_text.data(), fine_size);
+    line.append("  5  0");
+    return line;
+}
+
 std::string shift_mark_line(std::string_view line, std::int64_t ms) {
     const epoch_time t = add_milliseconds(parse_line_time(line), ms);
     std::string shifted;

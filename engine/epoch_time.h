@@ -48,4 +48,13 @@ epoch_time add_milliseconds(epoch_time t, std::int64_t ms);
 // The line with its window moved by ms; everything from column 27 on is kept.
 std::string shift_mark_line(std::string_view line, std::int64_t ms);
 
+// A time to 0.1 us, the finest that columns 3-29 of a mark line hold.
+using tenths_of_us = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+using fine_epoch_time = std::chrono::local_time<tenths_of_us>;
+
+// A valid time mark (flag 5, no records after it) at t, for a mark that has
+// no line of its own yet: its window written as every shifted mark's is, and
+// the fine digits after it. Fails outside the years 1 to 9999.
+std::string time_mark_line(fine_epoch_time t);
+
 }  // namespace rnxmark

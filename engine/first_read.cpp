@@ -50,6 +50,35 @@ private:
     std::vector<std::string> events_;
 };
 
+// Marks known before the file: each waits for the first later epoch as the
+// file streams past, so none is ever earlier than the epochs remembered and
+// the file need not be read again for them.
+class outside_marks_placement {
+public:
+    explicit outside_marks_placement(const std::vector<std::string>& lines) {
+        marks_.reserve(lines.size());
+        for (const std::string& line : lines) {
+            const full_time time = read_full_time(line);
+            placement_.mark(time);
+            marks_.push_back({line, time});
+        }
+    }
+
+    void epoch(std::uint64_t at, const full_time& time) {
+        if (!marks_.empty()) placement_.epoch(at, time);
+    }
+
+    std::vector<timed_mark> placed(std::uint64_t end) {
+        const std::vector<std::uint64_t> places = placement_.finish(end, {});
+        for (std::size_t i = 0; i < marks_.size(); ++i) marks_[i].place = places[i];
+        return std::move(marks_);
+    }
+
+private:
+    mark_placement placement_;
+    std::vector<timed_mark> marks_;
+};
+
 // Calls epoch(at, time) for every anchor line of the input whose time
 // reads, in file order.
 template <typename OnEpoch>
@@ -83,9 +112,11 @@ void note_merge_failure(output_plan& plan, const std::optional<pass_failure>& un
 
 }  // namespace
 
-output_plan read_first(const input_file& input, const run_settings& s, stop_request stop) {
+output_plan read_first(const input_file& input, const run_settings& s, stop_request stop,
+                       const std::vector<std::string>& outside_marks) {
     output_plan plan;
     mark_taker marks(s, plan);
+    outside_marks_placement outside(outside_marks);
     native_line_ends ends;
     std::optional<pass_failure> unreadable_epoch;  // the first anchor line whose time doesn't read
     chunk_reader reader(input, true, stop);
@@ -109,6 +140,7 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                         try {
                             const full_time t = read_full_time(text);
                             marks.placement.epoch(at, t);
+                            outside.epoch(at, t);
                             plan.findings.epoch_seen(t);
                         } catch (const epoch_time_error& e) {
                             if (!unreadable_epoch) unreadable_epoch = pass_failure{pass::merge, at, e.what()};
@@ -152,6 +184,12 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
     const std::vector<std::uint64_t> places =
         marks.placement.finish(plan.size, [&](const auto& epoch) { read_epochs_again(input, plan.size, stop, epoch); });
     for (std::size_t i = 0; i < plan.marks.size(); ++i) plan.marks[i].place = places[i];
+    // A failed pass means the file held a valid mark.
+    if (plan.events == 0 && !plan.failure && !outside_marks.empty()) {
+        plan.marks = outside.placed(plan.size);
+        plan.events = plan.marks.size();
+        plan.marks_from_outside = true;
+    }
     order_time_marks(plan.marks);
     note_merge_failure(plan, unreadable_epoch);
     return plan;

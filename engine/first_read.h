@@ -45,11 +45,16 @@ struct output_plan {
     std::vector<byte_range> drops;     // lines left out, ascending
     std::vector<timed_mark> marks;     // the shifted marks, placed, in the order they go back
     std::uint64_t events = 0;          // marks taken out, duplicates included
+    bool marks_from_outside = false;   // the marks are those given, the file having none
     std::uint64_t itm = 0;             // invalid marks dropped
     std::optional<pass_failure> failure;  // the first pass to fail, if one does
     run_findings findings;             // what the operator should hear of
 };
 
-output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop);
+// `outside_marks` are lines of marks that the file does not hold (an image
+// log's), passes 1 and 2 done; they are placed as the file's own marks are,
+// and go back in their stead when the file holds no valid mark.
+output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop,
+                       const std::vector<std::string>& outside_marks = {});
 
 }  // namespace rnxmark

@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "first_read.h"
 #include "header_note.h"
+#include "image_log_marks.h"
 #include "input_file.h"
 #include "input_kind.h"
 #include "offset_text.h"
@@ -46,14 +47,17 @@ void raise_failure_of(pass p, const input_file& input, const output_plan& plan) 
 // it being whole (a return, or the output taking its name).
 run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_options& options,
                               const input_file& input, const platform::file_identity& before,
-                              const std::filesystem::path& output, background_backup& backup) {
+                              const std::filesystem::path& output, background_backup& backup,
+                              const image_log_marks& log_marks) {
     const stop_request stop(options.stop, &backup.failed());
     log.append("loading RINEX file, please be patient\n");
     if (!log.refresh()) throw run_stopped();
-    const output_plan plan = read_first(input, s, stop);
+    const output_plan plan = read_first(input, s, stop, log_marks.lines);
     input.check_unchanged(before);
     raise_failure_of(pass::extract, input, plan);
-    const std::vector<std::string> notes = header_notes(s, plan.head_lines);
+    for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
+    std::vector<std::string> notes = header_notes(s, plan.head_lines);
+    if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
 
     if (plan.events == 0) {
         backup.finish();
@@ -114,13 +118,14 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
+    const image_log_marks log_marks = image_log_marks_for(path, s);
     const platform::file_identity before = input.identity();
     check_backup_kept(input, before.size, backup_path(path));
     if (options.after_checks) options.after_checks();
     platform::remove_leftovers(input.folder());
     background_backup backup(input, before, backup_path(path), options.stop, options.backup_copied);
     try {
-        return run_beside_backup(s, log, options, input, before, output, backup);
+        return run_beside_backup(s, log, options, input, before, output, backup, log_marks);
     } catch (const run_stopped&) {
         // A stop asked by the backup's failure tells that failure; any other
         // stop cancels the backup as the destructor leaves.

@@ -7,7 +7,9 @@
 //     it returns the shifted marks placed and in the order they go back;
 //   the second read (second_read.h) is pass 3: it writes the output with
 //     the notes and the marks put in and the dropped lines left out.
-// The backup is copied beside both reads, on a thread of its own.
+// The backup is copied beside both reads, on a thread of its own. A file
+// without marks of its own may take them from its drone's image log
+// (image_log_marks.h), which is read and checked before the backup starts.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@ struct run_settings {
     // from text: a run says when it took one as fewer milliseconds ("17.5").
     std::string offset_text{};
     std::string offset2_text{};
+    // The image log to take the marks from when the file holds none, as
+    // UTF-8 text; empty: the one beside the file, if there is one.
+    std::string marks_from{};
 };
 
 enum class run_outcome {

@@ -208,6 +208,36 @@ TEST(command_line, help_names_the_offsets_in_milliseconds) {
     EXPECT_EQ(version.out.rfind("rnxmark ", 0), 0u) << version.out;
 }
 
+TEST(command_line, marks_from_names_the_image_log_of_one_file) {
+    temp_folder dir;
+    write_file(dir / "a.obs", without_marks);
+    write_file(dir / "b.obs", without_marks);
+    // 2019-06-12 10:15:30.5 in GPS time.
+    write_file(dir / "camera.log", "1\t296130.500000\t[2057]\t50,Q\n");
+    const std::string log = (dir / "camera.log").string();
+
+    const result r = run_cli({"--marks-from", log, (dir / "a.obs").string()});
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_EQ(r.out,
+              "processing started\nloading RINEX file, please be patient\ntime marks from camera.log: 1\n"
+              "time marks, valid: 1, invalid: 0\nmoving events: 100%\nwriting output file\nprocessing finished\n");
+    EXPECT_NE(read_file(dir / "a_0ms_offset.obs").find("> 2019  6 12 10 15 30.5000000  5  0"), std::string::npos);
+
+    const result several = run_cli({"--marks-from=" + log, (dir / "a.obs").string(), (dir / "b.obs").string()});
+    EXPECT_EQ(several.code, exit_usage);
+    EXPECT_EQ(several.err, "rnxmark: error: --marks-from takes the marks of one FILE, got 2\n" + usage_line);
+    const result none = run_cli({"--marks-from", "", (dir / "b.obs").string()});
+    EXPECT_EQ(none.code, exit_usage);
+    EXPECT_EQ(none.err, "rnxmark: error: --marks-from needs an image log\n" + usage_line);
+    const result missing = run_cli({"-q", "--marks-from", (dir / "none.MRK").string(), (dir / "b.obs").string()});
+    EXPECT_EQ(missing.code, exit_failed);
+    EXPECT_EQ(missing.err.rfind("rnxmark: error: cannot read " + quoted(dir / "none.MRK") + ": ", 0), 0u) << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "b_backup.obs"));
+
+    for (const std::string& asking : testing::help_arguments())
+        EXPECT_NE(run_cli({asking}).out.find("--marks-from LOG"), std::string::npos);
+}
+
 TEST(command_line, several_files_end_with_the_summary_line) {
     temp_folder dir;
     write_file(dir / "a.obs", with_marks);

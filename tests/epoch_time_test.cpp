@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "line_kinds.h"
+
 namespace rnxmark {
 namespace {
 
@@ -98,6 +100,29 @@ TEST(shift_mark_line, fails_outside_the_years_1_to_9999_and_on_short_lines) {
     EXPECT_THROW(shift_mark_line("> 2019 06 12 10 15 30.1234567  5  0", INT64_MAX), epoch_time_error);
     EXPECT_THROW(shift_mark_line("> 2019 06 12 10 15 30.12", 0), epoch_time_error);
     EXPECT_THROW(shift_mark_line(">  5  0", 0), epoch_time_error);
+}
+
+// A new mark's line is one that the run would write for it had the file
+// held it: the line rules take it for a valid mark, and pass 2 leaves it as
+// it stands when the offset is zero.
+TEST(time_mark_line, writes_a_valid_mark_to_a_tenth_of_a_microsecond_as_pass_2_does) {
+    const auto tenths = [](epoch_time t, int extra) { return fine_epoch_time{t} + tenths_of_us{extra}; };
+    const struct {
+        fine_epoch_time time;
+        const char* line;
+    } cases[] = {
+        {tenths(at(2026, 2, 4, 6, 26, 41, 669089), 0), "> 2026  2  4  6 26 41.6690890  5  0"},
+        {tenths(at(2019, 10, 20, 10, 30, 40, 50012), 3), "> 2019 10 20 10 30 40.0500123  5  0"},
+        {tenths(at(2000, 1, 1, 0, 0, 0), 0), "> 2000  1  1  0  0  0.0000000  5  0"},
+        {tenths(at(1999, 12, 31, 23, 59, 59, 999999), 9), "> 1999 12 31 23 59 59.9999999  5  0"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = time_mark_line(c.time);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(classify_line(line), line_kind::valid_mark) << line;
+        EXPECT_EQ(shift_mark_line(line, 0), line);
+    }
+    EXPECT_THROW(time_mark_line(tenths(at(9999, 12, 31, 23, 59, 59), 0) + std::chrono::seconds{1}), epoch_time_error);
 }
 
 TEST(fine_digits, are_columns_27_to_29_and_order_as_text) {

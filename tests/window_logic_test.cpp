@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch_summary.h"
+#include "image_log_file.h"
 #include "main_window.h"
 #include "marks_file.h"
 #include "path_text.h"
@@ -216,6 +217,28 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
     EXPECT_GE(f.view.show_ends, 1);
     EXPECT_EQ(f.view.focus_executes, 1);
     EXPECT_FALSE(f.window.running());
+}
+
+// The chosen file's image log gives its marks, as on the command line,
+// without a field for it.
+TEST(main_window, a_file_without_marks_takes_them_from_the_image_log_beside_it) {
+    using namespace std::chrono;
+    temp_folder dir;
+    write_file(dir / "100_0138_Rinex.obs", testing::rinex_without_marks(sys_days{2026y / 2 / 4} + 6h + 26min + 40s, 3, 1s));
+    write_file(dir / "100_0138_Timestamp.MRK", testing::image_log_text({{1, "282400.500000", 2404}, {2, "282401.5", 2404, 34}}));
+    window_fixture f;
+    f.view.path = (dir / "100_0138_Rinex.obs").string();
+    f.window.process();
+
+    EXPECT_TRUE(f.view.boxes.empty());
+    EXPECT_EQ(f.view.log_lines(),
+              (std::vector<std::string>{"processing started", "loading RINEX file, please be patient",
+                                        "time marks from 100_0138_Timestamp.MRK: 2",
+                                        "photos without a fixed solution: 1", "time marks, valid: 2, invalid: 0",
+                                        "moving events: 100%", "writing output file", "processing finished"}));
+    const std::string output = read_file(dir / "100_0138_Rinex_0ms_offset.obs");
+    EXPECT_NE(output.find("> 2026  2  4  6 26 40.5000000  5  0"), std::string::npos);
+    EXPECT_NE(output.find("> 2026  2  4  6 26 41.5000000  5  0"), std::string::npos);
 }
 
 // The log is cleared once the box is dismissed: while it is shown, the log
