@@ -10,9 +10,11 @@
 #include "header_note.h"
 #include "platform.h"
 #include "offset_text.h"
+#include "our_files.h"
 #include "run.h"
 #include "terminal_log.h"
 #include "wildcards.h"
+#include "written_files.h"
 
 #ifndef RNXMARK_VERSION
 #define RNXMARK_VERSION "unknown"
@@ -63,8 +65,12 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
     options.stop = &console::stop_request();
     try {
         switch (run(settings, log, options)) {
-            case run_outcome::written: return exit_done;
-            case run_outcome::no_events: return exit_no_events;
+            case run_outcome::written:
+                log.append(written_files_text(settings, true));
+                return exit_done;
+            case run_outcome::no_events:
+                log.append(written_files_text(settings, false));
+                return exit_no_events;
         }
     } catch (const run_stopped& e) {
         log.finish();
@@ -169,17 +175,21 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         }
         to_run.insert(to_run.end(), named.begin(), named.end());
     }
+    const bool several = static_cast<std::size_t>(counts.files) + to_run.size() > 1;
+    const given_files given = leave_out_our_files(to_run);
+    to_run = given.to_run;
     counts.files += static_cast<int>(to_run.size());
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
+    if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
     for (const std::string& file : to_run) {
-        if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
+        if (several) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
         if (console::interrupted()) return console::stopped_exit_code();
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
     }
-    if (counts.files > 1) log.append(batch_summary_line(counts) + "\n");
+    if (several) log.append(batch_summary_line(counts) + "\n");
     std::fflush(out);
     return code;
 }
