@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
+#include "terminal_log.h"
+#include "time_marks.h"
 
 namespace rnxmark {
 namespace {
@@ -179,6 +182,42 @@ TEST(command_line, several_files_end_with_the_summary_line) {
     EXPECT_TRUE(r.out.ends_with("\nfiles: 3, written: 1, without valid marks: 1, failed: 1\n")) << r.out;
     // One file: no summary.
     EXPECT_EQ(run_cli({(dir / "a.obs").string()}).out.find("files: "), std::string::npos);
+}
+
+// The progress line is given once per mark; a console is written to only
+// when its text changes, at most every redraw_interval, and its last text
+// always shows before the next line.
+TEST(terminal_log, redraws_the_progress_line_only_when_it_changes_and_not_too_often) {
+    struct redraw_case {
+        std::chrono::milliseconds clock_step;  // each time the clock is read
+        std::size_t most_redraws;
+        std::size_t least_redraws;
+    };
+    const redraw_case cases[] = {
+        {std::chrono::milliseconds(5), 4, 2},  // half a second from 0% to 100%
+        {std::chrono::seconds(1), 100, 100},   // a slow run: every change of the text
+    };
+    for (const redraw_case& c : cases) {
+        std::chrono::steady_clock::time_point now{};
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        terminal_log log(out, err, true, false, [&] { return now += c.clock_step; });
+        {
+            mark_progress progress(50'000, log);
+            for (int mark = 0; mark < 50'000; ++mark) progress.next();
+        }
+        log.append("\nwriting output file\n");
+        const std::string shown = contents(out);
+        std::fclose(err);
+        std::size_t redraws = 0;  // after the first text, which is appended
+        for (std::size_t at = shown.find("moving events: ", 1); at != std::string::npos;
+             at = shown.find("moving events: ", at + 1))
+            ++redraws;
+        EXPECT_LE(redraws, c.most_redraws) << shown;
+        EXPECT_GE(redraws, c.least_redraws) << shown;
+        EXPECT_EQ(shown.rfind("moving events: 0%", 0), 0u) << shown;
+        EXPECT_TRUE(shown.ends_with("moving events: 100%\nwriting output file\n")) << shown;
+    }
 }
 
 // A rerun over the same folder, as a shell's or cmd's wildcard gives it: the
