@@ -8,6 +8,7 @@
 #include "batch_summary.h"
 #include "console.h"
 #include "header_note.h"
+#include "help_format.h"
 #include "platform.h"
 #include "offset_text.h"
 #include "our_files.h"
@@ -23,7 +24,7 @@
 namespace rnxmark {
 namespace {
 
-const char* const usage_line = "usage: rnxmark [-t MS] [-d MS] [-q] FILE...  (--help for more)\n";
+const std::string usage_line = std::string("usage: ") + synopsis + "  (--help for more)\n";
 
 int usage_error(std::FILE* err, const std::string& reason) {
     console::write(err, "rnxmark: error: " + reason + "\n" + usage_line);
@@ -90,10 +91,14 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
 
 int command_line_main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{
-        "Shifts the time marks (external events) of RINEX 3 and 4 observation files by an offset,\n"
-        "drops the invalid ones, optionally duplicates them, and writes NAME_<MS>ms_offset.obs\n"
-        "(.rnx, .25O: the input's extension) beside each input after keeping a NAME_backup.obs copy.",
+        "Shifts the time marks (external events) of RINEX 3 and 4 observation files by\n"
+        "an offset, drops the invalid ones, optionally duplicates them, and writes\n"
+        "NAME_<MS>ms_offset.obs (.rnx, .25O: the input's extension) beside each input\n"
+        "after keeping a NAME_backup.obs copy. Of several files, those rnxmark wrote\n"
+        "(backups, outputs) are left out.",
         "rnxmark"};
+    use_our_help_format(app);
+    app.footer("A FILE whose name starts with - goes after -- (rnxmark -t 5 -- -x.obs).");
     std::string offset_text = "0";
     std::string duplicate_text;
     bool quiet = false;
@@ -101,12 +106,11 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     const CLI::Option* offset =
         app.add_option("-t,--offset", offset_text, "time offset in milliseconds")->type_name("MS")->default_str("0");
     const CLI::Option* duplicate =
-        app.add_option("-d,--duplicate", duplicate_text,
-                       "add a duplicate of every mark at this further offset in milliseconds")
+        app.add_option("-d,--duplicate", duplicate_text, "also add every mark again, MS further on")
             ->type_name("MS");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
-    app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
+    app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION, "show the version");
     // Unknown options are said below, by name, before a missing file is.
     app.allow_extras();
 

@@ -166,6 +166,10 @@ TEST(command_line, help_names_the_offsets_in_milliseconds) {
         EXPECT_NE(help.out.find("-t,--offset MS"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("-d,--duplicate MS"), std::string::npos) << help.out;
         EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+        // FILE is required, and an 80-column console breaks no line.
+        EXPECT_EQ(help.out.rfind("Usage: rnxmark [-t MS] [-d MS] [-q] FILE...\n\n", 0), 0u) << help.out;
+        for (std::size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, 79u) << help.out.substr(at, end - at);
         EXPECT_EQ(help.err, "");
     }
     const result version = run_cli({"--version"});
