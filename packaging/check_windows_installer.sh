@@ -20,9 +20,14 @@ shift 3
 programs=("$@")
 
 export WINEPREFIX="$(dirname "$installer")/wine-check"
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# Wine's menu builder would turn the installer's shortcuts into menu entries
+# and icons of the developer's own desktop: it is switched off, and whatever
+# the desktop's folders would get goes into the prefix, where it is checked.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME="$WINEPREFIX/xdg/data" XDG_CONFIG_HOME="$WINEPREFIX/xdg/config"
 wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
 rm -rf "$WINEPREFIX"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 folder="$WINEPREFIX/drive_c/Program Files/rnxmark"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/rnxmark"
@@ -71,6 +76,8 @@ if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]]; then
     check "the open command of that entry" reg_has 'HKLM\Software\Classes\rnxmark.rinex\shell\open\command'
 fi
 check "the installation's key" reg_has 'HKLM\Software\rnxmark' /s
+nothing_for_the_desktop() { [[ -z "$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 -print -quit)" ]]; }
+check "no desktop menu entries or icons made by Wine's menu builder" nothing_for_the_desktop
 
 echo "uninstalling silently"
 wine_run "C:\\Program Files\\rnxmark\\Uninstall.exe" /S
