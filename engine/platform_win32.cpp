@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "long_path_win32.h"
 #include "platform.h"
 
 namespace rnxmark::platform {
@@ -98,6 +99,33 @@ std::string_view encoding_name() {
     return "UTF-8";
 }
 
+std::wstring long_path_of_full(std::wstring_view full) {
+    const auto has_drive = [](std::wstring_view p) {
+        return p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
+               p[2] == L'\\';
+    };
+    if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)") || full.starts_with(LR"(\??\)"))
+        return std::wstring(full);
+    if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + std::wstring(full.substr(2));
+    if (has_drive(full)) return LR"(\\?\)" + std::wstring(full);
+    return std::wstring(full);
+}
+
+std::wstring long_path(const std::filesystem::path& path) {
+    // GetFullPathNameW resolves "." and "..", turns / into \ and keeps a
+    // share's name, on the text alone, so it takes a long path too;
+    // std::filesystem::absolute leaves a full path unresolved.
+    const std::wstring& given = path.native();
+    if (given.starts_with(LR"(\\?\)")) return given;
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return given;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return given;
+    full.resize(length);
+    return long_path_of_full(full);
+}
+
 std::string_view native_line_end() { return "\r\n"; }
 
 std::tm local_time(std::time_t when) {
@@ -107,12 +135,13 @@ std::tm local_time(std::time_t when) {
 }
 
 error_code open_input(const std::filesystem::path& path, scoped_file& file) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring name = long_path(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
     // Others may go on reading, writing, renaming: a viewer that has the
     // file open must not stop us, nor we it.
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+    const HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
@@ -193,9 +222,7 @@ bool mark_for_deletion(HANDLE file, bool deleted) {
 // name change on the file we wrote, whatever happens to names meanwhile.
 // Returns the Windows error, or 0.
 DWORD rename_open_file(HANDLE file, const std::filesystem::path& to) {
-    std::error_code failed;
-    const std::wstring name = std::filesystem::absolute(to, failed).native();
-    if (failed) return ERROR_INVALID_NAME;
+    const std::wstring name = long_path(to);
     const std::size_t name_bytes = name.size() * sizeof(wchar_t);
     std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
@@ -226,7 +253,7 @@ error_code create_pending(const std::filesystem::path& target, std::uint32_t, pe
     const auto create = [&](const std::filesystem::path& name) -> error_code {
         // Others may read it, not write it; DELETE access lets us mark it,
         // clear the mark and rename it through this handle.
-        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        const HANDLE h = CreateFileW(long_path(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return last_error();
         pending.file = scoped_file(reinterpret_cast<native_file>(h));
@@ -250,7 +277,8 @@ error_code name_pending(pending_file& pending, const std::filesystem::path& targ
     if (renamed != 0 && !cannot_rename_open_files(renamed)) return error_of(renamed);
     if (renamed != 0) {
         if (const error_code e = pending.file.close()) return e;
-        if (!MoveFileExW(pending.temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW(long_path(pending.temporary).c_str(), long_path(target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return last_error();
         pending.temporary.clear();
         return 0;
@@ -263,7 +291,7 @@ error_code name_pending(pending_file& pending, const std::filesystem::path& targ
 
 void discard_pending(pending_file& pending) {
     pending.file.close();
-    if (!pending.temporary.empty()) DeleteFileW(pending.temporary.c_str());
+    if (!pending.temporary.empty()) DeleteFileW(long_path(pending.temporary).c_str());
     pending.temporary.clear();
 }
 
@@ -275,7 +303,7 @@ bool file_id_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) { return GetFileI
 
 bool is_same_file(native_file file, const std::filesystem::path& path) {
     // No access asked: only its identity is read, and nobody is kept out.
-    const HANDLE other = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE other = CreateFileW(long_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (other == INVALID_HANDLE_VALUE) return false;
     const scoped_file owned(reinterpret_cast<native_file>(other));
@@ -292,7 +320,7 @@ error_code check_name_length(const std::filesystem::path& path) {
     // Through a handle of the folder: asked by the volume's root name, the
     // system reads the volume's label too, which Wine cannot for its Z:.
     DWORD longest = 255;  // what NTFS, FAT32 and exFAT take
-    const HANDLE folder = CreateFileW(full.parent_path().c_str(), 0,
+    const HANDLE folder = CreateFileW(long_path(full.parent_path()).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder != INVALID_HANDLE_VALUE) {
