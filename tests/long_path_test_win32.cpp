@@ -45,12 +45,24 @@ TEST(long_path, any_path_is_made_full_and_normal_first) {
     };
     const path_case cases[] = {
         {LR"(C:/a/./b/../f.obs)", LR"(\\?\C:\a\f.obs)"},
+        {LR"(C:\a\b/f.obs)", LR"(\\?\C:\a\b\f.obs)"},  // a folder as typed, a name as found
         {LR"(C:\a\b\..\..\f.obs)", LR"(\\?\C:\f.obs)"},
         {LR"(//server/share/f.obs)", LR"(\\?\UNC\server\share\f.obs)"},
         {L"f.obs", LR"(\\?\)" + here + LR"(\f.obs)"},
         {LR"(sub\..\f.obs)", LR"(\\?\)" + here + LR"(\f.obs)"},
     };
     for (const path_case& c : cases) EXPECT_EQ(long_path(c.given), c.extended) << c.given.string();
+}
+
+// A folder as typed with / and a name as found: both forms open.
+TEST(long_path, paths_with_either_separator_open) {
+    testing::temp_folder dir;
+    testing::write_file(dir / "f.obs", "x");
+    for (const std::wstring& path : {dir.path().native() + L"\\f.obs", dir.path().native() + L"/f.obs"}) {
+        scoped_file file;
+        EXPECT_EQ(open_input(path, file), 0) << std::filesystem::path(path).string() << " as "
+                                             << std::filesystem::path(long_path(path)).string();
+    }
 }
 
 // An input whose path is under 260 characters and whose output's is past
