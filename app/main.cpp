@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "qt_application.h"
 #include "qt_window.h"
 #include "stop_signals.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    rnxmark::name_the_qt_application();
     rnxmark::qt_window window;
     rnxmark::close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     const QStringList arguments = QCoreApplication::arguments();

@@ -9,12 +9,15 @@
 #include "batch_summary.h"
 #include "console.h"
 #include "header_note.h"
+#include "help_format.h"
 #include "log_streams.h"
 #include "platform.h"
 #include "offset_text.h"
+#include "our_files.h"
 #include "run.h"
 #include "terminal_log.h"
 #include "wildcards.h"
+#include "written_files.h"
 
 #ifndef RNXMARK_VERSION
 #define RNXMARK_VERSION "unknown"
@@ -23,7 +26,7 @@
 namespace rnxmark {
 namespace {
 
-const char* const usage_line = "usage: rnxmark [-t MS] [-d MS] [-q] FILE...  (--help for more)\n";
+const std::string usage_line = std::string("usage: ") + synopsis + "  (--help for more)\n";
 
 int usage_error(std::FILE* err, const std::string& reason) {
     console::write(err, "rnxmark: error: " + reason + "\n" + usage_line);
@@ -74,8 +77,12 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
     options.stop = &console::stop_request();
     try {
         switch (run(settings, log, options)) {
-            case run_outcome::written: return exit_done;
-            case run_outcome::no_events: return exit_no_events;
+            case run_outcome::written:
+                log.append(written_files_text(settings, true));
+                return exit_done;
+            case run_outcome::no_events:
+                log.append(written_files_text(settings, false));
+                return exit_no_events;
         }
     } catch (const run_stopped& e) {
         log.finish();
@@ -95,10 +102,14 @@ int process_file(const std::string& file, run_settings settings, terminal_log& l
 
 int command_line_main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{
-        "Shifts the time marks (external events) of RINEX 3 and 4 observation files by an offset,\n"
-        "drops the invalid ones, optionally duplicates them, and writes NAME_<MS>ms_offset.obs\n"
-        "(.rnx, .25O: the input's extension) beside each input after keeping a NAME_backup.obs copy.",
+        "Shifts the time marks (external events) of RINEX 3 and 4 observation files by\n"
+        "an offset, drops the invalid ones, optionally duplicates them, and writes\n"
+        "NAME_<MS>ms_offset.obs (.rnx, .25O: the input's extension) beside each input\n"
+        "after keeping a NAME_backup.obs copy. Of several files, those rnxmark wrote\n"
+        "(backups, outputs) are left out.",
         "rnxmark"};
+    use_our_help_format(app);
+    app.footer("A FILE whose name starts with - goes after -- (rnxmark -t 5 -- -x.obs).");
     std::string offset_text = "0";
     std::string duplicate_text;
     bool quiet = false;
@@ -109,8 +120,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
                                     ->default_str("0")
                                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const CLI::Option* duplicate =
-        app.add_option("-d,--duplicate", duplicate_text,
-                       "add a duplicate of every mark at this further offset in milliseconds")
+        app.add_option("-d,--duplicate", duplicate_text, "also add every mark again, MS further on")
             ->type_name("MS")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
@@ -120,7 +130,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
                    "without it, from the image log beside FILE with the same name stem")
         ->type_name("LOG");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
-    app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
+    app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION, "show the version");
     // Unknown options are said below, by name, before a missing file is.
     app.allow_extras();
 
@@ -192,6 +202,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (named.empty()) unmatched.push_back(argument);
         to_run.insert(to_run.end(), named.begin(), named.end());
     }
+    const bool several = unmatched.size() + to_run.size() > 1;
+    const given_files given = leave_out_our_files(to_run);
+    to_run = given.to_run;
+    // One image log holds one flight's photos.
+    if (const std::size_t given_count = unmatched.size() + to_run.size(); !marks_from.empty() && given_count > 1)
+        return usage_error(err, "--marks-from takes the marks of one FILE, got " + std::to_string(given_count));
     // Before anything is written, also an error: the stream it goes to may
     // be one of the files.
     std::FILE* safe = nullptr;
@@ -208,14 +224,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         ++counts.failed;
     }
     counts.files += static_cast<int>(to_run.size());
-    // One image log holds one flight's photos.
-    if (!marks_from.empty() && counts.files > 1)
-        return usage_error(err, "--marks-from takes the marks of one FILE, got " + std::to_string(counts.files));
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
+    if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
-        if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
+        if (several) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         const int file_code = process_file(file, settings, log, err);
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
@@ -224,7 +238,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
-    if (counts.files > 1) log.append(batch_summary_line(counts) + "\n");
+    if (several) log.append(batch_summary_line(counts) + "\n");
     std::fflush(out);
     return code;
 }

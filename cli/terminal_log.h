@@ -1,7 +1,9 @@
 // The run's log on a terminal or in a pipe.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +11,19 @@
 
 namespace rnxmark {
 
+using terminal_clock = std::function<std::chrono::steady_clock::time_point()>;
+
+// A console draws slowly (a Windows console most of all): the progress line,
+// given once per mark, is redrawn only when its text changes and at most
+// this often; what it last said is drawn before anything follows it.
+inline constexpr std::chrono::milliseconds redraw_interval{200};
+
 class terminal_log : public run_log {
 public:
     // rewrite_in_place: stdout is a terminal, so the progress line can be
     // redrawn; otherwise a line is printed once, when it is finished.
-    terminal_log(std::FILE* out, std::FILE* err, bool rewrite_in_place, bool quiet);
+    terminal_log(std::FILE* out, std::FILE* err, bool rewrite_in_place, bool quiet,
+                 terminal_clock now = std::chrono::steady_clock::now);
 
     void set_file(std::string file) { file_ = std::move(file); }
     // Ends a line the run left open (a run that stopped midway).
@@ -29,12 +39,18 @@ public:
     void report(std::string_view line) override;
 
 private:
+    // Brings the terminal's open line up to open_line_.
+    void draw_open_line();
+
     std::FILE* out_;
     std::FILE* err_;
     bool rewrite_in_place_;
     bool quiet_;
     std::string file_;
     std::string open_line_;  // the last line, not yet ended
+    std::string shown_line_;  // what the terminal shows of it
+    terminal_clock now_;
+    std::chrono::steady_clock::time_point last_draw_{};
 };
 
 }  // namespace rnxmark

@@ -60,7 +60,8 @@ endif()
 # installer script as written.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME rnxmark)
-set(CPACK_PACKAGE_VENDOR rnxmark)
+set(CPACK_PACKAGE_VENDOR ${RNXMARK_PUBLISHER})
+set(CPACK_RNXMARK_COPYRIGHT ${RNXMARK_COPYRIGHT})  # for the installer's version information
 set(CPACK_PACKAGE_CONTACT ${RNXMARK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Moves camera time marks in RINEX 3 observation files")
 # Lines of at most 80 characters, as Debian's package tools show them.
@@ -80,28 +81,17 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 if(WIN32)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_SYSTEM_NAME win64)
-  if(TARGET rnxmark-gui)
-    set(CPACK_PACKAGE_EXECUTABLES rnxmark-gui rnxmark)  # the Start-menu entry
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-  endif()
-  # Without a target CPack's NSIS makes a 32-bit, ANSI installer.
-  # The licence page shows the MIT licence, which asks for no agreement: Next
-  # instead of "I Agree".
-  set(CPACK_NSIS_DEFINES [=[
-  Target amd64-unicode
-  !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
-  !define MUI_LICENSEPAGE_TEXT_BOTTOM "rnxmark is free software under the MIT licence above. Press Next to continue."
-]=])
+  # The installer's script is ours (packaging/windows/NSIS.template.in; it
+  # expects the window, as the Windows build always makes it): CPack's own
+  # has no way to ask for a running program to be closed, keeps its key one
+  # level too deep and could cut a long PATH short.
+  list(PREPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DISPLAY_NAME "rnxmark ${PROJECT_VERSION}")
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
-  set(CPACK_NSIS_INSTALLED_ICON_NAME rnxmark.exe)
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   if(TARGET rnxmark-gui)
-    set(CPACK_NSIS_INSTALLED_ICON_NAME rnxmark-gui.exe)
     # "Open with" for .obs and .rnx files: the program and one ProgID offered
     # for both extensions, without taking either extension's default
     # program. (RINEX 2 style names such as .25o cannot be registered by a
@@ -117,8 +107,6 @@ if(WIN32)
   WriteRegStr HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.rinex" ""
   WriteRegStr HKLM "Software\Classes\.rnx\OpenWithProgids" "rnxmark.rinex" ""
 ]=])
-    # CPack's own uninstaller removes the installation's key under
-    # Software\rnxmark but leaves that key itself, empty.
     set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   DeleteRegValue HKLM "Software\Classes\.obs\OpenWithProgids" "rnxmark.rinex"
   DeleteRegKey /ifempty HKLM "Software\Classes\.obs\OpenWithProgids"
@@ -128,7 +116,6 @@ if(WIN32)
   DeleteRegKey /ifempty HKLM "Software\Classes\.rnx"
   DeleteRegKey HKLM "Software\Classes\rnxmark.rinex"
   DeleteRegKey HKLM "Software\Classes\Applications\rnxmark-gui.exe"
-  DeleteRegKey SHCTX "Software\rnxmark"
 ]=])
   endif()
 else()

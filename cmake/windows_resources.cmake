@@ -1,7 +1,7 @@
 # Gives a Windows program its manifest, icon and version information:
 #   rnxmark_windows_resources(<target> DESCRIPTION <text> [WINDOW])
-# WINDOW adds what a window needs to the manifest: per-monitor DPI
-# awareness and version 6 of the common controls. Elsewhere it does nothing.
+# Every program is long-path aware; WINDOW adds what a window needs to the
+# manifest: per-monitor DPI awareness and version 6 of the common controls. Elsewhere it does nothing.
 # The manifest names no active code page on purpose: on Windows the engine
 # reads and writes text in the system's ANSI code page, and a UTF-8 one
 # would change what it reads.
@@ -18,8 +18,10 @@ function(rnxmark_windows_resources target)
   set(rc_version_dots ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
   set(rc_version_commas ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
   set(rc_window_parts "")
+  set(rc_window_settings "")
   if(arg_WINDOW)
     file(READ ${rnxmark_resource_dir}/windows/window.manifest.part rc_window_parts)
+    file(READ ${rnxmark_resource_dir}/windows/window.settings.part rc_window_settings)
   endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   set(rc_manifest ${out}.manifest)

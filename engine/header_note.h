@@ -19,6 +19,10 @@ inline constexpr std::string_view duplication_prefix = "event duplication:  ";
 // time, three blanks and "COMMENT"; no line end.
 std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when);
 
+// Whether a header line is the note a run puts into every output: what tells
+// an earlier output from an input.
+inline bool is_manipulation_note(std::string_view line) { return line.starts_with(manipulation_prefix); }
+
 // SOURCE_DATE_EPOCH (whole seconds since 1970) when it is set and not empty,
 // so that a run can be reproduced to the byte. A value that is no such
 // number, or lies beyond the year 9999, is refused with a run_error: a run

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "long_path_win32.h"
 #include "platform.h"
 
 namespace rnxmark::platform {
@@ -98,6 +99,33 @@ std::string_view encoding_name() {
     return "UTF-8";
 }
 
+std::wstring long_path_of_full(std::wstring_view full) {
+    const auto has_drive = [](std::wstring_view p) {
+        return p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
+               p[2] == L'\\';
+    };
+    if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)") || full.starts_with(LR"(\??\)"))
+        return std::wstring(full);
+    if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + std::wstring(full.substr(2));
+    if (has_drive(full)) return LR"(\\?\)" + std::wstring(full);
+    return std::wstring(full);
+}
+
+std::wstring long_path(const std::filesystem::path& path) {
+    // GetFullPathNameW resolves "." and "..", turns / into \ and keeps a
+    // share's name, on the text alone, so it takes a long path too;
+    // std::filesystem::absolute leaves a full path unresolved.
+    const std::wstring& given = path.native();
+    if (given.starts_with(LR"(\\?\)")) return given;
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return given;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return given;
+    full.resize(length);
+    return long_path_of_full(full);
+}
+
 std::string_view native_line_end() { return "\r\n"; }
 
 std::tm local_time(std::time_t when) {
@@ -110,10 +138,10 @@ error_code open_folder(const std::filesystem::path& path, folder& into) {
     // Held without sharing deletion, which keeps the folder from being
     // renamed or removed while we hold it; only a handle that may read the
     // folder's entries counts for that, so one that may not pins nothing.
-    HANDLE h = CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(long_path(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-        h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        h = CreateFileW(long_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     into.handle = scoped_file(reinterpret_cast<native_file>(h));
@@ -124,19 +152,20 @@ error_code open_folder(const std::filesystem::path& path, folder& into) {
 
 error_code size_of(const folder& in, const std::filesystem::path& name, std::uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW((in.path / name).c_str(), GetFileExInfoStandard, &data)) return last_error();
+    if (!GetFileAttributesExW(long_path(in.path / name).c_str(), GetFileExInfoStandard, &data)) return last_error();
     size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return 0;
 }
 
 error_code open_input(const folder& in, const std::filesystem::path& name, scoped_file& file) {
     const std::filesystem::path path = in.path / name;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring name_for_system = long_path(path);
+    const DWORD attributes = GetFileAttributesW(name_for_system.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return not_regular;
     // Others may go on reading, writing, renaming: a viewer that has the
     // file open must not stop us, nor we it.
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+    const HANDLE h = CreateFileW(name_for_system.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
@@ -217,9 +246,7 @@ bool mark_for_deletion(HANDLE file, bool deleted) {
 // name change on the file we wrote, whatever happens to names meanwhile.
 // Returns the Windows error, or 0.
 DWORD rename_open_file(HANDLE file, const std::filesystem::path& to) {
-    std::error_code failed;
-    const std::wstring name = std::filesystem::absolute(to, failed).native();
-    if (failed) return ERROR_INVALID_NAME;
+    const std::wstring name = long_path(to);
     const std::size_t name_bytes = name.size() * sizeof(wchar_t);
     std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
@@ -250,7 +277,7 @@ error_code create_pending(const folder& in, std::uint32_t, pending_file& pending
     const auto create = [&](const std::filesystem::path& name) -> error_code {
         // Others may read it, not write it; DELETE access lets us mark it,
         // clear the mark and rename it through this handle.
-        const HANDLE h = CreateFileW((in.path / name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        const HANDLE h = CreateFileW(long_path(in.path / name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return last_error();
         pending.file = scoped_file(reinterpret_cast<native_file>(h));
@@ -275,7 +302,8 @@ error_code name_pending(pending_file& pending, const folder& in, const std::file
     if (renamed != 0 && !cannot_rename_open_files(renamed)) return error_of(renamed);
     if (renamed != 0) {
         if (const error_code e = pending.file.close()) return e;
-        if (!MoveFileExW((in.path / pending.temporary).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW(long_path(in.path / pending.temporary).c_str(), long_path(target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return last_error();
         pending.temporary.clear();
         return 0;
@@ -288,7 +316,7 @@ error_code name_pending(pending_file& pending, const folder& in, const std::file
 
 void discard_pending(pending_file& pending, const folder& in) {
     pending.file.close();
-    if (!pending.temporary.empty()) DeleteFileW((in.path / pending.temporary).c_str());
+    if (!pending.temporary.empty()) DeleteFileW(long_path(in.path / pending.temporary).c_str());
     pending.temporary.clear();
 }
 
@@ -306,7 +334,7 @@ bool file_id_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) { return GetFileI
 
 bool is_same_file(native_file file, const std::filesystem::path& path) {
     // No access asked: only its identity is read, and nobody is kept out.
-    const HANDLE other = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE other = CreateFileW(long_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (other == INVALID_HANDLE_VALUE) return false;
     const scoped_file owned(reinterpret_cast<native_file>(other));

@@ -74,7 +74,7 @@ void run_findings::line_seen(std::uint64_t at, std::string_view text, line_kind 
 }
 
 void run_findings::header_line_seen(std::string_view text) {
-    if (!earlier_note_ && text.starts_with(manipulation_prefix)) earlier_note_ = note_text(text);
+    if (!earlier_note_ && is_manipulation_note(text)) earlier_note_ = note_text(text);
 }
 
 void run_findings::epoch_seen(const full_time& time) {

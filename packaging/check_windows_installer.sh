@@ -20,9 +20,14 @@ shift 3
 programs=("$@")
 
 export WINEPREFIX="$(dirname "$installer")/wine-check"
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# Wine's menu builder would turn the installer's shortcuts into menu entries
+# and icons of the developer's own desktop: it is switched off, and whatever
+# the desktop's folders would get goes into the prefix, where it is checked.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME="$WINEPREFIX/xdg/data" XDG_CONFIG_HOME="$WINEPREFIX/xdg/config"
 wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
 rm -rf "$WINEPREFIX"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 folder="$WINEPREFIX/drive_c/Program Files/rnxmark"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/rnxmark"
@@ -49,6 +54,20 @@ guide_is_plain_text() { head -n 1 "$1" | grep -q '^rnxmark .*: moves camera time
 echo "the installer's script ($(basename "$nsis_script"))"
 check "licence page shows $(basename "$license") ($(license_page_file))" license_page_is_ours
 
+# The user's PATH of their own, which the installer must extend and the
+# uninstaller give back as it was.
+user_path='C:\tools;C:\Program Files\rnxmark2'
+path_of_user() { "$wine" reg query 'HKCU\Environment' /v Path </dev/null | tr -d '\r' | sed -n 's/^ *Path *REG_[A-Z_]* *//p'; }
+path_is() { [[ "$(path_of_user)" == "$1" ]]; }
+# Version information as the resource holds it, in UTF-16.
+has_version_text() { strings -el "$1" | grep -qx "$2"; }
+
+"$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f </dev/null
+wineserver -w
+for text in LegalCopyright ProductVersion CompanyName; do
+    check "the installer's version information has $text" has_version_text "$installer" "$text"
+done
+
 echo "installing $(basename "$installer") silently under Wine"
 wine_run "$installer" /S
 for program in "${programs[@]}"; do
@@ -70,7 +89,46 @@ if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]]; then
     done
     check "the open command of that entry" reg_has 'HKLM\Software\Classes\rnxmark.rinex\shell\open\command'
 fi
-check "the installation's key" reg_has 'HKLM\Software\rnxmark' /s
+check "the installation's key, HKLM\Software\rnxmark" reg_has 'HKLM\Software\rnxmark' /ve
+check "no key below it" reg_lacks 'HKLM\Software\rnxmark\rnxmark'
+check "the install folder added to the user's PATH ($(path_of_user))" path_is "$user_path;C:\Program Files\rnxmark"
+check "Start-menu entry for the user's guide" test -f "$menu/rnxmark user's guide.lnk"
+for value in Publisher EstimatedSize HelpLink DisplayVersion; do
+    check "Settings > Apps shows $value" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark' /v $value
+done
+for program in "${programs[@]}" Uninstall.exe; do
+    check "$program has LegalCopyright and a publisher" \
+        bash -c "strings -el \"\$1\" | grep -qx LegalCopyright && strings -el \"\$1\" | grep -qx CompanyName" _ "$folder/$program"
+done
+
+# A window left open: the uninstaller must refuse (silently: it cannot ask
+# to close it) and keep everything, its entry included.
+if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]] && command -v xvfb-run >/dev/null; then
+    echo "uninstalling silently while the window is open"
+    xvfb-run -a bash -c '
+        "$0" "C:\Program Files\rnxmark\rnxmark-gui.exe" </dev/null >/dev/null 2>&1 &
+        window=$!
+        for _ in $(seq 120); do
+            sleep 0.5
+            [[ -n "$(xdotool search --name "RINEX file" 2>/dev/null)" ]] && break
+        done
+        # _?= runs the uninstaller in place, so that its exit code is its own
+        # rather than that of the copy it would start; it must come unquoted,
+        # so the folder goes by its short name.
+        "$0" "C:\Program Files\rnxmark\Uninstall.exe" /S "_?=C:\PROGRA~1\rnxmark" </dev/null
+        echo $? >"$1/uninstall-while-open"
+        kill $window
+        wineserver -k || true
+    ' "$wine" "$WINEPREFIX"
+    wineserver -w || true
+    check "the uninstaller fails while the window is open (exit code $(cat "$WINEPREFIX/uninstall-while-open"))" \
+        test "$(cat "$WINEPREFIX/uninstall-while-open")" != 0
+    check "the window's program is still there" test -f "$folder/rnxmark-gui.exe"
+    check "the uninstaller is still there" test -f "$folder/Uninstall.exe"
+    check "still listed under installed programs" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark'
+fi
+nothing_for_the_desktop() { [[ -z "$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 -print -quit)" ]]; }
+check "no desktop menu entries or icons made by Wine's menu builder" nothing_for_the_desktop
 
 echo "uninstalling silently"
 wine_run "C:\\Program Files\\rnxmark\\Uninstall.exe" /S
@@ -83,6 +141,7 @@ for extension in .obs .rnx; do
         reg_lacks "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" /v rnxmark.rinex
 done
 check "the key HKLM\Software\rnxmark removed" reg_lacks 'HKLM\Software\rnxmark'
+check "the user's PATH as it was before ($(path_of_user))" path_is "$user_path"
 
 wineserver -k || true
 if ((failures > 0)); then

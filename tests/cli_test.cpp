@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
+#include "terminal_log.h"
+#include "time_marks.h"
 
 namespace rnxmark {
 namespace {
@@ -54,7 +57,9 @@ TEST(command_line, runs_a_file_and_prints_the_log_once_per_line) {
               "processing started\nloading RINEX file, please be patient\n"
               "time marks, valid: 2, invalid: 0\ntime offset [ms]: -40\n"
               "duplicating time marks, offset [ms]: 250\nmoving events: 100%\n"
-              "writing output file\nprocessing finished\n");
+              "writing output file\nprocessing finished\n"
+              "backup: " + quoted(dir / "site_backup.obs") + "\n"
+              "output: " + quoted(dir / "site_-40ms_offset_dpl_tm_250ms_offset.obs") + "\n");
     EXPECT_EQ(r.err, "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) +
                          ": time marks after the last epoch: 1, the first at 2019-06-12 10:15:30.3100000, "
                          "written at the end of the file\n");
@@ -76,7 +81,9 @@ TEST(command_line, what_the_run_saw_goes_to_standard_error_as_warnings) {
                              "rnxmark: warning: " + rnxmark::quoted(std::filesystem::path(file)) + ": time offset of more than one second: 1500 ms\n");
         EXPECT_EQ(r.out, quiet ? "" : "processing started\nloading RINEX file, please be patient\n"
                                       "time marks, valid: 1, invalid: 0\ntime offset [ms]: 1500\n"
-                                      "moving events: 100%\nwriting output file\nprocessing finished\n");
+                                      "moving events: 100%\nwriting output file\nprocessing finished\n"
+                                      "backup: " + quoted(dir / "Base_backup.25O") + "\n"
+                                      "output: " + quoted(dir / "Base_1500ms_offset.25O") + "\n");
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "Base_1500ms_offset.25O"));
 }
@@ -201,6 +208,10 @@ TEST(command_line, help_names_the_offsets_in_milliseconds) {
         EXPECT_NE(help.out.find("-t,--offset MS"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("-d,--duplicate MS"), std::string::npos) << help.out;
         EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+        // FILE is required, and an 80-column console breaks no line.
+        EXPECT_EQ(help.out.rfind("Usage: rnxmark [-t MS] [-d MS] [-q] FILE...\n\n", 0), 0u) << help.out;
+        for (std::size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, 79u) << help.out.substr(at, end - at);
         EXPECT_EQ(help.err, "");
     }
     const result version = run_cli({"--version"});
@@ -247,6 +258,84 @@ TEST(command_line, several_files_end_with_the_summary_line) {
     EXPECT_TRUE(r.out.ends_with("\nfiles: 3, written: 1, without valid marks: 1, failed: 1\n")) << r.out;
     // One file: no summary.
     EXPECT_EQ(run_cli({(dir / "a.obs").string()}).out.find("files: "), std::string::npos);
+}
+
+// The progress line is given once per mark; a console is written to only
+// when its text changes, at most every redraw_interval, and its last text
+// always shows before the next line.
+TEST(terminal_log, redraws_the_progress_line_only_when_it_changes_and_not_too_often) {
+    struct redraw_case {
+        std::chrono::milliseconds clock_step;  // each time the clock is read
+        std::size_t most_redraws;
+        std::size_t least_redraws;
+    };
+    const redraw_case cases[] = {
+        {std::chrono::milliseconds(5), 4, 2},  // half a second from 0% to 100%
+        {std::chrono::seconds(1), 100, 100},   // a slow run: every change of the text
+    };
+    for (const redraw_case& c : cases) {
+        std::chrono::steady_clock::time_point now{};
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        terminal_log log(out, err, true, false, [&] { return now += c.clock_step; });
+        {
+            mark_progress progress(50'000, log);
+            for (int mark = 0; mark < 50'000; ++mark) progress.next();
+        }
+        log.append("\nwriting output file\n");
+        const std::string shown = contents(out);
+        std::fclose(err);
+        std::size_t redraws = 0;  // after the first text, which is appended
+        for (std::size_t at = shown.find("moving events: ", 1); at != std::string::npos;
+             at = shown.find("moving events: ", at + 1))
+            ++redraws;
+        EXPECT_LE(redraws, c.most_redraws) << shown;
+        EXPECT_GE(redraws, c.least_redraws) << shown;
+        EXPECT_EQ(shown.rfind("moving events: 0%", 0), 0u) << shown;
+        EXPECT_TRUE(shown.ends_with("moving events: 100%\nwriting output file\n")) << shown;
+    }
+}
+
+// A rerun over the same folder, as a shell's or cmd's wildcard gives it: the
+// first run's backups and outputs are left out and said once; each file
+// says where its results went.
+TEST(command_line, a_folder_run_twice_leaves_out_the_files_the_first_run_wrote) {
+    temp_folder dir;
+    write_file(dir / "a.obs", with_marks);
+    write_file(dir / "b.obs", without_marks);
+    const auto every_file = [&] {
+        std::vector<std::string> args{"-t", "100"};
+        for (const std::string& name : dir.names()) args.push_back((dir / name).string());
+        return args;
+    };
+    const result first = run_cli(every_file());
+    EXPECT_EQ(first.code, exit_no_events) << first.err;
+    const std::vector<std::string> after_first = dir.names();
+    EXPECT_EQ(after_first,
+              (std::vector<std::string>{"a.obs", "a_100ms_offset.obs", "a_backup.obs", "b.obs", "b_backup.obs"}));
+    const std::string output = read_file(dir / "a_100ms_offset.obs");
+
+    const result second = run_cli(every_file());
+    EXPECT_EQ(second.code, exit_no_events) << second.err;
+    EXPECT_EQ(dir.names(), after_first);
+    EXPECT_EQ(read_file(dir / "a_100ms_offset.obs"), output);
+    EXPECT_EQ(second.out.rfind("left out 3 files that rnxmark wrote: \"a_100ms_offset.obs\", \"a_backup.obs\", "
+                               "\"b_backup.obs\"\nfile: " + quoted(dir / "a.obs") + "\n", 0), 0u)
+        << second.out;
+    EXPECT_NE(second.out.find("processing finished\nbackup: " + quoted(dir / "a_backup.obs") + "\noutput: " +
+                              quoted(dir / "a_100ms_offset.obs") + "\nfile: " + quoted(dir / "b.obs") + "\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_TRUE(second.out.ends_with("\nbackup: " + quoted(dir / "b_backup.obs") +
+                                     "\nfiles: 2, written: 1, without valid marks: 1, failed: 0\n"))
+        << second.out;
+    EXPECT_EQ(second.err.find("shifted before"), std::string::npos) << second.err;
+
+    // Named on its own, an output is run as asked, and the run says it was shifted before.
+    const result alone = run_cli({"-q", "-t", "5", (dir / "a_100ms_offset.obs").string()});
+    EXPECT_EQ(alone.code, exit_done) << alone.err;
+    EXPECT_NE(alone.err.find("this file was shifted before"), std::string::npos) << alone.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "a_100ms_offset_5ms_offset.obs"));
 }
 
 // The names are sorted with letters of either case together, and one beyond

@@ -419,6 +419,35 @@ TEST(main_window, a_batch_runs_every_file_and_tells_what_failed_at_the_end) {
     EXPECT_EQ(f.view.log_lines().back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
 }
 
+// Every file of the folder selected again after a run: the run's own files
+// are left out, said once, and not counted.
+TEST(main_window, a_batch_leaves_out_the_files_an_earlier_run_wrote) {
+    temp_folder dir;
+    write_file(dir / "a.obs", marks_file(3));
+    write_file(dir / "b.obs", marks_file(2));
+    window_fixture f;
+    f.view.offset = "100";
+    const auto all_files = [&] {
+        std::vector<std::string> files;
+        for (const std::string& name : dir.names()) files.push_back((dir / name).string());
+        return path_text_of_files(files);
+    };
+    f.view.path = all_files();
+    f.window.process();
+    f.view.path = all_files();
+    f.window.process();
+
+    const std::vector<std::string> lines = f.view.log_lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "left out 4 files that rnxmark wrote: \"a_100ms_offset.obs\", \"a_backup.obs\", "
+                        "\"b_100ms_offset.obs\", \"b_backup.obs\"");
+    EXPECT_EQ(lines[2], "file 1 of 2: " + quoted(dir / "a.obs"));
+    EXPECT_EQ(lines.back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
+    EXPECT_TRUE(f.view.boxes.empty());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.obs", "a_100ms_offset.obs", "a_backup.obs", "b.obs",
+                                                     "b_100ms_offset.obs", "b_backup.obs"}));
+}
+
 TEST(main_window, exit_during_a_batch_stops_the_running_file_starts_no_other_and_closes) {
     temp_folder dir;
     for (const char* name : {"a.obs", "b.obs", "c.obs"}) write_file(dir / name, marks_file(50));

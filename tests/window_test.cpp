@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "marks_file.h"
+#include "qt_application.h"
 #include "qt_window.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
@@ -80,6 +82,23 @@ struct fixture {
                path_box()->cursorForPosition(QPoint(3, 3)).blockNumber() == 0;
     }
 };
+
+// The desktop ties the window to its launcher by the desktop file's name.
+TEST(qt_application, is_named_after_its_desktop_file_and_shows_the_programs_icon) {
+    name_the_qt_application();
+    EXPECT_EQ(QCoreApplication::applicationName(), desktop_name);  // WM_CLASS's class on X11
+    EXPECT_EQ(QGuiApplication::desktopFileName(), desktop_name);   // the app ID on Wayland
+    EXPECT_FALSE(QGuiApplication::windowIcon().pixmap(64, 64).isNull());
+    const std::string desktop_file =
+        read_file(std::filesystem::path(RNXMARK_DESKTOP_FOLDER) / (std::string(desktop_name) + ".desktop"));
+    for (const char* key : {"Icon=", "StartupWMClass="}) {
+        // Appended piece by piece: GCC 12 warns wrongly about "\n" + std::string.
+        std::string line = "\n";
+        line.append(key).append(desktop_name).append("\n");
+        EXPECT_NE(desktop_file.find(line), std::string::npos) << key;
+    }
+    EXPECT_NE(desktop_file.find("\nExec=rnxmark-gui "), std::string::npos);
+}
 
 TEST(qt_window, starts_with_its_defaults) {
     fixture f;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "batch_summary.h"
+#include "our_files.h"
 #include "path_text.h"
 #include "platform.h"
 #include "run.h"
@@ -114,11 +115,15 @@ void main_window::process() {
     view_.focus_execute();
 }
 
-// Each file in turn with the same settings. A file that fails or has no
+// Each file in turn with the same settings, leaving out the backups and
+// outputs of an earlier run among them. A file that fails or has no
 // valid marks is said in the log and the next one goes on; a stop ends the
 // batch at once (run_stopped goes to process()).
-main_window::batch_ending main_window::run_batch(run_settings settings, const std::vector<std::string>& files,
+main_window::batch_ending main_window::run_batch(run_settings settings, const std::vector<std::string>& selected,
                                                  window_run_log& log) {
+    const given_files given = leave_out_our_files(selected);
+    const std::vector<std::string>& files = given.to_run;
+    if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
     batch_counts counts;
     counts.files = static_cast<int>(files.size());
     std::string failed, without_marks;

@@ -63,7 +63,7 @@ private:
         box_kind kind = box_kind::warning;
         std::optional<std::string> box;
     };
-    batch_ending run_batch(run_settings settings, const std::vector<std::string>& files, window_run_log& log);
+    batch_ending run_batch(run_settings settings, const std::vector<std::string>& selected, window_run_log& log);
     void show_failure(window_run_log& log, const std::string& reason);
 
     window_view& view_;

@@ -17,6 +17,7 @@
 namespace rnxmark {
 namespace {
 
+// The installer and uninstaller find a running window by this name.
 constexpr wchar_t class_name[] = L"rnxmark_window";
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr COLORREF log_colour = RGB(log_background.red, log_background.green, log_background.blue);

@@ -1,0 +1,22 @@
+// How the command line's help is laid out: within an 80-column console
+// (the Windows console's default width, where a longer line breaks
+// mid-word), the usage first and FILE as required.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <string>
+
+namespace rnxmark {
+
+// "rnxmark [-t MS] [-d MS] [-q] FILE...": the help's and the usage errors'.
+inline constexpr const char* synopsis = "rnxmark [-t MS] [-d MS] [-q] FILE...";
+
+// Lines the help may fill: one less than the console is wide, since a line
+// that fills it leaves an empty line after it.
+inline constexpr std::size_t help_width = 79;
+
+// Gives the app our help layout; its texts must fit help_width.
+void use_our_help_format(CLI::App& app);
+
+}  // namespace rnxmark
