@@ -126,8 +126,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     std::string marks_from;
     app.add_option("--marks-from", marks_from,
-                   "take the time marks from this image log (.MRK) when FILE has none;\n"
-                   "without it, from the image log beside FILE with the same name stem")
+                   "take the marks from this image log (.MRK) when FILE\n"
+                   "has none (else from the one beside FILE, if any)")
         ->type_name("LOG");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION, "show the version");

@@ -80,14 +80,21 @@ std::string without_suffix(std::string_view name, std::size_t suffix_length) {
     return source;
 }
 
+// Opened as a run opens its input, through its folder.
+bool open_plain_file(const std::filesystem::path& path, platform::scoped_file& file) {
+    platform::folder in;
+    return platform::open_folder(platform::folder_of(path), in) == 0 &&
+           platform::open_input(in, path.filename(), file) == 0;
+}
+
 bool is_plain_file(const std::filesystem::path& path) {
     platform::scoped_file file;
-    return platform::open_input(path, file) == 0;
+    return open_plain_file(path, file);
 }
 
 bool header_holds_our_note(const std::filesystem::path& path) {
     platform::scoped_file file;
-    if (platform::open_input(path, file) != 0) return false;
+    if (!open_plain_file(path, file)) return false;
     std::string start(our_note_search_bytes, '\0');
     std::size_t size = 0;
     while (size < start.size()) {

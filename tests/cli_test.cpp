@@ -231,7 +231,8 @@ TEST(command_line, marks_from_names_the_image_log_of_one_file) {
     EXPECT_EQ(r.code, exit_done) << r.err;
     EXPECT_EQ(r.out,
               "processing started\nloading RINEX file, please be patient\ntime marks from camera.log: 1\n"
-              "time marks, valid: 1, invalid: 0\nmoving events: 100%\nwriting output file\nprocessing finished\n");
+              "time marks, valid: 1, invalid: 0\nmoving events: 100%\nwriting output file\nprocessing finished\n"
+              "backup: " + quoted(dir / "a_backup.obs") + "\noutput: " + quoted(dir / "a_0ms_offset.obs") + "\n");
     EXPECT_NE(read_file(dir / "a_0ms_offset.obs").find("> 2019  6 12 10 15 30.5000000  5  0"), std::string::npos);
 
     const result several = run_cli({"--marks-from=" + log, (dir / "a.obs").string(), (dir / "b.obs").string()});

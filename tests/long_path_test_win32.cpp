@@ -54,13 +54,20 @@ TEST(long_path, any_path_is_made_full_and_normal_first) {
     for (const path_case& c : cases) EXPECT_EQ(long_path(c.given), c.extended) << c.given.string();
 }
 
+// Opened as a run opens its input: its folder first, then the file in it.
+error_code open_by_path(const std::filesystem::path& path, scoped_file& file) {
+    folder in;
+    if (const error_code e = open_folder(folder_of(path), in)) return e;
+    return open_input(in, path.filename(), file);
+}
+
 // A folder as typed with / and a name as found: both forms open.
 TEST(long_path, paths_with_either_separator_open) {
     testing::temp_folder dir;
     testing::write_file(dir / "f.obs", "x");
     for (const std::wstring& path : {dir.path().native() + L"\\f.obs", dir.path().native() + L"/f.obs"}) {
         scoped_file file;
-        EXPECT_EQ(open_input(path, file), 0) << std::filesystem::path(path).string() << " as "
+        EXPECT_EQ(open_by_path(path, file), 0) << std::filesystem::path(path).string() << " as "
                                              << std::filesystem::path(long_path(path)).string();
     }
 }
@@ -73,11 +80,15 @@ TEST(long_path, a_run_writes_an_output_past_260_characters) {
     while (folder.native().size() < 200) folder /= L"Projects 2026 flights";
     std::filesystem::create_directories(long_path(folder));
     const std::filesystem::path input = folder / (std::wstring(250 - folder.native().size(), L'f') + L".obs");
-    pending_file pending;
-    ASSERT_EQ(create_pending(input, 0644, pending), 0);
-    const std::string bytes = testing::marks_file(3);
-    ASSERT_EQ(write_all(pending.file.get(), bytes.data(), bytes.size()), 0);
-    ASSERT_EQ(name_pending(pending, input), 0);
+    {
+        folder in;  // held only while the input is made, as a run holds it
+        ASSERT_EQ(open_folder(folder, in), 0);
+        pending_file pending;
+        ASSERT_EQ(create_pending(in, 0644, pending), 0);
+        const std::string bytes = testing::marks_file(3);
+        ASSERT_EQ(write_all(pending.file.get(), bytes.data(), bytes.size()), 0);
+        ASSERT_EQ(name_pending(pending, in, input.filename()), 0);
+    }
 
     run_settings settings;
     settings.log_file = utf8_from_path(input);
@@ -88,7 +99,7 @@ TEST(long_path, a_run_writes_an_output_past_260_characters) {
     const std::filesystem::path output = folder / (input.stem().native() + L"_100ms_offset_dpl_tm_250ms_offset.obs");
     EXPECT_GT(output.native().size(), 260u);
     scoped_file written;
-    EXPECT_EQ(open_input(output, written), 0);
+    EXPECT_EQ(open_by_path(output, written), 0);
     written.close();
     std::error_code ignored;
     std::filesystem::remove_all(long_path(dir.path() / L"Projects 2026 flights"), ignored);

@@ -269,8 +269,8 @@ TEST(late_stop, after_the_output_is_named_does_not_fail_the_run) {
         ASSERT_EQ(::pipe(ends), 0);
         const int room = ::fcntl(ends[1], F_GETPIPE_SZ);
         ASSERT_GT(room, 0);
-        // The log's last line comes once the output is named; all before it
-        // fits, it does not.
+        // The log's last lines come once the output is named; all before
+        // them fits, they do not.
         const std::string log_before_last_line =
             "processing started\nloading RINEX file, please be patient\ntime marks, valid: 1, invalid: 0\n"
             "time offset [ms]: 100\nmoving events: 100%\nwriting output file\n";
@@ -289,7 +289,7 @@ TEST(late_stop, after_the_output_is_named_does_not_fail_the_run) {
         for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;) said.append(block, static_cast<std::size_t>(n));
         ::close(ends[0]);
         EXPECT_EQ(wait_for(pid), 0);
-        EXPECT_TRUE(said.ends_with("processing finished\n")) << said.substr(filler.size());
+        EXPECT_NE(said.find("processing finished\n"), std::string::npos) << said.substr(filler.size());
     }
 }
 
