@@ -76,13 +76,13 @@ TEST(long_path, paths_with_either_separator_open) {
 // it, written and run through the platform's own calls.
 TEST(long_path, a_run_writes_an_output_past_260_characters) {
     testing::temp_folder dir;
-    std::filesystem::path folder = dir.path();
-    while (folder.native().size() < 200) folder /= L"Projects 2026 flights";
-    std::filesystem::create_directories(long_path(folder));
-    const std::filesystem::path input = folder / (std::wstring(250 - folder.native().size(), L'f') + L".obs");
+    std::filesystem::path deep = dir.path();
+    while (deep.native().size() < 200) deep /= L"Projects 2026 flights";
+    std::filesystem::create_directories(long_path(deep));
+    const std::filesystem::path input = deep / (std::wstring(250 - deep.native().size(), L'f') + L".obs");
     {
         folder in;  // held only while the input is made, as a run holds it
-        ASSERT_EQ(open_folder(folder, in), 0);
+        ASSERT_EQ(open_folder(deep, in), 0);
         pending_file pending;
         ASSERT_EQ(create_pending(in, 0644, pending), 0);
         const std::string bytes = testing::marks_file(3);
@@ -96,7 +96,7 @@ TEST(long_path, a_run_writes_an_output_past_260_characters) {
     settings.duplicate = true;
     silent_log log;
     EXPECT_EQ(run(settings, log), run_outcome::written);
-    const std::filesystem::path output = folder / (input.stem().native() + L"_100ms_offset_dpl_tm_250ms_offset.obs");
+    const std::filesystem::path output = deep / (input.stem().native() + L"_100ms_offset_dpl_tm_250ms_offset.obs");
     EXPECT_GT(output.native().size(), 260u);
     scoped_file written;
     EXPECT_EQ(open_by_path(output, written), 0);
