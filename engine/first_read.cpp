@@ -16,6 +16,7 @@ public:
     mark_taker(const run_settings& s, output_plan& plan) : s_(s), plan_(plan) {}
 
     void take(std::uint64_t at, std::string_view text) {
+        flight_mark& mark = plan_.flight_marks.emplace_back(flight_mark{plan_.flight_marks.size() + 1, true});
         if (failed(pass::extract)) return;
         events_.clear();
         try {
@@ -33,10 +34,12 @@ public:
             plan_.failure = pass_failure{pass::shift, at, e.what()};
             return;
         }
+        mark.time = read_full_time(text);
         for (std::string& e : shifted) {
             const full_time time = read_full_time(e);
+            if (!mark.shifted) mark.shifted = time;
             placement.mark(time);
-            plan_.marks.push_back({std::move(e), time});
+            plan_.marks.push_back({std::move(e), time, 0, mark.number});
         }
     }
 
@@ -81,6 +84,17 @@ void note_merge_failure(output_plan& plan, const std::optional<pass_failure>& un
     if (plan.marks.back().place > unreadable_epoch->at) plan.failure = unreadable_epoch;
 }
 
+// An invalid mark is dropped whatever its time says; the marks list shows
+// the time when it reads.
+void note_invalid_mark(output_plan& plan, std::string_view text) {
+    flight_mark& mark = plan.flight_marks.emplace_back(flight_mark{plan.flight_marks.size() + 1, false});
+    try {
+        mark.time = read_full_time(text);
+    } catch (const epoch_time_error&) {
+        // Listed without a time.
+    }
+}
+
 }  // namespace
 
 output_plan read_first(const input_file& input, const run_settings& s, stop_request stop) {
@@ -117,6 +131,7 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                     break;
                 case line_kind::invalid_mark:
                     ++plan.itm;
+                    note_invalid_mark(plan, text);
                     plan.drops.push_back({at, at + found.line.next});
                     break;
                 case line_kind::invalid_mark_record:

@@ -83,7 +83,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return input.line_number_at(at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes.size(), mark); }};
-    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers)) log.report(line);
+    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;
