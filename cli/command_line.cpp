@@ -64,15 +64,20 @@ int parse_error(const CLI::ParseError& e, std::initializer_list<offset_option> o
     return usage_error(err, said);
 }
 
+// A check writes nothing and ends with the warning code when the marks
+// do not look whole.
+int outcome_code(check_outcome outcome) { return outcome == check_outcome::agrees ? exit_done : exit_no_events; }
+
 int process_file(const std::string& file, run_settings settings, terminal_log& log,
-                 std::FILE* err) {
+                 std::FILE* err, bool check_only) {
     settings.log_file = file;
     log.set_file(file);
-    log.append("processing started\n");
+    log.append(check_only ? "checking started\n" : "processing started\n");
     log.refresh();
     run_options options;
     options.stop = &console::stop_request();
     try {
+        if (check_only) return outcome_code(check(settings, log, options));
         switch (run(settings, log, options)) {
             case run_outcome::written: return exit_done;
             case run_outcome::no_events: return exit_no_events;
@@ -114,6 +119,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
             ->type_name("MS")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
+    bool check_only = false;
+    app.add_flag("--check", check_only,
+                 "read and report the marks (and photos), write no backup and no output; exit code 1 when they do not agree");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION);
     // Unknown options are said below, by name, before a missing file is.
@@ -206,7 +214,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
         if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
-        const int file_code = process_file(file, settings, log, err);
+        const int file_code = process_file(file, settings, log, err, check_only);
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
         // A stop ends the batch, but a file whose output has its name is
@@ -214,7 +222,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
-    if (counts.files > 1) log.append(batch_summary_line(counts) + "\n");
+    if (counts.files > 1) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");
     std::fflush(out);
     return code;
 }

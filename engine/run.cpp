@@ -8,6 +8,7 @@
 #include "header_note.h"
 #include "input_file.h"
 #include "input_kind.h"
+#include "mark_pattern.h"
 #include "offset_text.h"
 #include "output_file.h"
 #include "platform.h"
@@ -41,6 +42,34 @@ void raise_failure_of(pass p, const input_file& input, const output_plan& plan) 
                     input.line_at(plan.failure->at) + ": " + plan.failure->what);
 }
 
+// The first read and what a run tells of it; a check does the same.
+output_plan read_reported(const input_file& input, const run_settings& s, run_log& log, stop_request stop,
+                          const platform::file_identity& before) {
+    log.append("loading RINEX file, please be patient\n");
+    if (!log.refresh()) throw run_stopped();
+    output_plan plan = read_first(input, s, stop);
+    input.check_unchanged(before);
+    raise_failure_of(pass::extract, input, plan);
+    return plan;
+}
+
+void report_counts(const input_file& input, const output_plan& plan, run_log& log) {
+    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
+               "\n");
+    raise_failure_of(pass::shift, input, plan);
+}
+
+// What the run saw, one line each; true when the marks look whole.
+bool report_findings(const input_file& input, const output_plan& plan, const run_settings& s, std::size_t notes,
+                     run_log& log) {
+    const run_findings::line_numbers numbers{
+        [&](std::uint64_t at) { return input.line_number_at(at); },
+        [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
+    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
+    const mark_pattern pattern = find_mark_pattern(plan.flight_marks);
+    return pattern.gaps.empty() && pattern.doubles.empty();
+}
+
 // Everything after the backup has started: it copies the file on a thread of
 // its own while both reads run, and is waited for before anything depends on
 // it being whole (a return, or the output taking its name).
@@ -48,11 +77,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
                               const input_file& input, const platform::file_identity& before,
                               const std::filesystem::path& output, background_backup& backup) {
     const stop_request stop(options.stop, &backup.failed());
-    log.append("loading RINEX file, please be patient\n");
-    if (!log.refresh()) throw run_stopped();
-    const output_plan plan = read_first(input, s, stop);
-    input.check_unchanged(before);
-    raise_failure_of(pass::extract, input, plan);
+    const output_plan plan = read_reported(input, s, log, stop, before);
     const std::vector<std::string> notes = header_notes(s, plan.head_lines);
 
     if (plan.events == 0) {
@@ -60,9 +85,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
         log.show_warning("no valid events found in observation file");
         return run_outcome::no_events;
     }
-    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
-               "\n");
-    raise_failure_of(pass::shift, input, plan);
+    report_counts(input, plan, log);
 
     if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
     if (s.duplicate)
@@ -80,13 +103,21 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     if (const platform::error_code e = out.folder_flush() ? out.folder_flush() : backup.folder_flush())
         log.report("the folder " + quoted(input.folder().path) + " could not be flushed (" + platform::error_text(e) +
                    "): the new names of the backup and the output may not survive a power cut");
-    const run_findings::line_numbers numbers{
-        [&](std::uint64_t at) { return input.line_number_at(at); },
-        [&](std::size_t mark) { return output_line_of_mark(input, plan, notes.size(), mark); }};
-    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
+    report_findings(input, plan, s, notes.size(), log);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;
+}
+
+// What refuses a run and a check alike, before anything is read.
+void check_input(const std::filesystem::path& path, const input_file& input, const run_settings& s) {
+    check_input_kind(input);
+    if (!is_accepted_name(path))
+        throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
+    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
+                                                    "the duplicate offset");
+        !refusal.empty())
+        throw run_error("cannot process " + quoted(path) + ": " + refusal);
 }
 
 }  // namespace
@@ -104,13 +135,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     // Everything that can refuse the run does so before anything is written;
     // what the file is tells more than its name.
     const input_file input(path);
-    check_input_kind(input);
-    if (!is_accepted_name(path))
-        throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
-    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
-                                                    "the duplicate offset");
-        !refusal.empty())
-        throw run_error("cannot process " + quoted(path) + ": " + refusal);
+    check_input(path, input, s);
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
@@ -133,6 +158,27 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
         throw;
     } catch (const std::bad_alloc&) {
         backup.finish();
+        throw not_enough_memory(path);
+    }
+}
+
+check_outcome check(const run_settings& s, run_log& log, const run_options& options) {
+    const std::filesystem::path path = platform::path_from_utf8(s.log_file);
+    const input_file input(path);
+    check_input(path, input, s);
+    const platform::file_identity before = input.identity();
+    try {
+        const output_plan plan = read_reported(input, s, log, stop_request(options.stop), before);
+        if (plan.events == 0) {
+            log.show_warning("no valid events found in observation file");
+            return check_outcome::no_events;
+        }
+        report_counts(input, plan, log);
+        const bool whole = report_findings(input, plan, s, s.duplicate ? 2 : 1, log);
+        log.append("check finished\n");
+        log.show_end();
+        return whole ? check_outcome::agrees : check_outcome::disagrees;
+    } catch (const std::bad_alloc&) {
         throw not_enough_memory(path);
     }
 }

@@ -61,4 +61,15 @@ struct run_options {
 // with the file and the reason, and leaves no partial file.
 run_outcome run(const run_settings& settings, run_log& log, const run_options& options = {});
 
+enum class check_outcome {
+    agrees,     // the marks look whole
+    disagrees,  // marks look lost or triggered twice
+    no_events,  // no valid time mark: warned
+};
+
+// The run's first read and everything it reports, without writing anything:
+// the same refusals, the same log up to the marks' counts, the same
+// findings. Fails as run does.
+check_outcome check(const run_settings& settings, run_log& log, const run_options& options = {});
+
 }  // namespace rnxmark

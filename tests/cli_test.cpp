@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "flight_file.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
@@ -256,6 +257,55 @@ TEST(command_line, wildcards_in_file_names) {
     EXPECT_EQ(none.code, exit_failed);
     EXPECT_EQ(none.err, "rnxmark: error: no file matches \"" + folder + "*.25o\"\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "c_3ms_offset.rnx"));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+TEST(command_line, check_reads_and_reports_and_writes_nothing) {
+    temp_folder dir;
+    std::vector<double> lost = testing::steady_marks(40);
+    lost.erase(lost.begin() + 20);
+    write_file(dir / "clean.obs", testing::flight_file(testing::steady_marks(40)));
+    write_file(dir / "lost.obs", testing::flight_file(lost));
+    write_file(dir / "none.obs", without_marks);
+    const std::vector<std::string> before = dir.names();
+    const std::string clean = (dir / "clean.obs").string();
+    const std::string lost_file = (dir / "lost.obs").string();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--check", clean}, exit_done,
+         "checking started\nloading RINEX file, please be patient\ntime marks, valid: 40, invalid: 0\ncheck finished\n",
+         ""},
+        {{"--check", "-t", "100", "-q", clean}, exit_done, "", ""},
+        {{"--check", lost_file}, exit_no_events,
+         "checking started\nloading RINEX file, please be patient\ntime marks, valid: 39, invalid: 0\ncheck finished\n",
+         "rnxmark: warning: " + quoted(std::filesystem::path(lost_file)) +
+             ": time marks likely missing: 1, the first after mark 20 at 2026-06-01 10:00:43.2500000: 4.00 s where "
+             "marks come every 2.00 s\n"},
+        {{"--check", "-q", (dir / "none.obs").string()}, exit_no_events, "",
+         "rnxmark: warning: " + quoted(dir / "none.obs") + ": no valid events found in observation file\n"},
+        {{"--check", "-q", clean, lost_file, (dir / "missing.obs").string()}, exit_failed, "", ""},
+    };
+    for (const auto& c : cases) {
+        const result r = run_cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.back() << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        if (c.code != exit_failed) {
+            EXPECT_EQ(r.err, c.err) << c.args.back();
+        }
+        EXPECT_EQ(dir.names(), before);
+    }
+    const result several = run_cli({"--check", clean, lost_file});
+    EXPECT_EQ(several.code, exit_no_events);
+    EXPECT_TRUE(several.out.ends_with("files: 2, agreeing: 1, disagreeing: 1, failed: 0\n")) << several.out;
 }
 
 }  // namespace
