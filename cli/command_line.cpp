@@ -12,6 +12,7 @@
 #include "log_streams.h"
 #include "platform.h"
 #include "offset_text.h"
+#include "photos_option.h"
 #include "run.h"
 #include "terminal_log.h"
 #include "wildcards.h"
@@ -68,14 +69,24 @@ int parse_error(const CLI::ParseError& e, std::initializer_list<offset_option> o
 // do not look whole.
 int outcome_code(check_outcome outcome) { return outcome == check_outcome::agrees ? exit_done : exit_no_events; }
 
+// What every file of one command line shares besides the settings.
+struct file_job {
+    bool check_only = false;
+    const photo_folder* photos = nullptr;
+    marks_report* report = nullptr;
+};
+
 int process_file(const std::string& file, run_settings settings, terminal_log& log,
-                 std::FILE* err, bool check_only) {
+                 std::FILE* err, const file_job& job) {
+    const bool check_only = job.check_only;
     settings.log_file = file;
     log.set_file(file);
     log.append(check_only ? "checking started\n" : "processing started\n");
     log.refresh();
     run_options options;
     options.stop = &console::stop_request();
+    options.photos = job.photos;
+    options.report = job.report;
     try {
         if (check_only) return outcome_code(check(settings, log, options));
         switch (run(settings, log, options)) {
@@ -120,6 +131,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     bool check_only = false;
+    std::string photos_folder;
+    app.add_option("--photos", photos_folder,
+                   "match the valid marks with the photos of this folder and its subfolders by their EXIF times")
+        ->type_name("DIR");
     app.add_flag("--check", check_only,
                  "read and report the marks (and photos), write no backup and no output; exit code 1 when they do not agree");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
@@ -211,10 +226,15 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     counts.files += static_cast<int>(to_run.size());
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
+    std::optional<photo_folder> photos;
+    if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err))) return exit_failed;
+    flights_tally flights;
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
         if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
-        const int file_code = process_file(file, settings, log, err, check_only);
+        marks_report report;
+        const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
+        flights.add(report);
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
         // A stop ends the batch, but a file whose output has its name is
@@ -222,6 +242,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
+    if (photos && to_run.size() > 1)
+        if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     if (counts.files > 1) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");
     std::fflush(out);
     return code;

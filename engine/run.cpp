@@ -11,6 +11,7 @@
 #include "mark_pattern.h"
 #include "offset_text.h"
 #include "output_file.h"
+#include "photo_check.h"
 #include "platform.h"
 #include "run_paths.h"
 #include "second_read.h"
@@ -59,15 +60,31 @@ void report_counts(const input_file& input, const output_plan& plan, run_log& lo
     raise_failure_of(pass::shift, input, plan);
 }
 
-// What the run saw, one line each; true when the marks look whole.
+// What the run saw, one line each, and the photos; true when the marks look
+// whole and agree with the photos.
 bool report_findings(const input_file& input, const output_plan& plan, const run_settings& s, std::size_t notes,
-                     run_log& log) {
+                     run_log& log, const run_options& options) {
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return input.line_number_at(at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
     for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
     const mark_pattern pattern = find_mark_pattern(plan.flight_marks);
-    return pattern.gaps.empty() && pattern.doubles.empty();
+    bool whole = pattern.gaps.empty() && pattern.doubles.empty();
+    std::optional<marks_photos> photos;
+    if (options.photos) {
+        photos = match_photos(plan.flight_marks, *options.photos);
+        for (const std::string& line : photo_summary_lines(*photos)) log.append(line + "\n");
+        for (const std::string& line : photo_problem_lines(*photos, plan.flight_marks, *options.photos))
+            log.report(line);
+        whole = whole && photos->agrees();
+    }
+    if (options.report) *options.report = {plan.flight_marks, std::move(photos)};
+    return whole;
+}
+
+void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
+    if (options.report) *options.report = {plan.flight_marks, std::nullopt};
+    log.show_warning("no valid events found in observation file");
 }
 
 // Everything after the backup has started: it copies the file on a thread of
@@ -82,7 +99,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
 
     if (plan.events == 0) {
         backup.finish();
-        log.show_warning("no valid events found in observation file");
+        report_no_events(plan, log, options);
         return run_outcome::no_events;
     }
     report_counts(input, plan, log);
@@ -103,7 +120,7 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     if (const platform::error_code e = out.folder_flush() ? out.folder_flush() : backup.folder_flush())
         log.report("the folder " + quoted(input.folder().path) + " could not be flushed (" + platform::error_text(e) +
                    "): the new names of the backup and the output may not survive a power cut");
-    report_findings(input, plan, s, notes.size(), log);
+    report_findings(input, plan, s, notes.size(), log, options);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;
@@ -170,11 +187,11 @@ check_outcome check(const run_settings& s, run_log& log, const run_options& opti
     try {
         const output_plan plan = read_reported(input, s, log, stop_request(options.stop), before);
         if (plan.events == 0) {
-            log.show_warning("no valid events found in observation file");
+            report_no_events(plan, log, options);
             return check_outcome::no_events;
         }
         report_counts(input, plan, log);
-        const bool whole = report_findings(input, plan, s, s.duplicate ? 2 : 1, log);
+        const bool whole = report_findings(input, plan, s, s.duplicate ? 2 : 1, log, options);
         log.append("check finished\n");
         log.show_end();
         return whole ? check_outcome::agrees : check_outcome::disagrees;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "exif_photo.h"
 #include "flight_file.h"
 #include "platform_expectations.h"
 #include "run_error.h"
@@ -306,6 +307,96 @@ TEST(command_line, check_reads_and_reports_and_writes_nothing) {
     const result several = run_cli({"--check", clean, lost_file});
     EXPECT_EQ(several.code, exit_no_events);
     EXPECT_TRUE(several.out.ends_with("files: 2, agreeing: 1, disagreeing: 1, failed: 0\n")) << several.out;
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// A camera's card: DCIM/100MSDCF/DSC00001.JPG on, each shot 2 h 0.5 s
+// ahead of its mark's GPS time, with a raw beside every fifth JPEG, and
+// what else lies on cards: a hidden file, a text file, a broken photo.
+void write_card(const std::filesystem::path& card, const std::vector<double>& shots) {
+    const std::filesystem::path folder = card / "DCIM" / "100MSDCF";
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DSC%05zu", i + 1);
+        const testing::exif_tags tags = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+        write_file(folder / (std::string(name) + ".JPG"), testing::jpeg_with_exif(tags));
+        if (i % 5 == 0) write_file(folder / (std::string(name) + ".ARW"), testing::raw_with_exif(tags));
+    }
+    write_file(folder / ".DSC09999.JPG", testing::jpeg_with_exif(testing::tags_at(5)));
+    write_file(card / "notes.txt", "flight 1");
+    write_file(folder / "DSC09998.JPG", std::string("\xff\xd8\xff\xe1\x00\x30" "broken", 12));
+}
+
+TEST(command_line, photos_are_checked_against_the_marks) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(40);
+    write_card(dir / "card", shots);
+    write_file(dir / "f.obs", testing::flight_file(shots));
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 20);
+    write_file(dir / "lost.obs", testing::flight_file(lost));
+    const std::string card = (dir / "card").string();
+    const std::vector<std::string> before = dir.names();
+    const std::string warning = "rnxmark: warning: " + quoted(dir / "card") +
+                                ": photos without a capture time: 1, the first DCIM/100MSDCF/DSC09998.JPG\n";
+
+    const result clean = run_cli({"--check", "--photos", card, (dir / "f.obs").string()});
+    EXPECT_EQ(clean.code, exit_done) << clean.err;
+    EXPECT_EQ(clean.err, warning);
+    EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.50 s\n"
+                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\ncheck finished\n"),
+              std::string::npos)
+        << clean.out;
+
+    const result with_lost = run_cli({"--check", "-q", "--photos", card, (dir / "lost.obs").string()});
+    EXPECT_EQ(with_lost.code, exit_no_events);
+    const std::string file = "rnxmark: warning: " + quoted(dir / "lost.obs") + ": ";
+    EXPECT_EQ(with_lost.err, warning + file +
+                                 "time marks likely missing: 1, the first after mark 20 at 2026-06-01 "
+                                 "10:00:43.2500000: 4.00 s where marks come every 2.00 s\n" +
+                                 file + "photos without a time mark: 1\n" + file +
+                                 "photo without a time mark: DCIM/100MSDCF/DSC00021.JPG, taken 2026-06-01 "
+                                 "12:00:45.7500000 by the camera's clock, 2026-06-01 10:00:45.2500000 GPS time\n");
+    EXPECT_EQ(dir.names(), before);
+
+    // A folder that cannot be read stops everything before anything is written.
+    const result missing = run_cli({"--photos", (dir / "nowhere").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(missing.code, exit_failed);
+    EXPECT_EQ(missing.err, "rnxmark: error: cannot read " + quoted(dir / "nowhere") +
+                               ": No such file or directory; nothing was written\n");
+    EXPECT_EQ(dir.names(), before);
+
+    // A run with photos writes as always and tells the same.
+    const result run = run_cli({"--photos", card, (dir / "f.obs").string()});
+    EXPECT_EQ(run.code, exit_done);
+    EXPECT_NE(run.out.find("photos: 40, time marks: 40, matched: 40\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "f_0ms_offset.obs"));
+}
+
+TEST(command_line, one_card_for_two_flights) {
+    temp_folder dir;
+    const std::vector<double> morning = testing::steady_marks(30, 2.0);
+    const std::vector<double> afternoon = testing::steady_marks(20, 3.0);
+    std::vector<double> shots = morning;
+    for (const double t : afternoon) shots.push_back(t + 4 * 3600);
+    shots.push_back(9 * 3600);  // a test shot on the ground, in no flight
+    write_card(dir / "card", shots);
+    write_file(dir / "a.obs", testing::flight_file(morning));
+    write_file(dir / "b.obs", testing::flight_file(afternoon, 14));
+    const result r = run_cli({"--check", "--photos", (dir / "card").string(), (dir / "a.obs").string(),
+                              (dir / "b.obs").string()});
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_NE(r.out.find("photos: 30, time marks: 30, matched: 30\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("photos: 20, time marks: 20, matched: 20\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("photos outside every flight: 1\nfiles: 2, agreeing: 2, disagreeing: 0, failed: 0\n"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "photos_option.h"
+
+#include "console.h"
+#include "platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+
+std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err) {
+    std::optional<photo_folder> photos;
+    try {
+        photos = read_photo_folder(platform::path_from_utf8(folder));
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "; nothing was written\n");
+        return std::nullopt;
+    }
+    log.set_file(folder);
+    if (photos->without_time > 0)
+        log.report("photos without a capture time: " + std::to_string(photos->without_time) + ", the first " +
+                   photos->first_without_time);
+    else if (photos->photos.empty())
+        log.report("no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)");
+    return photos;
+}
+
+void flights_tally::add(const marks_report& report) {
+    if (!report.photos) return;
+    for (const std::size_t p : report.photos->photos_of_flight()) in_flights_.insert(p);
+}
+
+std::optional<std::string> flights_tally::outside_line(const photo_folder& folder) const {
+    const std::size_t outside = folder.photos.size() - in_flights_.size();
+    if (outside == 0) return std::nullopt;
+    return "photos outside every flight: " + std::to_string(outside);
+}
+
+}  // namespace rnxmark
