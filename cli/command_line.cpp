@@ -132,6 +132,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     bool check_only = false;
     std::string photos_folder;
+    std::string marks_csv;
+    app.add_option("--marks-csv", marks_csv,
+                   "write every mark (and photo) to this CSV file, also with --check")
+        ->type_name("FILE");
     app.add_option("--photos", photos_folder,
                    "match the valid marks with the photos of this folder and its subfolders by their EXIF times")
         ->type_name("DIR");
@@ -217,6 +221,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
+    if (!marks_csv.empty())
+        for (const std::string& file : to_run) {
+            std::error_code same_error;
+            if (std::filesystem::equivalent(platform::path_from_utf8(marks_csv), platform::path_from_utf8(file), same_error))
+                return usage_error(err, "--marks-csv " + quoted(platform::path_from_utf8(marks_csv)) + " is an input file");
+        }
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
         code = exit_failed;
@@ -229,12 +239,15 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::optional<photo_folder> photos;
     if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err))) return exit_failed;
     flights_tally flights;
+    std::vector<std::pair<std::string, marks_report>> reports;
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
         if (to_run.size() > 1) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
         marks_report report;
         const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
         flights.add(report);
+        if (!marks_csv.empty() && file_code != exit_failed && file_code != console::stopped_exit_code())
+            reports.emplace_back(file, std::move(report));
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
         // A stop ends the batch, but a file whose output has its name is
@@ -242,6 +255,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
+    if (!marks_csv.empty()) code = std::max(code, write_marks_list(marks_csv, reports, photos, err));
     if (photos && to_run.size() > 1)
         if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     if (counts.files > 1) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");

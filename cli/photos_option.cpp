@@ -1,6 +1,8 @@
 #include "photos_option.h"
 
+#include "command_line.h"
 #include "console.h"
+#include "marks_csv.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -21,6 +23,19 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
     else if (photos->photos.empty())
         log.report("no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)");
     return photos;
+}
+
+int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
+                     const std::optional<photo_folder>& photos, std::FILE* err) {
+    std::vector<marks_list_part> parts;
+    for (const auto& [file, report] : reports) parts.push_back({file, &report});
+    try {
+        write_marks_csv(platform::path_from_utf8(csv), marks_csv_text(parts, photos ? &*photos : nullptr));
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
+        return exit_failed;
+    }
+    return exit_done;
 }
 
 void flights_tally::add(const marks_report& report) {

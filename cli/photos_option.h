@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "photo_check.h"
 #include "photo_folder.h"
@@ -19,6 +21,11 @@ namespace rnxmark {
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err);
 
 // The photos that belong to some file's flight, over all the files.
+// The marks list of the files that ran; the exit code it adds (a failure to
+// write it is a failed run).
+int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
+                     const std::optional<photo_folder>& photos, std::FILE* err);
+
 class flights_tally {
 public:
     void add(const marks_report& report);

@@ -1,6 +1,7 @@
 #include "first_read.h"
 
 #include "chunk_reader.h"
+#include "leap_seconds.h"
 #include "line_ends.h"
 #include "line_kinds.h"
 #include "line_scan.h"
@@ -116,7 +117,10 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
             const std::string_view text = found.line.text;
             const line_kind kind = lines.next(text);
             plan.findings.line_seen(at, text, kind);
-            if (found.in_header) plan.findings.header_line_seen(text);
+            if (found.in_header) {
+                plan.findings.header_line_seen(text);
+                if (!plan.leap_seconds) plan.leap_seconds = leap_seconds_of_header_line(text);
+            }
             switch (kind) {
                 case line_kind::other:
                     if (is_anchor(text, kind)) {

@@ -50,6 +50,7 @@ struct output_plan {
     std::optional<pass_failure> failure;  // the first pass to fail, if one does
     run_findings findings;             // what the operator should hear of
     std::vector<flight_mark> flight_marks;  // every mark of the input, in file order
+    std::optional<int> leap_seconds;        // the header's LEAP SECONDS
 };
 
 output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop);

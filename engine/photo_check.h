@@ -48,6 +48,7 @@ std::int64_t camera_clock_us(const capture_time& time);
 struct marks_report {
     std::vector<flight_mark> marks;
     std::optional<marks_photos> photos;
+    std::optional<int> leap_seconds;  // the header's
 };
 
 }  // namespace rnxmark

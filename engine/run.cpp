@@ -78,12 +78,12 @@ bool report_findings(const input_file& input, const output_plan& plan, const run
             log.report(line);
         whole = whole && photos->agrees();
     }
-    if (options.report) *options.report = {plan.flight_marks, std::move(photos)};
+    if (options.report) *options.report = {plan.flight_marks, std::move(photos), plan.leap_seconds};
     return whole;
 }
 
 void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
-    if (options.report) *options.report = {plan.flight_marks, std::nullopt};
+    if (options.report) *options.report = {plan.flight_marks, std::nullopt, plan.leap_seconds};
     log.show_warning("no valid events found in observation file");
 }
 

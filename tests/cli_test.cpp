@@ -401,3 +401,52 @@ TEST(command_line, one_card_for_two_flights) {
 
 }  // namespace
 }  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(12);
+    write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 3);
+    // An invalid mark after the second, and the receiver's leap seconds (one
+    // short of the known 18: the header's count is the one used).
+    std::string text = testing::flight_file(lost);
+    text.insert(text.find("END OF HEADER") - 60, "    17                                                      LEAP SECONDS\n");
+    const std::string second = "> 2026 06 01 10 00 07.2500000  5  0\n";
+    text.insert(text.find(second) + second.size(), "> 2026 06 01 10 00 08.0000000  5  1\n"
+                                                   " Time mark is not valid                                     COMMENT\n");
+    write_file(dir / "f.obs", text);
+    const std::vector<std::string> before = dir.names();
+    const result r = run_cli({"--check", "-q", "-t", "40", "--photos", (dir / "card").string(), "--marks-csv",
+                              (dir / "marks.csv").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(r.code, exit_no_events) << r.err;
+    const std::string csv = read_file(dir / "marks.csv");
+    const std::string p = "DCIM/100MSDCF/DSC000";
+    EXPECT_EQ(csv.substr(0, csv.find("4,1,")),
+              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+              "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,2026-06-01 09:59:48.2500000,"
+              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000\r\n"
+              "2,1,2421,122407.2500000,2026-06-01 10:00:07.2500000,2026-06-01 09:59:50.2500000,"
+              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000\r\n"
+              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,\r\n");
+    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000\r\n")) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12 + 1);
+    std::vector<std::string> expected = before;
+    expected.push_back("marks.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
+
+    // Two files: one list with a file column; the list is never an input.
+    const result two = run_cli({"--check", "-q", "--marks-csv", (dir / "both.csv").string(), (dir / "f.obs").string(),
+                                (dir / "f.obs").string()});
+    EXPECT_TRUE(read_file(dir / "both.csv").starts_with("file,mark,valid,")) << two.err;
+    const result onto_input = run_cli({"--marks-csv", (dir / "f.obs").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(onto_input.code, exit_usage);
+    EXPECT_EQ(read_file(dir / "f.obs"), text);
+}
+
+}  // namespace
+}  // namespace rnxmark
