@@ -256,7 +256,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
             return console::stopped_exit_code();
     }
     if (!marks_csv.empty()) code = std::max(code, write_marks_list(marks_csv, reports, photos, err));
-    if (photos && to_run.size() > 1)
+    if (photos)
         if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     if (counts.files > 1) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");
     std::fflush(out);

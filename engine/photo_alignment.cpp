@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace rnxmark {
 namespace {
 
 constexpr std::int64_t bin_us = 50'000;
-// Beyond this many bins the counts go to a hash map instead of an array: a
-// folder of photos taken over weeks.
-constexpr std::int64_t most_array_bins = std::int64_t{1} << 24;
+// Camera clocks are set to some time zone's time, give or take minutes: an
+// offset of more than a day is not looked for, which bounds the counts'
+// room and the pairs counted on cards that span weeks.
+constexpr std::int64_t farthest_clock_us = 24LL * 3600 * 1'000'000;
+
+// Rounded down, also below zero (b > 0).
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
 // The offsets tried in full: the best few windows of the counts. Regular
 // shots give strong windows a shot interval apart; the full pass tells them
 // apart by the turns and gaps.
@@ -21,30 +25,26 @@ struct bin_count {
     std::uint32_t count;
 };
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
 // How many (photo, mark) pairs differ by each bin's amount, for the bins
-// that have any, in ascending order.
+// that have any, in ascending order; bin b holds differences from b * bin_us
+// on, counted up to 65535 (more tells nothing more).
 std::vector<bin_count> difference_counts(const alignment_input& in) {
-    const std::int64_t least = in.photos.front() - in.marks.back();
-    const std::int64_t most = in.photos.back() - in.marks.front();
-    const std::int64_t bins = (most - least) / bin_us + 1;
+    const std::int64_t least = std::max(in.photos.front() - in.marks.back(), -farthest_clock_us);
+    const std::int64_t most = std::min(in.photos.back() - in.marks.front(), farthest_clock_us);
     std::vector<bin_count> counts;
-    if (bins <= most_array_bins) {
-        std::vector<std::uint32_t> array(static_cast<std::size_t>(bins));
-        for (const std::int64_t p : in.photos)
-            for (const std::int64_t m : in.marks) ++array[static_cast<std::size_t>((p - m - least) / bin_us)];
-        for (std::size_t b = 0; b < array.size(); ++b)
-            if (array[b]) counts.push_back({static_cast<std::int64_t>(b) + floor_div(least, bin_us), array[b]});
-        // The array's bins start at `least`, the list's at a multiple of a bin:
-        // the same width, shifted by less than a bin, which the window covers.
-        return counts;
+    if (least > most) return counts;
+    const std::int64_t first_bin = floor_div(least, bin_us);
+    std::vector<std::uint16_t> bins(static_cast<std::size_t>((most - first_bin * bin_us) / bin_us + 1));
+    for (const std::int64_t p : in.photos) {
+        // The marks whose difference to p lies in [least, most].
+        auto m = std::lower_bound(in.marks.begin(), in.marks.end(), p - most);
+        for (; m != in.marks.end() && p - *m >= least; ++m) {
+            std::uint16_t& count = bins[static_cast<std::size_t>(floor_div(p - *m, bin_us) - first_bin)];
+            if (count != UINT16_MAX) ++count;
+        }
     }
-    std::unordered_map<std::int64_t, std::uint32_t> map;
-    for (const std::int64_t p : in.photos)
-        for (const std::int64_t m : in.marks) ++map[floor_div(p - m, bin_us)];
-    for (const auto& [bin, count] : map) counts.push_back({bin, count});
-    std::sort(counts.begin(), counts.end(), [](const bin_count& a, const bin_count& b) { return a.bin < b.bin; });
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        if (bins[b]) counts.push_back({static_cast<std::int64_t>(b) + first_bin, bins[b]});
     return counts;
 }
 
@@ -127,7 +127,7 @@ photo_alignment align_photos(const alignment_input& in) {
     const std::int64_t width = (resolution + 2 * alignment_jitter_us) / bin_us + 1;
     bool found = false;
     for (const window& w : best_windows(difference_counts(in), width)) {
-        // A bin's label may start up to a bin before its pairs: one bin more on either side.
+        // One bin more on either side for the pairs at a window's edges.
         photo_alignment a = pair_up(in, (w.first_bin - 1) * bin_us, (w.first_bin + width + 1) * bin_us);
         if (!found || a.pairs.size() > best.pairs.size() ||
             (a.pairs.size() == best.pairs.size() && spread(in, a) < spread(in, best))) {

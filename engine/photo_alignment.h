@@ -30,8 +30,9 @@ struct photo_alignment {
 // The jitter between a shutter and its mark that pairs still take.
 inline constexpr std::int64_t alignment_jitter_us = 100'000;
 
-// n photos and m marks cost n * m small steps (the differences are counted
-// into bins) and then a few passes over both.
+// n photos and m marks cost at most n * m small steps (the differences
+// within a day are counted into bins) and then a few passes over both. A
+// camera clock more than a day off GPS time is not found.
 photo_alignment align_photos(const alignment_input& input);
 
 }  // namespace rnxmark

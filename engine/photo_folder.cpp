@@ -1,6 +1,7 @@
 #include "photo_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <system_error>
@@ -56,8 +57,11 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 }  // namespace
 
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw cannot_read(file, std::error_code(errno, std::generic_category()).message());
+    if (!in)
+        throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
+                                      : std::string("the file could not be opened"));
     std::vector<unsigned char> head;
     std::size_t want = first_head;
     for (;;) {
@@ -87,8 +91,8 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
     std::map<std::pair<fs::path, std::string>, shot> shots;
     fs::recursive_directory_iterator entry(folder, error), end;
     if (error) throw cannot_read(folder, error.message());
+    // A subfolder that cannot be read ends the walk with its error.
     for (; entry != end; entry.increment(error)) {
-        if (error) throw cannot_read(entry->path(), error.message());
         const fs::path& path = entry->path();
         if (is_hidden(path)) {
             if (entry->is_directory(error)) entry.disable_recursion_pending();
