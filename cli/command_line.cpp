@@ -221,12 +221,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
-    if (!marks_csv.empty())
-        for (const std::string& file : to_run) {
-            std::error_code same_error;
-            if (std::filesystem::equivalent(platform::path_from_utf8(marks_csv), platform::path_from_utf8(file), same_error))
-                return usage_error(err, "--marks-csv " + quoted(platform::path_from_utf8(marks_csv)) + " is an input file");
-        }
+    if (const std::string refusal = marks_list_refusal(marks_csv, to_run); !refusal.empty())
+        return usage_error(err, refusal);
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
         code = exit_failed;

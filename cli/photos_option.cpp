@@ -25,6 +25,16 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
     return photos;
 }
 
+std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs) {
+    if (csv.empty()) return {};
+    for (const std::string& file : inputs) {
+        std::error_code not_there;
+        if (std::filesystem::equivalent(platform::path_from_utf8(csv), platform::path_from_utf8(file), not_there))
+            return "--marks-csv " + quoted(platform::path_from_utf8(csv)) + " is an input file";
+    }
+    return {};
+}
+
 int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err) {
     std::vector<marks_list_part> parts;

@@ -21,6 +21,10 @@ namespace rnxmark {
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err);
 
 // The photos that belong to some file's flight, over all the files.
+// Why the marks list may not be written where it is asked for (it is one
+// of the inputs), or nothing.
+std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs);
+
 // The marks list of the files that ran; the exit code it adds (a failure to
 // write it is a failed run).
 int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
