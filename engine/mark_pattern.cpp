@@ -19,15 +19,14 @@ constexpr double multiple_tolerance = 0.15;
 // A second mark within this share of the local interval is no second shot.
 constexpr double double_trigger_share = 0.25;
 
-double median_of(std::vector<double>& values) {
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    if (values.size() % 2 == 1) return *middle;
-    return (*middle + *std::max_element(values.begin(), middle)) / 2;
-}
+// Marks whose middle half of intervals spreads wider than this share of
+// their median have no rhythm to judge by (a camera triggered by hand, a
+// synthetic file): a gap or a close pair there says nothing.
+constexpr double steadiest_spread = 0.3;
 
-// The median of the intervals around intervals[i], itself left out; near
-// either end the window keeps its size by reaching further the other way.
+// The median of the intervals around intervals[i], itself left out, or 0
+// when they keep no rhythm; near either end the window keeps its size by
+// reaching further the other way.
 double local_interval(const std::vector<double>& intervals, std::size_t i, std::vector<double>& scratch) {
     const std::size_t want = 2 * neighbours_each_side;
     const std::size_t n = intervals.size();
@@ -36,7 +35,11 @@ double local_interval(const std::vector<double>& intervals, std::size_t i, std::
     scratch.clear();
     for (std::size_t j = first; j < n && scratch.size() < want; ++j)
         if (j != i) scratch.push_back(intervals[j]);
-    return median_of(scratch);
+    std::sort(scratch.begin(), scratch.end());
+    const std::size_t k = scratch.size();
+    const double median = k % 2 == 1 ? scratch[k / 2] : (scratch[k / 2 - 1] + scratch[k / 2]) / 2;
+    if (scratch[(3 * k) / 4] - scratch[k / 4] > steadiest_spread * median) return 0;
+    return median;
 }
 
 std::string seconds_text(double s, const char* format) {

@@ -72,6 +72,17 @@ TEST(mark_pattern, clean_flights_with_turns_and_distance_triggering_say_nothing)
     for (const std::vector<double>& t : flights) EXPECT_EQ(mark_pattern_lines(find_mark_pattern(marks_at(t))), lines_t{});
 }
 
+TEST(mark_pattern, marks_without_a_rhythm_are_not_judged) {
+    // Triggered by hand: intervals from 0.4 to 18 s in no order, among them
+    // pairs that would be a gap or a double trigger in a steady flight.
+    std::vector<double> t{1.0};
+    for (int i = 1; i < 60; ++i) {
+        const double noise = std::abs(std::sin(i * 12.9898) * 43758.5453);
+        t.push_back(t.back() + 0.4 + 17.6 * (noise - std::floor(noise)));
+    }
+    EXPECT_EQ(mark_pattern_lines(find_mark_pattern(marks_at(t))), lines_t{});
+}
+
 TEST(mark_pattern, lost_marks_and_double_triggers) {
     const std::vector<double> one_lost = without(steady(100), {56});
     const std::vector<double> two_lost_together = without(steady(100), {56, 57});
