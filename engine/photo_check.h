@@ -40,8 +40,8 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
 // "GPS time + 1 h 59 min 42.61 s"
 std::string clock_offset_text(std::int64_t us);
 
-// A photo's capture time as a time on the GPS clock the marks use, when the
-// flight's offset is known; as the camera's clock otherwise (us).
+// A photo's capture time in us of the camera's clock, taken back to UTC
+// when the camera says its zone: what the clock offset is found for.
 std::int64_t camera_clock_us(const capture_time& time);
 
 // What a run found of its marks, for the marks list.
