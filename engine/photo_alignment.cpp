@@ -35,11 +35,14 @@ std::vector<bin_count> difference_counts(const alignment_input& in) {
     if (least > most) return counts;
     const std::int64_t first_bin = floor_div(least, bin_us);
     std::vector<std::uint16_t> bins(static_cast<std::size_t>((most - first_bin * bin_us) / bin_us + 1));
+    // Differences from the first bin's start are never negative: a plain
+    // division by the constant, the inner loop's only cost besides the count.
+    const std::int64_t base = first_bin * bin_us;
     for (const std::int64_t p : in.photos) {
         // The marks whose difference to p lies in [least, most].
         auto m = std::lower_bound(in.marks.begin(), in.marks.end(), p - most);
         for (; m != in.marks.end() && p - *m >= least; ++m) {
-            std::uint16_t& count = bins[static_cast<std::size_t>(floor_div(p - *m, bin_us) - first_bin)];
+            std::uint16_t& count = bins[static_cast<std::uint64_t>(p - *m - base) / static_cast<std::uint64_t>(bin_us)];
             if (count != UINT16_MAX) ++count;
         }
     }
