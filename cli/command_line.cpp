@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "offset_text.h"
 #include "our_files.h"
+#include "photos_option.h"
 #include "run.h"
 #include "terminal_log.h"
 #include "wildcards.h"
@@ -67,15 +68,30 @@ int parse_error(const CLI::ParseError& e, std::initializer_list<offset_option> o
     return usage_error(err, said);
 }
 
+// A check writes nothing and ends with the warning code when the marks
+// do not look whole.
+int outcome_code(check_outcome outcome) { return outcome == check_outcome::agrees ? exit_done : exit_no_events; }
+
+// What every file of one command line shares besides the settings.
+struct file_job {
+    bool check_only = false;
+    const photo_folder* photos = nullptr;
+    marks_report* report = nullptr;
+};
+
 int process_file(const std::string& file, run_settings settings, terminal_log& log,
-                 std::FILE* err) {
+                 std::FILE* err, const file_job& job) {
+    const bool check_only = job.check_only;
     settings.log_file = file;
     log.set_file(file);
-    log.append("processing started\n");
+    log.append(check_only ? "checking started\n" : "processing started\n");
     log.refresh();
     run_options options;
     options.stop = &console::stop_request();
+    options.photos = job.photos;
+    options.report = job.report;
     try {
+        if (check_only) return outcome_code(check(settings, log, options));
         switch (run(settings, log, options)) {
             case run_outcome::written:
                 log.append(written_files_text(settings, true));
@@ -129,6 +145,16 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
                    "take the marks from this image log (.MRK) when FILE\n"
                    "has none (else from the one beside FILE, if any)")
         ->type_name("LOG");
+    bool check_only = false;
+    std::string photos_folder;
+    std::string marks_csv;
+    app.add_option("--marks-csv", marks_csv, "write every mark (and photo) to this CSV file,\nalso with --check")
+        ->type_name("FILE");
+    app.add_option("--photos", photos_folder,
+                   "match the valid marks with the photos of DIR and\nits subfolders by their EXIF times")
+        ->type_name("DIR");
+    app.add_flag("--check", check_only,
+                 "read and report the marks (and photos), write no\nbackup and no output; exit code 1 when they do\nnot agree");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION, "show the version");
     // Unknown options are said below, by name, before a missing file is.
@@ -217,6 +243,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
+    if (const std::string refusal = marks_list_refusal(marks_csv, to_run); !refusal.empty())
+        return usage_error(err, refusal);
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
         code = exit_failed;
@@ -226,11 +254,19 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     counts.files += static_cast<int>(to_run.size());
 
     terminal_log log(out, err, console::is_terminal(out), quiet);
+    std::optional<photo_folder> photos;
+    if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err))) return exit_failed;
+    flights_tally flights;
+    std::vector<std::pair<std::string, marks_report>> reports;
     if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
         if (several) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
-        const int file_code = process_file(file, settings, log, err);
+        marks_report report;
+        const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
+        flights.add(report);
+        if (!marks_csv.empty() && file_code != exit_failed && file_code != console::stopped_exit_code())
+            reports.emplace_back(file, std::move(report));
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
         // A stop ends the batch, but a file whose output has its name is
@@ -238,7 +274,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
-    if (several) log.append(batch_summary_line(counts) + "\n");
+    if (!marks_csv.empty()) code = std::max(code, write_marks_list(marks_csv, reports, photos, err));
+    if (photos)
+        if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
+    if (several) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");
     std::fflush(out);
     return code;
 }

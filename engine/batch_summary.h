@@ -22,4 +22,14 @@ inline std::string batch_summary_line(const batch_counts& c) {
     return line;
 }
 
+// "files: 3, agreeing: 1, disagreeing: 1, failed: 1" for a check, where
+// a file without valid marks disagrees.
+inline std::string check_summary_line(const batch_counts& c) {
+    std::string line = "files: ";
+    line.append(std::to_string(c.files)).append(", agreeing: ").append(std::to_string(c.written));
+    line.append(", disagreeing: ").append(std::to_string(c.without_marks));
+    line.append(", failed: ").append(std::to_string(c.failed));
+    return line;
+}
+
 }  // namespace rnxmark

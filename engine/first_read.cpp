@@ -1,6 +1,7 @@
 #include "first_read.h"
 
 #include "chunk_reader.h"
+#include "leap_seconds.h"
 #include "line_ends.h"
 #include "line_kinds.h"
 #include "line_scan.h"
@@ -16,6 +17,7 @@ public:
     mark_taker(const run_settings& s, output_plan& plan) : s_(s), plan_(plan) {}
 
     void take(std::uint64_t at, std::string_view text) {
+        flight_mark& mark = plan_.flight_marks.emplace_back(flight_mark{plan_.flight_marks.size() + 1, true});
         if (failed(pass::extract)) return;
         events_.clear();
         try {
@@ -33,10 +35,12 @@ public:
             plan_.failure = pass_failure{pass::shift, at, e.what()};
             return;
         }
+        mark.time = read_full_time(text);
         for (std::string& e : shifted) {
             const full_time time = read_full_time(e);
+            if (!mark.shifted) mark.shifted = time;
             placement.mark(time);
-            plan_.marks.push_back({std::move(e), time});
+            plan_.marks.push_back({std::move(e), time, 0, mark.number});
         }
     }
 
@@ -110,6 +114,17 @@ void note_merge_failure(output_plan& plan, const std::optional<pass_failure>& un
     if (plan.marks.back().place > unreadable_epoch->at) plan.failure = unreadable_epoch;
 }
 
+// An invalid mark is dropped whatever its time says; the marks list shows
+// the time when it reads.
+void note_invalid_mark(output_plan& plan, std::string_view text) {
+    flight_mark& mark = plan.flight_marks.emplace_back(flight_mark{plan.flight_marks.size() + 1, false});
+    try {
+        mark.time = read_full_time(text);
+    } catch (const epoch_time_error&) {
+        // Listed without a time.
+    }
+}
+
 }  // namespace
 
 output_plan read_first(const input_file& input, const run_settings& s, stop_request stop,
@@ -133,7 +148,10 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
             const std::string_view text = found.line.text;
             const line_kind kind = lines.next(text);
             plan.findings.line_seen(at, text, kind);
-            if (found.in_header) plan.findings.header_line_seen(text);
+            if (found.in_header) {
+                plan.findings.header_line_seen(text);
+                if (!plan.leap_seconds) plan.leap_seconds = leap_seconds_of_header_line(text);
+            }
             switch (kind) {
                 case line_kind::other:
                     if (is_anchor(text, kind)) {
@@ -149,6 +167,7 @@ output_plan read_first(const input_file& input, const run_settings& s, stop_requ
                     break;
                 case line_kind::invalid_mark:
                     ++plan.itm;
+                    note_invalid_mark(plan, text);
                     plan.drops.push_back({at, at + found.line.next});
                     break;
                 case line_kind::invalid_mark_record:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_marks.h"
 #include "input_file.h"
 #include "run_findings.h"
 #include "run.h"
@@ -49,6 +50,8 @@ struct output_plan {
     std::uint64_t itm = 0;             // invalid marks dropped
     std::optional<pass_failure> failure;  // the first pass to fail, if one does
     run_findings findings;             // what the operator should hear of
+    std::vector<flight_mark> flight_marks;  // every mark of the input, in file order
+    std::optional<int> leap_seconds;        // the header's LEAP SECONDS
 };
 
 // `outside_marks` are lines of marks that the file does not hold (an image

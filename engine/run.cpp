@@ -9,8 +9,10 @@
 #include "image_log_marks.h"
 #include "input_file.h"
 #include "input_kind.h"
+#include "mark_pattern.h"
 #include "offset_text.h"
 #include "output_file.h"
+#include "photo_check.h"
 #include "platform.h"
 #include "run_paths.h"
 #include "second_read.h"
@@ -42,6 +44,58 @@ void raise_failure_of(pass p, const input_file& input, const output_plan& plan) 
                     input.line_at(plan.failure->at) + ": " + plan.failure->what);
 }
 
+// The first read and what a run tells of it; a check does the same.
+output_plan read_reported(const input_file& input, const run_settings& s, run_log& log, stop_request stop,
+                          const platform::file_identity& before, const image_log_marks& log_marks) {
+    log.append("loading RINEX file, please be patient\n");
+    if (!log.refresh()) throw run_stopped();
+    output_plan plan = read_first(input, s, stop, log_marks.lines);
+    input.check_unchanged(before);
+    raise_failure_of(pass::extract, input, plan);
+    for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
+    return plan;
+}
+
+// The header notes the output gets (a check counts them for line numbers).
+std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks) {
+    std::vector<std::string> notes = header_notes(s, plan.head_lines);
+    if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
+    return notes;
+}
+
+void report_counts(const input_file& input, const output_plan& plan, run_log& log) {
+    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
+               "\n");
+    raise_failure_of(pass::shift, input, plan);
+}
+
+// What the run saw, one line each, and the photos; true when the marks look
+// whole and agree with the photos.
+bool report_findings(const input_file& input, const output_plan& plan, const run_settings& s, std::size_t notes,
+                     run_log& log, const run_options& options) {
+    const run_findings::line_numbers numbers{
+        [&](std::uint64_t at) { return input.line_number_at(at); },
+        [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
+    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
+    const mark_pattern pattern = find_mark_pattern(plan.flight_marks);
+    bool whole = pattern.gaps.empty() && pattern.doubles.empty();
+    std::optional<marks_photos> photos;
+    if (options.photos) {
+        photos = match_photos(plan.flight_marks, *options.photos);
+        for (const std::string& line : photo_summary_lines(*photos)) log.append(line + "\n");
+        for (const std::string& line : photo_problem_lines(*photos, plan.flight_marks, *options.photos))
+            log.report(line);
+        whole = whole && photos->agrees();
+    }
+    if (options.report) *options.report = {plan.flight_marks, std::move(photos), plan.leap_seconds};
+    return whole;
+}
+
+void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
+    if (options.report) *options.report = {plan.flight_marks, std::nullopt, plan.leap_seconds};
+    log.show_warning("no valid events found in observation file");
+}
+
 // Everything after the backup has started: it copies the file on a thread of
 // its own while both reads run, and is waited for before anything depends on
 // it being whole (a return, or the output taking its name).
@@ -50,23 +104,15 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
                               const std::filesystem::path& output, background_backup& backup,
                               const image_log_marks& log_marks) {
     const stop_request stop(options.stop, &backup.failed());
-    log.append("loading RINEX file, please be patient\n");
-    if (!log.refresh()) throw run_stopped();
-    const output_plan plan = read_first(input, s, stop, log_marks.lines);
-    input.check_unchanged(before);
-    raise_failure_of(pass::extract, input, plan);
-    for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
-    std::vector<std::string> notes = header_notes(s, plan.head_lines);
-    if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
+    const output_plan plan = read_reported(input, s, log, stop, before, log_marks);
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks);
 
     if (plan.events == 0) {
         backup.finish();
-        log.show_warning("no valid events found in observation file");
+        report_no_events(plan, log, options);
         return run_outcome::no_events;
     }
-    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
-               "\n");
-    raise_failure_of(pass::shift, input, plan);
+    report_counts(input, plan, log);
 
     if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
     if (s.duplicate)
@@ -84,13 +130,21 @@ run_outcome run_beside_backup(const run_settings& s, run_log& log, const run_opt
     if (const platform::error_code e = out.folder_flush() ? out.folder_flush() : backup.folder_flush())
         log.report("the folder " + quoted(input.folder().path) + " could not be flushed (" + platform::error_text(e) +
                    "): the new names of the backup and the output may not survive a power cut");
-    const run_findings::line_numbers numbers{
-        [&](std::uint64_t at) { return input.line_number_at(at); },
-        [&](std::size_t mark) { return output_line_of_mark(input, plan, notes.size(), mark); }};
-    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers)) log.report(line);
+    report_findings(input, plan, s, notes.size(), log, options);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;
+}
+
+// What refuses a run and a check alike, before anything is read.
+void check_input(const std::filesystem::path& path, const input_file& input, const run_settings& s) {
+    check_input_kind(input);
+    if (!is_accepted_name(path))
+        throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
+    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
+                                                    "the duplicate offset");
+        !refusal.empty())
+        throw run_error("cannot process " + quoted(path) + ": " + refusal);
 }
 
 }  // namespace
@@ -108,13 +162,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     // Everything that can refuse the run does so before anything is written;
     // what the file is tells more than its name.
     const input_file input(path);
-    check_input_kind(input);
-    if (!is_accepted_name(path))
-        throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
-    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
-                                                    "the duplicate offset");
-        !refusal.empty())
-        throw run_error("cannot process " + quoted(path) + ": " + refusal);
+    check_input(path, input, s);
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
@@ -138,6 +186,28 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
         throw;
     } catch (const std::bad_alloc&) {
         backup.finish();
+        throw not_enough_memory(path);
+    }
+}
+
+check_outcome check(const run_settings& s, run_log& log, const run_options& options) {
+    const std::filesystem::path path = platform::path_from_utf8(s.log_file);
+    const input_file input(path);
+    check_input(path, input, s);
+    const image_log_marks log_marks = image_log_marks_for(path, s);
+    const platform::file_identity before = input.identity();
+    try {
+        const output_plan plan = read_reported(input, s, log, stop_request(options.stop), before, log_marks);
+        if (plan.events == 0) {
+            report_no_events(plan, log, options);
+            return check_outcome::no_events;
+        }
+        report_counts(input, plan, log);
+        const bool whole = report_findings(input, plan, s, notes_of(s, plan, log_marks).size(), log, options);
+        log.append("check finished\n");
+        log.show_end();
+        return whole ? check_outcome::agrees : check_outcome::disagrees;
+    } catch (const std::bad_alloc&) {
         throw not_enough_memory(path);
     }
 }

@@ -22,6 +22,9 @@
 
 namespace rnxmark {
 
+struct photo_folder;
+struct marks_report;
+
 struct run_settings {
     std::string log_file;         // the input's path as UTF-8 text
     std::int64_t offset = 0;      // milliseconds
@@ -59,11 +62,28 @@ struct run_options {
     // backup's thread between its copy and its final check.
     std::function<void()> after_checks{};
     std::function<void()> backup_copied{};
+    // When given, the valid marks are matched with these photos and the log
+    // tells how they agree (photo_check.h).
+    const photo_folder* photos = nullptr;
+    // When given, filled with every mark of the input and, with photos,
+    // their match, for the marks list.
+    marks_report* report = nullptr;
 };
 
 // Everything from the path on: backup, both reads, header notes, the three
 // passes and the output, reporting through `log`. A failure throws run_error
 // with the file and the reason, and leaves no partial file.
 run_outcome run(const run_settings& settings, run_log& log, const run_options& options = {});
+
+enum class check_outcome {
+    agrees,     // the marks look whole
+    disagrees,  // marks look lost or triggered twice, or marks and photos disagree
+    no_events,  // no valid time mark: warned
+};
+
+// The run's first read and everything it reports, without writing anything:
+// the same refusals, the same log up to the marks' counts, the same
+// findings. Fails as run does.
+check_outcome check(const run_settings& settings, run_log& log, const run_options& options = {});
 
 }  // namespace rnxmark

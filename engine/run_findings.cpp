@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "header_note.h"
+#include "mark_pattern.h"
 #include "offset_text.h"
+#include "time_text.h"
 
 namespace rnxmark {
 namespace {
@@ -30,21 +32,6 @@ bool sum_beyond_a_second(std::int64_t a, std::int64_t b, std::int64_t& sum) {
     }
     sum = a + b;
     return beyond_a_second(sum);
-}
-
-// 2019-06-12 10:15:30.1234567
-std::string readable_time(const timed_mark& mark) {
-    using namespace std::chrono;
-    const auto day = floor<days>(mark.time.window);
-    const year_month_day date{day};
-    const hh_mm_ss<microseconds> time{mark.time.window - day};
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d.%04d%s", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count() / 100),
-                  std::string(mark.time.fine_text()).c_str());
-    return text;
 }
 
 std::string counted(std::string_view what, std::size_t count) {
@@ -83,7 +70,8 @@ void run_findings::epoch_seen(const full_time& time) {
 }
 
 std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& marks, const run_settings& s,
-                                             const line_numbers& numbers) const {
+                                             const line_numbers& numbers,
+                                             const std::vector<flight_mark>& flight_marks) const {
     std::vector<std::string> found;
     if (earlier_note_)
         found.push_back("this file was shifted before (header note: " + *earlier_note_ +
@@ -102,7 +90,7 @@ std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& mark
 
     if (!marks.empty() && !latest_) {
         found.push_back(counted("time marks with no epoch in the file", marks.size()) + ", the first at " +
-                        readable_time(marks.front()) + ", written at the end of the file");
+                        time_text(marks.front().time) + ", written at the end of the file");
     }
     // The marks are in time order, so those outside the epochs are at either end.
     if (earliest_) {
@@ -110,7 +98,7 @@ std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& mark
                                          [&](const timed_mark& m) { return !(m.time < *earliest_); });
         if (inside != marks.begin())
             found.push_back(counted("time marks before the first epoch", inside - marks.begin()) +
-                            ", the first at " + readable_time(marks.front()) +
+                            ", the first at " + time_text(marks.front().time) +
                             ", written before the first epoch");
     }
     if (latest_) {
@@ -118,16 +106,25 @@ std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& mark
                                         [&](const timed_mark& m) { return *latest_ < m.time; });
         if (after != marks.end())
             found.push_back(counted("time marks after the last epoch", marks.end() - after) + ", the first at " +
-                            readable_time(*after) + ", written at the end of the file");
+                            time_text(after->time) + ", written at the end of the file");
     }
 
+    const mark_pattern pattern = find_mark_pattern(flight_marks);
+    for (std::string& line : mark_pattern_lines(pattern)) found.push_back(std::move(line));
+    std::vector<std::uint64_t> told_as_doubles;
+    for (const double_trigger& d : pattern.doubles) told_as_doubles.push_back(d.mark);
+    std::sort(told_as_doubles.begin(), told_as_doubles.end());
+
     // Readers that keep one event per epoch interval drop every mark after
-    // the first between two epochs: those written before the same epoch.
+    // the first between two epochs: those written before the same epoch. A
+    // double trigger's second mark (and its duplicate) nearly always shares
+    // its interval, and is told of above already.
     const auto among_epochs = [&](const timed_mark& m) { return earliest_ && !(m.time < *earliest_) && !(*latest_ < m.time); };
     std::size_t sharing = 0;
     std::size_t first_sharing = 0;
     for (std::size_t i = 1; i < marks.size(); ++i) {
         if (marks[i].place != marks[i - 1].place || !among_epochs(marks[i])) continue;
+        if (std::binary_search(told_as_doubles.begin(), told_as_doubles.end(), marks[i].number)) continue;
         if (sharing++ == 0) first_sharing = i;
     }
     if (sharing > 0) {
@@ -138,7 +135,7 @@ std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& mark
             line = "line unknown";
         }
         found.push_back(counted("time marks sharing an epoch interval with an earlier mark", sharing) +
-                        ", the first at " + readable_time(marks[first_sharing]) + " (" + line +
+                        ", the first at " + time_text(marks[first_sharing].time) + " (" + line +
                         "); PPK software that keeps one event per epoch uses only the first");
     }
 

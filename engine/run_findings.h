@@ -1,7 +1,7 @@
 // What a run saw that the operator should hear of although it changes
 // nothing: flag-5 lines left as they were, marks that fall outside the
 // epochs or share an epoch interval (PPK software keeps one event per
-// interval), a file shifted before, and offsets that look typed in the wrong
+// interval), marks that look lost or triggered twice, a file shifted before, and offsets that look typed in the wrong
 // unit or were taken as fewer milliseconds.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flight_marks.h"
 #include "line_kinds.h"
 #include "run.h"
 #include "time_marks.h"
@@ -36,9 +37,11 @@ public:
     };
 
     // One log line for each finding that applies, none when nothing does.
-    // `marks` are the shifted marks, placed, in the order they go back.
+    // `marks` are the shifted marks, placed, in the order they go back;
+    // `flight_marks` every mark of the input, for the marks' own pattern.
     std::vector<std::string> lines(const std::vector<timed_mark>& marks, const run_settings& settings,
-                                   const line_numbers& numbers) const;
+                                   const line_numbers& numbers,
+                                   const std::vector<flight_mark>& flight_marks = {}) const;
 
 private:
     std::uint64_t flag_5_kept_ = 0;  // flag-5 lines that are no time mark

@@ -49,6 +49,7 @@ struct timed_mark {
     std::string line;
     full_time time;
     std::uint64_t place = 0;  // the input byte it goes before (the input's size: at the end)
+    std::uint64_t number = 0;  // of the input's mark it comes from (flight_marks.h)
 };
 
 // The marks in the order they go back: by full time, equal times keeping

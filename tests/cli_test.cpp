@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "exif_photo.h"
+#include "flight_file.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
@@ -376,6 +378,194 @@ TEST(command_line, wildcards_in_file_names) {
     EXPECT_EQ(none.code, exit_failed);
     EXPECT_EQ(none.err, "rnxmark: error: no file matches \"" + folder + "*.25o\"\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "c_3ms_offset.rnx"));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+TEST(command_line, check_reads_and_reports_and_writes_nothing) {
+    temp_folder dir;
+    std::vector<double> lost = testing::steady_marks(40);
+    lost.erase(lost.begin() + 20);
+    write_file(dir / "clean.obs", testing::flight_file(testing::steady_marks(40)));
+    write_file(dir / "lost.obs", testing::flight_file(lost));
+    write_file(dir / "none.obs", without_marks);
+    const std::vector<std::string> before = dir.names();
+    const std::string clean = (dir / "clean.obs").string();
+    const std::string lost_file = (dir / "lost.obs").string();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--check", clean}, exit_done,
+         "checking started\nloading RINEX file, please be patient\ntime marks, valid: 40, invalid: 0\ncheck finished\n",
+         ""},
+        {{"--check", "-t", "100", "-q", clean}, exit_done, "", ""},
+        {{"--check", lost_file}, exit_no_events,
+         "checking started\nloading RINEX file, please be patient\ntime marks, valid: 39, invalid: 0\ncheck finished\n",
+         "rnxmark: warning: " + quoted(std::filesystem::path(lost_file)) +
+             ": time marks likely missing: 1, the first after mark 20 at 2026-06-01 10:00:43.2500000: 4.00 s where "
+             "marks come every 2.00 s\n"},
+        {{"--check", "-q", (dir / "none.obs").string()}, exit_no_events, "",
+         "rnxmark: warning: " + quoted(dir / "none.obs") + ": no valid events found in observation file\n"},
+        {{"--check", "-q", clean, lost_file, (dir / "missing.obs").string()}, exit_failed, "", ""},
+    };
+    for (const auto& c : cases) {
+        const result r = run_cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.back() << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        if (c.code != exit_failed) {
+            EXPECT_EQ(r.err, c.err) << c.args.back();
+        }
+        EXPECT_EQ(dir.names(), before);
+    }
+    const result several = run_cli({"--check", clean, lost_file});
+    EXPECT_EQ(several.code, exit_no_events);
+    EXPECT_TRUE(several.out.ends_with("files: 2, agreeing: 1, disagreeing: 1, failed: 0\n")) << several.out;
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// A camera's card: DCIM/100MSDCF/DSC00001.JPG on, each shot 2 h 0.5 s
+// ahead of its mark's GPS time, with a raw beside every fifth JPEG, and
+// what else lies on cards: a hidden file, a text file, a broken photo.
+void write_card(const std::filesystem::path& card, const std::vector<double>& shots) {
+    const std::filesystem::path folder = card / "DCIM" / "100MSDCF";
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DSC%05zu", i + 1);
+        const testing::exif_tags tags = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+        write_file(folder / (std::string(name) + ".JPG"), testing::jpeg_with_exif(tags));
+        if (i % 5 == 0) write_file(folder / (std::string(name) + ".ARW"), testing::raw_with_exif(tags));
+    }
+    write_file(folder / ".DSC09999.JPG", testing::jpeg_with_exif(testing::tags_at(5)));
+    write_file(card / "notes.txt", "flight 1");
+    write_file(folder / "DSC09998.JPG", std::string("\xff\xd8\xff\xe1\x00\x30" "broken", 12));
+}
+
+TEST(command_line, photos_are_checked_against_the_marks) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(40);
+    write_card(dir / "card", shots);
+    write_file(dir / "f.obs", testing::flight_file(shots));
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 20);
+    write_file(dir / "lost.obs", testing::flight_file(lost));
+    const std::string card = (dir / "card").string();
+    const std::vector<std::string> before = dir.names();
+    const std::string warning = "rnxmark: warning: " + quoted(dir / "card") +
+                                ": photos without a capture time: 1, the first DCIM/100MSDCF/DSC09998.JPG\n";
+
+    const result clean = run_cli({"--check", "--photos", card, (dir / "f.obs").string()});
+    EXPECT_EQ(clean.code, exit_done) << clean.err;
+    EXPECT_EQ(clean.err, warning);
+    EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.50 s\n"
+                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\ncheck finished\n"),
+              std::string::npos)
+        << clean.out;
+
+    const result with_lost = run_cli({"--check", "-q", "--photos", card, (dir / "lost.obs").string()});
+    EXPECT_EQ(with_lost.code, exit_no_events);
+    const std::string file = "rnxmark: warning: " + quoted(dir / "lost.obs") + ": ";
+    EXPECT_EQ(with_lost.err, warning + file +
+                                 "time marks likely missing: 1, the first after mark 20 at 2026-06-01 "
+                                 "10:00:43.2500000: 4.00 s where marks come every 2.00 s\n" +
+                                 file + "photos without a time mark: 1\n" + file +
+                                 "photo without a time mark: DCIM/100MSDCF/DSC00021.JPG, taken 2026-06-01 "
+                                 "12:00:45.7500000 by the camera's clock, 2026-06-01 10:00:45.2500000 GPS time\n");
+    EXPECT_EQ(dir.names(), before);
+
+    // A folder that cannot be read stops everything before anything is written.
+    const result missing = run_cli({"--photos", (dir / "nowhere").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(missing.code, exit_failed);
+    EXPECT_EQ(missing.err, "rnxmark: error: cannot read " + quoted(dir / "nowhere") +
+                               ": No such file or directory; nothing was written\n");
+    EXPECT_EQ(dir.names(), before);
+
+    // A run with photos writes as always and tells the same.
+    const result run = run_cli({"--photos", card, (dir / "f.obs").string()});
+    EXPECT_EQ(run.code, exit_done);
+    EXPECT_NE(run.out.find("photos: 40, time marks: 40, matched: 40\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "f_0ms_offset.obs"));
+}
+
+TEST(command_line, one_card_for_two_flights) {
+    temp_folder dir;
+    const std::vector<double> morning = testing::steady_marks(30, 2.0);
+    const std::vector<double> afternoon = testing::steady_marks(20, 3.0);
+    std::vector<double> shots = morning;
+    for (const double t : afternoon) shots.push_back(t + 4 * 3600);
+    shots.push_back(9 * 3600);  // a test shot on the ground, in no flight
+    write_card(dir / "card", shots);
+    write_file(dir / "a.obs", testing::flight_file(morning));
+    write_file(dir / "b.obs", testing::flight_file(afternoon, 14));
+    const result r = run_cli({"--check", "--photos", (dir / "card").string(), (dir / "a.obs").string(),
+                              (dir / "b.obs").string()});
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_NE(r.out.find("photos: 30, time marks: 30, matched: 30\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("photos: 20, time marks: 20, matched: 20\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("photos outside every flight: 1\nfiles: 2, agreeing: 2, disagreeing: 0, failed: 0\n"),
+              std::string::npos)
+        << r.out;
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(12);
+    write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 3);
+    // An invalid mark after the second, and the receiver's leap seconds (one
+    // short of the known 18: the header's count is the one used).
+    std::string text = testing::flight_file(lost);
+    text.insert(text.find("END OF HEADER") - 60, "    17                                                      LEAP SECONDS\n");
+    const std::string second = "> 2026 06 01 10 00 07.2500000  5  0\n";
+    text.insert(text.find(second) + second.size(), "> 2026 06 01 10 00 08.0000000  5  1\n"
+                                                   " Time mark is not valid                                     COMMENT\n");
+    write_file(dir / "f.obs", text);
+    const std::vector<std::string> before = dir.names();
+    const result r = run_cli({"--check", "-q", "-t", "40", "--photos", (dir / "card").string(), "--marks-csv",
+                              (dir / "marks.csv").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(r.code, exit_no_events) << r.err;
+    const std::string csv = read_file(dir / "marks.csv");
+    const std::string p = "DCIM/100MSDCF/DSC000";
+    EXPECT_EQ(csv.substr(0, csv.find("4,1,")),
+              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+              "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,2026-06-01 09:59:48.2500000,"
+              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000\r\n"
+              "2,1,2421,122407.2500000,2026-06-01 10:00:07.2500000,2026-06-01 09:59:50.2500000,"
+              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000\r\n"
+              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,\r\n");
+    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000\r\n")) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12 + 1);
+    std::vector<std::string> expected = before;
+    expected.push_back("marks.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
+
+    // Two files: one list with a file column; the list is never an input.
+    const result two = run_cli({"--check", "-q", "--marks-csv", (dir / "both.csv").string(), (dir / "f.obs").string(),
+                                (dir / "f.obs").string()});
+    EXPECT_TRUE(read_file(dir / "both.csv").starts_with("file,mark,valid,")) << two.err;
+    const result onto_input = run_cli({"--marks-csv", (dir / "f.obs").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(onto_input.code, exit_usage);
+    EXPECT_EQ(read_file(dir / "f.obs"), text);
 }
 
 }  // namespace

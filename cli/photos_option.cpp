@@ -1,0 +1,62 @@
+#include "photos_option.h"
+
+#include "command_line.h"
+#include "console.h"
+#include "marks_csv.h"
+#include "platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+
+std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err) {
+    std::optional<photo_folder> photos;
+    try {
+        photos = read_photo_folder(platform::path_from_utf8(folder));
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "; nothing was written\n");
+        return std::nullopt;
+    }
+    log.set_file(folder);
+    if (photos->without_time > 0)
+        log.report("photos without a capture time: " + std::to_string(photos->without_time) + ", the first " +
+                   photos->first_without_time);
+    else if (photos->photos.empty())
+        log.report("no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)");
+    return photos;
+}
+
+std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs) {
+    if (csv.empty()) return {};
+    for (const std::string& file : inputs) {
+        std::error_code not_there;
+        if (std::filesystem::equivalent(platform::path_from_utf8(csv), platform::path_from_utf8(file), not_there))
+            return "--marks-csv " + quoted(platform::path_from_utf8(csv)) + " is an input file";
+    }
+    return {};
+}
+
+int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
+                     const std::optional<photo_folder>& photos, std::FILE* err) {
+    std::vector<marks_list_part> parts;
+    for (const auto& [file, report] : reports) parts.push_back({file, &report});
+    try {
+        write_marks_csv(platform::path_from_utf8(csv), marks_csv_text(parts, photos ? &*photos : nullptr));
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
+        return exit_failed;
+    }
+    return exit_done;
+}
+
+void flights_tally::add(const marks_report& report) {
+    if (!report.photos) return;
+    for (const std::size_t p : report.photos->photos_of_flight()) in_flights_.insert(p);
+}
+
+std::optional<std::string> flights_tally::outside_line(const photo_folder& folder) const {
+    const std::size_t outside = folder.photos.size() - in_flights_.size();
+    if (outside == 0) return std::nullopt;
+    return "photos outside every flight: " + std::to_string(outside);
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,93 @@
+#include "exif_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "exif_photo.h"
+#include "photo_folder.h"
+#include "run_error.h"
+#include "temp_folder.h"
+#include "time_text.h"
+
+namespace rnxmark {
+namespace {
+
+using testing::exif_tags;
+
+exif_reading read(const std::string& bytes) {
+    return read_capture_time({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+}
+
+std::string time_or_none(const exif_reading& r) {
+    if (!r.time) return "none";
+    std::string text = time_text(r.time->clock);
+    if (!r.time->has_subseconds) text.append(" whole");
+    if (r.time->utc_offset) text.append(" ").append(std::to_string(r.time->utc_offset->count())).append(" min");
+    return text;
+}
+
+TEST(exif_reader, reads_the_capture_time_of_jpegs_and_raws_in_either_byte_order) {
+    const struct {
+        std::string bytes;
+        std::string time;
+    } cases[] = {
+        {testing::jpeg_with_exif({"2026:06:01 12:00:05", "25", "+02:00"}), "2026-06-01 12:00:05.2500000 120 min"},
+        {testing::jpeg_with_exif({"2026:06:01 12:00:05", "123", "", true}), "2026-06-01 12:00:05.1230000"},
+        {testing::jpeg_with_exif({"2026:06:01 12:00:05", "", "-05:30"}), "2026-06-01 12:00:05.0000000 whole -330 min"},
+        {testing::raw_with_exif({"2024:02:29 23:59:59", "7"}), "2024-02-29 23:59:59.7000000"},
+        {testing::raw_with_exif({"2026:06:01 12:00:05", "", "", true}), "2026-06-01 12:00:05.0000000 whole"},
+        // What gives no time: no tag, a clock never set, a date that is none,
+        // a fraction or zone that does not read (the rest still does).
+        {testing::jpeg_with_exif({""}), "none"},
+        {testing::jpeg_with_exif({"0000:00:00 00:00:00"}), "none"},
+        {testing::jpeg_with_exif({"2026:02:30 12:00:05"}), "none"},
+        {testing::jpeg_with_exif({"2026-06-01 12:00:05"}), "none"},
+        {testing::jpeg_with_exif({"2026:06:01 12:00:05", "1x", "+2h"}), "2026-06-01 12:00:05.0000000 whole"},
+        {"plain text, no photo", "none"},
+    };
+    for (const auto& c : cases) {
+        const exif_reading r = read(c.bytes);
+        EXPECT_EQ(r.more, 0u) << c.time;
+        EXPECT_EQ(time_or_none(r), c.time);
+    }
+    EXPECT_EQ(time_or_none(read("")), "none");
+}
+
+TEST(exif_reader, asks_for_more_of_a_head_that_ends_too_soon_and_never_reads_past_it) {
+    const std::string jpeg = testing::jpeg_with_exif({"2026:06:01 12:00:05", "25"});
+    const std::string raw = testing::raw_with_exif({"2026:06:01 12:00:05", "25"});
+    for (const std::string& whole : {jpeg, raw}) {
+        // Each cut asks for no more than the file has up to its tags, and the
+        // head it asks for gives the time.
+        for (std::size_t cut = 4; cut < 120; ++cut) {
+            std::string head = whole.substr(0, cut);
+            exif_reading r = read(head);
+            for (int rounds = 0; r.more > head.size() && rounds < 10; ++rounds) {
+                ASSERT_LE(r.more, whole.size()) << cut;
+                head = whole.substr(0, r.more);
+                r = read(head);
+            }
+            EXPECT_EQ(time_or_none(r), "2026-06-01 12:00:05.2500000") << cut;
+        }
+    }
+    // Offsets beyond the largest head give no time rather than a huge read.
+    std::string far = testing::exif_tiff({"2026:06:01 12:00:05"});
+    far[4] = far[5] = far[6] = '\x7f';
+    EXPECT_EQ(read(far).more, 0u);
+    EXPECT_EQ(time_or_none(read(far)), "none");
+}
+
+TEST(exif_reader, a_photo_file_is_read_by_its_head) {
+    testing::temp_folder dir;
+    std::string large = testing::jpeg_with_exif({"2026:06:01 12:00:05", "25"});
+    large.append(1 << 20, 'x');
+    testing::write_file(dir / "a.jpg", large);
+    testing::write_file(dir / "short.jpg", testing::jpeg_with_exif({"2026:06:01 12:00:05", "25"}).substr(0, 40));
+    const std::optional<capture_time> a = capture_time_of_file(dir / "a.jpg");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(time_text(a->clock), "2026-06-01 12:00:05.2500000");
+    EXPECT_FALSE(capture_time_of_file(dir / "short.jpg"));
+    EXPECT_THROW(capture_time_of_file(dir / "missing.jpg"), run_error);
+}
+
+}  // namespace
+}  // namespace rnxmark

@@ -1,0 +1,95 @@
+#include "exif_photo.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace rnxmark::testing {
+namespace {
+
+class tiff_writer {
+public:
+    explicit tiff_writer(bool big) : big_(big) {}
+    void u16(std::uint32_t v) { put(v, 2); }
+    void u32(std::uint32_t v) { put(v, 4); }
+    std::string bytes;
+
+private:
+    void put(std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = big_ ? 8 * (size - 1 - i) : 8 * i;
+            bytes.push_back(static_cast<char>(v >> shift & 0xff));
+        }
+    }
+    bool big_;
+};
+
+}  // namespace
+
+std::string exif_tiff(const exif_tags& tags) {
+    struct tag {
+        std::uint16_t id;
+        std::string value;  // with its NUL
+    };
+    std::vector<tag> exif;
+    if (!tags.date_time.empty()) exif.push_back({0x9003, tags.date_time + '\0'});
+    if (!tags.offset.empty()) exif.push_back({0x9011, tags.offset + '\0'});
+    if (!tags.sub_sec.empty()) exif.push_back({0x9291, tags.sub_sec + '\0'});
+    tiff_writer w(tags.big_endian);
+    w.bytes = tags.big_endian ? "MM" : "II";
+    w.u16(42);
+    w.u32(8);
+    // IFD0: the Exif IFD's pointer only.
+    w.u16(1);
+    w.u16(0x8769);
+    w.u16(4);
+    w.u32(1);
+    const std::uint32_t exif_at = 8 + 2 + 12 + 4;
+    w.u32(exif_at);
+    w.u32(0);
+    std::uint32_t data_at = exif_at + 2 + 12 * static_cast<std::uint32_t>(exif.size()) + 4;
+    std::string data;
+    w.u16(static_cast<std::uint32_t>(exif.size()));
+    for (const tag& t : exif) {
+        w.u16(t.id);
+        w.u16(2);
+        w.u32(static_cast<std::uint32_t>(t.value.size()));
+        if (t.value.size() <= 4) {
+            w.bytes += t.value + std::string(4 - t.value.size(), '\0');
+        } else {
+            w.u32(data_at + static_cast<std::uint32_t>(data.size()));
+            data += t.value;
+        }
+    }
+    w.u32(0);
+    return w.bytes + data;
+}
+
+std::string jpeg_with_exif(const exif_tags& tags) {
+    const std::string app1 = std::string("Exif\0\0", 6) + exif_tiff(tags);
+    const std::size_t length = app1.size() + 2;
+    std::string jpeg = "\xff\xd8";
+    jpeg += "\xff\xe0";  // a JFIF APP0 before it, as many cameras write
+    jpeg += std::string("\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 16);
+    jpeg += "\xff\xe1";
+    jpeg.push_back(static_cast<char>(length >> 8));
+    jpeg.push_back(static_cast<char>(length & 0xff));
+    jpeg += app1;
+    jpeg += std::string("\xff\xda\x00\x02", 4) + std::string(64, '\x55') + "\xff\xd9";
+    return jpeg;
+}
+
+std::string raw_with_exif(const exif_tags& tags) { return exif_tiff(tags) + std::string(4096, '\x11'); }
+
+exif_tags tags_at(double seconds, bool whole_seconds) {
+    const long long cs = std::llround(seconds * 100);
+    const long long whole = cs / 100;
+    char date[96];
+    std::snprintf(date, sizeof date, "2026:06:%02lld %02lld:%02lld:%02lld", 1 + whole / 86400, whole / 3600 % 24,
+                  whole / 60 % 60, whole % 60);
+    char sub[32];
+    std::snprintf(sub, sizeof sub, "%02lld", cs % 100);
+    return {date, whole_seconds ? "" : sub};
+}
+
+}  // namespace rnxmark::testing

@@ -1,0 +1,29 @@
+// Tiny photo files with the EXIF capture-time tags, written here: a JPEG
+// with an APP1 segment and a TIFF-based raw. No image data worth the name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rnxmark::testing {
+
+struct exif_tags {
+    std::string date_time;  // "2026:06:01 12:00:05"; empty: no tag
+    std::string sub_sec{};    // "25"; empty: no tag
+    std::string offset{};     // "+02:00"; empty: no tag
+    bool big_endian = false;
+};
+
+// The TIFF structure: header, IFD0 pointing to the Exif IFD, the tags.
+std::string exif_tiff(const exif_tags& tags);
+std::string jpeg_with_exif(const exif_tags& tags);
+// A raw as DNG, ARW, NEF and the others are: a TIFF file, padded like
+// image data.
+std::string raw_with_exif(const exif_tags& tags);
+
+// The EXIF texts of a time `seconds` after 2026-06-01 00:00:00 on the
+// camera's clock; whole seconds drop the fraction as such cameras do.
+exif_tags tags_at(double seconds, bool whole_seconds = false);
+
+}  // namespace rnxmark::testing
