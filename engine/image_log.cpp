@@ -86,7 +86,7 @@ bool fixed_solution(const std::vector<std::string_view>& fields) {
     return false;
 }
 
-photo photo_of(const std::vector<std::string_view>& fields, std::uint64_t line) {
+logged_photo photo_of(const std::vector<std::string_view>& fields, std::uint64_t line) {
     const std::optional<std::uint64_t> number = whole_number(fields[0], 18);
     if (!number) throw image_log_error(line, "the photo number " + shown(fields[0]) + " does not read");
     if (fields.size() < 2) throw image_log_error(line, "no seconds of the week after the photo number");
@@ -98,7 +98,7 @@ photo photo_of(const std::vector<std::string_view>& fields, std::uint64_t line) 
     return {*number, time, fixed_solution(fields), line};
 }
 
-void check_order(const photo& before, const photo& p) {
+void check_order(const logged_photo& before, const logged_photo& p) {
     if (p.number == before.number)
         throw image_log_error(p.line, "photo " + std::to_string(p.number) + " again, after line " +
                                           std::to_string(before.line));
@@ -134,7 +134,7 @@ image_log read_image_log(std::string_view text) {
         const std::vector<std::string_view> fields = fields_of(line_text);
         if (fields.empty()) continue;
 
-        const photo p = photo_of(fields, line);
+        const logged_photo p = photo_of(fields, line);
         if (!log.photos.empty()) check_order(log.photos.back(), p);
         if (!p.fixed) ++log.not_fixed;
         log.photos.push_back(p);

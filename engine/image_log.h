@@ -20,7 +20,8 @@
 
 namespace rnxmark {
 
-struct photo {
+// One photo line of the log (a photos folder's photo is `photo`, photo_folder.h).
+struct logged_photo {
     std::uint64_t number = 0;
     fine_epoch_time time{};     // the exposure, in GPS time
     bool fixed = false;         // the status says a fixed solution
@@ -28,7 +29,7 @@ struct photo {
 };
 
 struct image_log {
-    std::vector<photo> photos;  // in the log's order: numbers and times ascending
+    std::vector<logged_photo> photos;  // in the log's order: numbers and times ascending
     std::size_t not_fixed = 0;  // photos whose status is missing or not fixed
 };
 

@@ -103,7 +103,7 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
     marks.photos = log.photos.size();
     marks.not_fixed = log.not_fixed;
     std::vector<std::string> events;
-    for (const photo& p : log.photos) {
+    for (const logged_photo& p : log.photos) {
         // The engine's own passes, so that a photo's mark is shifted and
         // duplicated exactly as a mark found in the file would be.
         try {

@@ -37,11 +37,6 @@ const std::string site =
 // Its mark goes after the last epoch: the run warns on standard error.
 const std::string site_with_warning = site + "> 2019 06 12 10 15 31.0000000  5  0\n";
 
-struct exit_and_err {
-    int code;  // the exit code, or 128 + the signal that ended it
-    std::string err;
-};
-
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());

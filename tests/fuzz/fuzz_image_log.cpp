@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (log.not_fixed > log.photos.size()) std::abort();
     for (std::size_t i = 0; i < log.photos.size(); ++i) {
-        const rnxmark::photo& p = log.photos[i];
+        const rnxmark::logged_photo& p = log.photos[i];
         if (i > 0) {
-            const rnxmark::photo& before = log.photos[i - 1];
+            const rnxmark::logged_photo& before = log.photos[i - 1];
             if (p.number <= before.number || p.time < before.time || p.line <= before.line) std::abort();
         }
         // The parser keeps to the years a mark can be written in.
