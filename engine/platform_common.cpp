@@ -107,9 +107,9 @@ error_code take_hidden_name(const std::function<error_code(const std::filesystem
     thread_local std::mt19937_64 random{std::random_device{}()};
     error_code error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".rnxmark-%08x.tmp", static_cast<unsigned>(random() & 0xffffffffu));
-        const std::filesystem::path candidate = name;
+        char digits[hidden_digits + 1];
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random() & 0xffffffffu));
+        const std::filesystem::path candidate = std::string(hidden_prefix) + digits + std::string(hidden_suffix);
         error = create(candidate);
         if (error == 0) {
             taken = candidate;
