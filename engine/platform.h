@@ -155,8 +155,9 @@ error_code take_hidden_name(const std::function<error_code(const std::filesystem
 // Whether a name in a folder is one that take_hidden_name gives.
 bool is_hidden_name(std::string_view name);
 // Removes the hidden files of runs that were killed before they could
-// remove their own: those that no process holds locked. Where a folder
-// cannot be listed, nothing.
+// remove their own: those that no process holds (locked, on POSIX; open
+// without sharing their deletion, on Windows). Where a folder cannot be
+// listed, nothing.
 void remove_leftovers(const folder& in);
 
 // Whether `name` in the folder (links followed) is the open file itself,

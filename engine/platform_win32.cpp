@@ -321,10 +321,24 @@ void discard_pending(pending_file& pending, const folder& in) {
 }
 
 // The hidden files here are marked to be deleted by the system when their
-// writer ends, however it ends; those on a file system without the mark
-// have no lock that would tell a killed run's from a running one's, so
-// they are left alone.
-void remove_leftovers(const folder&) {}
+// writer ends, however it ends. Those left anyway (a run killed between
+// creating its file and marking it, a file system without the mark) can
+// be removed only once no process holds them: a running writer's handle
+// does not share deleting, so its file refuses the deletion.
+void remove_leftovers(const folder& in) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = FindFirstFileExW(long_path(in.path / L"*").c_str(), FindExInfoBasic, &found,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    std::vector<std::filesystem::path> hidden;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::filesystem::path name(found.cFileName);
+        if (is_hidden_name(utf8_from_path(name))) hidden.push_back(name);
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+    for (const std::filesystem::path& name : hidden) DeleteFileW(long_path(in.path / name).c_str());
+}
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "held_open.h"
+#include "recording_log.h"
+#include "run.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -60,6 +63,17 @@ bool has_temporary(const temp_folder& dir) {
     return false;
 }
 
+// A hidden file with bytes in it: the run is writing it, so it is marked
+// for deletion (between its creation and the mark, a kill leaves the empty
+// file for the next run to remove, as the test below shows).
+bool writes_temporary(const temp_folder& dir) {
+    for (const std::string& name : dir.names()) {
+        std::error_code error;
+        if (name.starts_with(".rnxmark-") && fs::file_size(dir / name, error) > 0 && !error) return true;
+    }
+    return false;
+}
+
 PROCESS_INFORMATION start(const fs::path& input) {
     std::wstring command = L"\"" + program() + L"\" -q -t 100 \"" + input.wstring() + L"\"";
     STARTUPINFOW startup{};
@@ -83,7 +97,7 @@ TEST(terminated_run, leaves_only_the_input_and_the_older_files) {
             const PROCESS_INFORMATION process = start(dir / "site.obs");
             ASSERT_NE(process.hProcess, nullptr);
             const auto reached = [&] {
-                if (!has_temporary(dir)) return false;
+                if (!writes_temporary(dir)) return false;
                 return !during_output || fs::file_size(dir / "site_backup.obs") == large_input().size();
             };
             bool ended = false;
@@ -111,6 +125,22 @@ TEST(terminated_run, leaves_only_the_input_and_the_older_files) {
         }
         EXPECT_TRUE(done) << "the run was never ended while writing";
     }
+}
+
+// What a run killed before it could mark its file leaves, the next run in
+// the folder removes; a hidden file that a process holds stays.
+TEST(terminated_run, leftovers_are_removed_by_the_next_run_and_those_held_kept) {
+    temp_folder dir;
+    write_file(dir / "site.obs", large_input().substr(0, 100'000));
+    for (const char* name : {".rnxmark-0123abcd.tmp", ".rnxmark-89abcdef.tmp", ".rnxmark-notours.tmp"})
+        write_file(dir / name, "leftover");
+    {
+        const testing::held_open held(dir / ".rnxmark-89abcdef.tmp");
+        testing::recording_log log;
+        ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".rnxmark-89abcdef.tmp", ".rnxmark-notours.tmp", "site.obs",
+                                                     "site_100ms_offset.obs", "site_backup.obs"}));
 }
 
 }  // namespace
