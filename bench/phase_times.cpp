@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "file_source.h"
 #include "first_read.h"
 #include "output_file.h"
 #include "second_read.h"
@@ -35,20 +36,22 @@ int main(int argc, char** argv) {
     const fs::path file = argv[1];
     const fs::path copy = file.parent_path() / "phase_times.copy";
     try {
-        const rnxmark::input_file input(file);
+        const rnxmark::input_file file_read(file);
+        const rnxmark::file_source input(file_read, file_read.identity());
         rnxmark::run_settings s;
         s.offset = 100;
         s.duplicate = true;
         s.offset2 = 250;
 
-        const double backup = seconds_of([&] { rnxmark::copy_file_atomically(input, input.identity(), copy); });
+        const double backup = seconds_of([&] { rnxmark::copy_file_atomically(input, copy); });
         fs::remove(copy);
         rnxmark::output_plan plan;
         const double first = seconds_of([&] { plan = rnxmark::read_first(input, s, nullptr); });
         const auto second_read = [&](rnxmark::byte_moving way, const fs::path& to) {
             rnxmark::silent_log log;
             rnxmark::output_file out(to, 0644);
-            rnxmark::merge_time_marks(input, plan, {"note"}, way, out, log, nullptr);
+            const std::vector<std::string> notes{"note"};
+            rnxmark::merge_time_marks({input, plan, notes}, way, out, log, nullptr);
             out.commit();
         };
         double second[2] = {};
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
         }
         const fs::path output = file.parent_path() / "phase_times.output";
         const double together = seconds_of([&] {
-            std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, input.identity(), copy); });
+            std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, copy); });
             plan = rnxmark::read_first(input, s, nullptr);
             second_read(rnxmark::byte_moving::copy, output);
             backup_thread.join();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform.h"
-#include "run_error.h"
+#include "stop_request.h"
 
 namespace rnxmark::console {
 

@@ -13,14 +13,13 @@ constexpr std::string_view out_of_memory = "not enough memory";
 
 }  // namespace
 
-background_backup::background_backup(const input_file& input, const platform::file_identity& expected,
-                                     const std::filesystem::path& to, const stop_flag* stop,
-                                     const std::function<void()>& copied)
+background_backup::background_backup(const file_source& input, const std::filesystem::path& to,
+                                     const stop_flag* stop, const std::function<void()>& copied)
     : stop_(stop) {
-    const auto copy = [this, &input, expected, to, copied] {
+    const auto copy = [this, &input, to, copied] {
         try {
             try {
-                folder_flush_ = copy_file_atomically(input, expected, to, stop_request(stop_, &cancelled_), copied);
+                folder_flush_ = copy_file_atomically(input, to, stop_request(stop_, &cancelled_), copied);
             } catch (const std::bad_alloc&) {
                 throw cannot_write(to, out_of_memory);
             }

@@ -10,17 +10,17 @@
 #include <mutex>
 #include <thread>
 
-#include "input_file.h"
+#include "file_source.h"
 #include "run_error.h"
+#include "stop_request.h"
 
 namespace rnxmark {
 
 class background_backup {
 public:
-    // Starts copying `input`, as `expected` describes it, to `to`; `stop` is
-    // the caller's stop flag; `copied` as for copy_file_atomically.
-    background_backup(const input_file& input, const platform::file_identity& expected,
-                      const std::filesystem::path& to, const stop_flag* stop,
+    // Starts copying `input` to `to`; `stop` is the caller's stop flag;
+    // `copied` as for copy_file_atomically.
+    background_backup(const file_source& input, const std::filesystem::path& to, const stop_flag* stop,
                       const std::function<void()>& copied = {});
     // Stops and removes an unfinished backup.
     ~background_backup();

@@ -7,7 +7,7 @@
 
 namespace rnxmark {
 
-chunk_reader::chunk_reader(const input_file& input, bool check_encoding, stop_request stop,
+chunk_reader::chunk_reader(const byte_source& input, bool check_encoding, stop_request stop,
                            std::size_t block_size)
     : input_(input), stop_(stop), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {}
 

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "byte_buffer.h"
-#include "input_file.h"
+#include "byte_source.h"
 #include "line_kinds.h"
 #include "platform.h"
+#include "stop_request.h"
 
 namespace rnxmark {
 
@@ -21,7 +22,7 @@ public:
     // Reads `input` from its start. check_encoding: every byte must be
     // defined in the platform's encoding. A set stop flag ends the read at
     // the next block.
-    chunk_reader(const input_file& input, bool check_encoding, stop_request stop = {},
+    chunk_reader(const byte_source& input, bool check_encoding, stop_request stop = {},
                  std::size_t block_size = default_block_size);
 
     // The next run of whole lines. CR LF, LF and a lone CR each end a line,
@@ -49,7 +50,7 @@ private:
     std::size_t read_more();
     [[noreturn]] void fail(const std::string& reason) const;
 
-    const input_file& input_;
+    const byte_source& input_;
     stop_request stop_;
     std::size_t block_size_;
     byte_buffer buffer_;

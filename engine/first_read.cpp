@@ -86,7 +86,7 @@ private:
 // Calls epoch(at, time) for every anchor line of the input whose time
 // reads, in file order.
 template <typename OnEpoch>
-void read_epochs_again(const input_file& input, std::uint64_t size, stop_request stop, OnEpoch&& epoch) {
+void read_epochs_again(const byte_source& input, std::uint64_t size, stop_request stop, OnEpoch&& epoch) {
     chunk_reader reader(input, false, stop);
     scan_state scan;
     line_classifier lines;
@@ -127,7 +127,7 @@ void note_invalid_mark(output_plan& plan, std::string_view text) {
 
 }  // namespace
 
-output_plan read_first(const input_file& input, const run_settings& s, stop_request stop,
+output_plan read_first(const byte_source& input, const run_settings& s, stop_request stop,
                        const std::vector<std::string>& outside_marks) {
     output_plan plan;
     mark_taker marks(s, plan);

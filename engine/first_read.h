@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "byte_source.h"
 #include "flight_marks.h"
-#include "input_file.h"
 #include "run_findings.h"
-#include "run.h"
+#include "run_settings.h"
+#include "stop_request.h"
 #include "time_marks.h"
 
 namespace rnxmark {
@@ -57,7 +58,7 @@ struct output_plan {
 // `outside_marks` are lines of marks that the file does not hold (an image
 // log's), passes 1 and 2 done; they are placed as the file's own marks are,
 // and go back in their stead when the file holds no valid mark.
-output_plan read_first(const input_file& input, const run_settings& settings, stop_request stop,
+output_plan read_first(const byte_source& input, const run_settings& settings, stop_request stop,
                        const std::vector<std::string>& outside_marks = {});
 
 }  // namespace rnxmark

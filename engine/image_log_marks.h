@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "first_read.h"
-#include "run.h"
+#include "run_settings.h"
 
 namespace rnxmark {
 

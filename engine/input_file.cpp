@@ -23,10 +23,4 @@ std::size_t input_file::read_at(std::uint64_t offset, char* into, std::size_t si
     return done;
 }
 
-void input_file::check_unchanged(const platform::file_identity& before) const {
-    if (identity() != before) changed();
-}
-
-void input_file::changed() const { throw cannot_read(path_, "the file changed during the run"); }
-
 }  // namespace rnxmark

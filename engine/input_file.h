@@ -1,5 +1,5 @@
 // The input, opened once, through its folder, opened once too: the backup
-// and both reads go through this one handle, so a file put in its place
+// and the reads go through this one handle (file_source.h), so a file put in its place
 // under the same name meanwhile is never read; a change made to the file
 // itself shows in its identity. The files the run writes beside it are made
 // through the same folder handle.
@@ -29,16 +29,6 @@ public:
 
     // Up to `size` bytes at `offset`; fewer only at the end of the file.
     std::size_t read_at(std::uint64_t offset, char* into, std::size_t size) const;
-
-    // "the file changed during the run" unless it is as it was.
-    void check_unchanged(const platform::file_identity& before) const;
-
-    [[noreturn]] void changed() const;
-
-    // The number of the line that starts at byte `at`, and "line N" for it;
-    // they read the file again, so they are for messages only.
-    std::uint64_t line_number_at(std::uint64_t at) const;
-    std::string line_at(std::uint64_t at) const;
 
 private:
     std::filesystem::path path_;

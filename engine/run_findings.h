@@ -14,7 +14,7 @@
 
 #include "flight_marks.h"
 #include "line_kinds.h"
-#include "run.h"
+#include "run_settings.h"
 #include "time_marks.h"
 
 namespace rnxmark {

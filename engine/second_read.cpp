@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "chunk_reader.h"
+#include "line_numbers.h"
+#include "output_lines.h"
 
 namespace rnxmark {
 namespace {
@@ -20,7 +22,7 @@ constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
 // ranges to the kernel, rewriting makes each line end the platform's own.
 class byte_mover {
 public:
-    byte_mover(const input_file& input, const output_plan& plan, byte_moving way, output_file& out,
+    byte_mover(const byte_source& input, const output_plan& plan, byte_moving way, output_lines& out,
                stop_request stop)
         : input_(input), plan_(plan), way_(way), reader_(input, false, stop), out_(out) {}
 
@@ -55,11 +57,11 @@ public:
     }
 
 private:
-    const input_file& input_;
+    const byte_source& input_;
     const output_plan& plan_;
     byte_moving way_;
     chunk_reader reader_;
-    output_file& out_;
+    output_lines& out_;
     std::string_view chunk_;
     std::uint64_t chunk_at_ = 0;
 };
@@ -70,8 +72,10 @@ byte_moving way_for(const output_plan& plan, bool may_copy) {
     return may_copy && plan.native_line_ends ? byte_moving::copy : byte_moving::rewrite;
 }
 
-void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<std::string>& notes,
-                      byte_moving way, output_file& out, run_log& log, stop_request stop) {
+void merge_time_marks(const merge_input& what, byte_moving way, byte_sink& sink, run_log& log, stop_request stop) {
+    const byte_source& input = what.input;
+    const output_plan& plan = what.plan;
+    output_lines out(sink);
     byte_mover bytes(input, plan, way, out, stop);
     const std::vector<timed_mark>& marks = plan.marks;
 
@@ -97,29 +101,30 @@ void merge_time_marks(const input_file& input, const output_plan& plan, const st
         bytes.move(pos, target);
         pos = target;
         if (target == notes_at) {
-            for (const std::string& note : notes) out.write_line(note, true);
+            for (const std::string& note : what.notes) out.write_line(note, true);
             notes_given = true;
         } else if (target == mark_at) {
             out.write_line(marks[next_mark].line, true);
             if (++next_mark < marks.size()) progress.next();
         } else if (target == fail_at) {
-            throw cannot_read(input.path(), input.line_at(fail_at) + ": " + plan.failure->what);
+            throw cannot_read(input.path(), line_at(input, fail_at) + ": " + plan.failure->what);
         } else if (target == drop_at) {
             pos = plan.drops[next_drop++].end;
         } else {
             break;  // the end of the file, with everything placed
         }
     }
+    out.flush();
 }
 
-std::uint64_t output_line_of_mark(const input_file& input, const output_plan& plan, std::size_t notes,
+std::uint64_t output_line_of_mark(const byte_source& input, const output_plan& plan, std::size_t notes,
                                   std::size_t mark) {
     const std::uint64_t place = plan.marks[mark].place;
     const auto dropped_before = std::lower_bound(plan.drops.begin(), plan.drops.end(), place,
                                                  [](const byte_range& d, std::uint64_t at) { return d.begin < at; }) -
                                 plan.drops.begin();
     // Every mark before it in the list goes at or before its place.
-    return input.line_number_at(place) + (plan.notes_at <= place ? notes : 0) + mark -
+    return line_number_at(input, place) + (plan.notes_at <= place ? notes : 0) + mark -
            static_cast<std::uint64_t>(dropped_before);
 }
 

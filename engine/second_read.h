@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "byte_sink.h"
+#include "byte_source.h"
 #include "first_read.h"
-#include "output_file.h"
+#include "stop_request.h"
 
 namespace rnxmark {
 
@@ -21,15 +23,23 @@ enum class byte_moving {
 // The way the plan allows: copying needs native line ends.
 byte_moving way_for(const output_plan& plan, bool may_copy);
 
+// What the second read writes out: the input, as the first read planned
+// it, with these header notes.
+struct merge_input {
+    const byte_source& input;
+    const output_plan& plan;
+    const std::vector<std::string>& notes;
+};
+
 // Pass 3: writes the input to `out` with the plan's notes and marks put in,
 // reporting each mark's progress; fails where the plan says the merge does.
-void merge_time_marks(const input_file& input, const output_plan& plan, const std::vector<std::string>& notes,
-                      byte_moving way, output_file& out, run_log& log, stop_request stop);
+// Everything is handed to `out` when it returns.
+void merge_time_marks(const merge_input& what, byte_moving way, byte_sink& out, run_log& log, stop_request stop);
 
 // The output's line that plan.marks[mark] is written on, with `notes` header
 // notes, as merge_time_marks lays the output out. It reads the input again,
 // so it is for messages only.
-std::uint64_t output_line_of_mark(const input_file& input, const output_plan& plan, std::size_t notes,
+std::uint64_t output_line_of_mark(const byte_source& input, const output_plan& plan, std::size_t notes,
                                   std::size_t mark);
 
 }  // namespace rnxmark

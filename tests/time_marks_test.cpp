@@ -4,20 +4,16 @@
 
 #include "line_kinds.h"
 #include "first_read.h"
-#include "output_file.h"
+#include "memory_bytes.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "second_read.h"
-#include "temp_folder.h"
 #include "run_error.h"
 
 namespace rnxmark {
 namespace {
 
-using testing::read_file;
 using testing::recording_log;
-using testing::temp_folder;
-using testing::write_file;
 
 constexpr const char* comment = invalid_mark_comment.data();
 
@@ -117,22 +113,17 @@ std::vector<std::string> merge(const std::vector<std::string>& kept,
                                const std::vector<std::string>& events_off, recording_log& log) {
     std::vector<std::string> results[2];
     for (const byte_moving way : {byte_moving::copy, byte_moving::rewrite}) {
-        temp_folder dir;
         // In the platform's own line ends, or the copying way would not be
         // the one a run takes.
         const std::string end = testing::native("\n");
         std::string text;
         for (const std::string& line : kept) text += line + end;
         for (const std::string& line : events_off) text += line + end;
-        write_file(dir / "f.obs", text);
-        const input_file input(dir / "f.obs");
+        const testing::memory_source input(text);
         const output_plan plan = read_first(input, run_settings{}, nullptr);
-        {
-            output_file out(dir / "out.obs", 0644);
-            merge_time_marks(input, plan, {}, way, out, log, nullptr);
-            out.commit();
-        }
-        std::string written = read_file(dir / "out.obs");
+        testing::memory_sink out;
+        merge_time_marks({input, plan, {}}, way, out, log, nullptr);
+        std::string written = out.bytes;
         for (std::size_t at; (at = written.find(end)) != std::string::npos; written.erase(0, at + end.size()))
             results[way == byte_moving::rewrite].push_back(written.substr(0, at));
     }

@@ -1,12 +1,11 @@
-// Line numbers for messages, kept apart from the handle itself: they read
-// the file with a chunk_reader, which reads through the handle.
+#include "line_numbers.h"
+
 #include "chunk_reader.h"
-#include "input_file.h"
 
 namespace rnxmark {
 
-std::uint64_t input_file::line_number_at(std::uint64_t at) const {
-    chunk_reader reader(*this, false);
+std::uint64_t line_number_at(const byte_source& input, std::uint64_t at) {
+    chunk_reader reader(input, false);
     std::uint64_t line = 1;
     std::string_view chunk;
     while (reader.next(chunk)) {
@@ -21,6 +20,8 @@ std::uint64_t input_file::line_number_at(std::uint64_t at) const {
     return line;
 }
 
-std::string input_file::line_at(std::uint64_t at) const { return "line " + std::to_string(line_number_at(at)); }
+std::string line_at(const byte_source& input, std::uint64_t at) {
+    return "line " + std::to_string(line_number_at(input, at));
+}
 
 }  // namespace rnxmark

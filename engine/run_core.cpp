@@ -1,0 +1,139 @@
+#include "run_core.h"
+
+#include "first_read.h"
+#include "header_note.h"
+#include "line_numbers.h"
+#include "mark_pattern.h"
+#include "photo_check.h"
+#include "second_read.h"
+
+namespace rnxmark {
+namespace {
+
+std::vector<std::string> header_notes(const run_settings& s, int lines) {
+    const std::string when = note_time_text();
+    std::vector<std::string> notes{header_note(manipulation_prefix, s.offset, when)};
+    if (s.duplicate) {
+        // Each note is inserted as the fourth line in turn, so the later one
+        // stands above; a short file gets them appended in the order made.
+        std::string dup = header_note(duplication_prefix, s.offset2, when);
+        if (lines >= head_lines)
+            notes.insert(notes.begin(), std::move(dup));
+        else
+            notes.push_back(std::move(dup));
+    }
+    return notes;
+}
+
+// A failure the first read found, raised when the run gets to its pass;
+// the merge's is raised by the second read, where it gets to the line.
+void raise_failure_of(pass p, const byte_source& input, const output_plan& plan) {
+    if (!plan.failure || plan.failure->pass != p) return;
+    throw run_error("cannot shift the time marks of " + quoted(input.path()) + ": " +
+                    line_at(input, plan.failure->at) + ": " + plan.failure->what);
+}
+
+// The first read and what a run tells of it; a check does the same.
+output_plan read_reported(const byte_source& input, const run_settings& s, run_log& log, stop_request stop,
+                          const image_log_marks& log_marks) {
+    log.append("loading RINEX file, please be patient\n");
+    if (!log.refresh()) throw run_stopped();
+    output_plan plan = read_first(input, s, stop, log_marks.lines);
+    input.check_unchanged();
+    raise_failure_of(pass::extract, input, plan);
+    for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
+    return plan;
+}
+
+// The header notes the output gets (a check counts them for line numbers).
+std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks) {
+    std::vector<std::string> notes = header_notes(s, plan.head_lines);
+    if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
+    return notes;
+}
+
+void report_counts(const byte_source& input, const output_plan& plan, run_log& log) {
+    log.append("time marks, valid: " + std::to_string(plan.events) + ", invalid: " + std::to_string(plan.itm) +
+               "\n");
+    raise_failure_of(pass::shift, input, plan);
+}
+
+// What the run saw, one line each, and the photos; true when the marks look
+// whole and agree with the photos.
+bool report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
+                     run_log& log, const run_options& options) {
+    const run_findings::line_numbers numbers{
+        [&](std::uint64_t at) { return line_number_at(input, at); },
+        [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
+    for (const std::string& line : plan.findings.lines(plan.marks, s, numbers, plan.flight_marks)) log.report(line);
+    const mark_pattern pattern = find_mark_pattern(plan.flight_marks);
+    bool whole = pattern.gaps.empty() && pattern.doubles.empty();
+    std::optional<marks_photos> photos;
+    if (options.photos) {
+        photos = match_photos(plan.flight_marks, *options.photos);
+        for (const std::string& line : photo_summary_lines(*photos)) log.append(line + "\n");
+        for (const std::string& line : photo_problem_lines(*photos, plan.flight_marks, *options.photos))
+            log.report(line);
+        whole = whole && photos->agrees();
+    }
+    if (options.report) *options.report = {plan.flight_marks, std::move(photos), plan.leap_seconds};
+    return whole;
+}
+
+void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
+    if (options.report) *options.report = {plan.flight_marks, std::nullopt, plan.leap_seconds};
+    log.show_warning("no valid events found in observation file");
+}
+
+}  // namespace
+
+run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
+                      const run_request& request) {
+    const run_settings& s = request.settings;
+    run_log& log = request.log;
+    const stop_request stop(request.options.stop, writes.failed());
+    const output_plan plan = read_reported(input, s, log, stop, log_marks);
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks);
+
+    if (plan.events == 0) {
+        writes.finish_backup();
+        report_no_events(plan, log, request.options);
+        return run_outcome::no_events;
+    }
+    report_counts(input, plan, log);
+
+    if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
+    if (s.duplicate)
+        log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
+
+    byte_sink& out = writes.open_output();
+    const byte_moving way = way_for(plan, request.options.copy_through_kernel);
+    if (request.options.copied) *request.options.copied = way == byte_moving::copy;
+    merge_time_marks({input, plan, notes}, way, out, log, stop);
+
+    writes.finish_backup();
+    input.check_unchanged();
+    log.append("\nwriting output file\n");
+    writes.commit_output(log);
+    report_findings(input, plan, s, notes.size(), log, request.options);
+    log.append("processing finished\n");
+    log.show_end();
+    return run_outcome::written;
+}
+
+check_outcome check_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
+    const run_settings& s = request.settings;
+    run_log& log = request.log;
+    const output_plan plan = read_reported(input, s, log, stop_request(request.options.stop), log_marks);
+    if (plan.events == 0) {
+        report_no_events(plan, log, request.options);
+        return check_outcome::no_events;
+    }
+    report_counts(input, plan, log);
+    const bool whole = report_findings(input, plan, s, notes_of(s, plan, log_marks).size(), log, request.options);
+    log.append("check finished\n");
+    log.show_end();
+    return whole ? check_outcome::agrees : check_outcome::disagrees;
+}
+
+}  // namespace rnxmark

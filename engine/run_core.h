@@ -1,0 +1,45 @@
+// A run from its input's bytes on, whatever holds them: the first read and
+// what the log tells of it, the notes, the merge into the output, the
+// findings. run.cpp gives it the input file and writes the backup and the
+// output file around it; tests give it bytes in memory.
+#pragma once
+
+#include "byte_sink.h"
+#include "byte_source.h"
+#include "image_log_marks.h"
+#include "run.h"
+
+namespace rnxmark {
+
+// What a run writes beside its reads: the backup and the output file in a
+// real run, memory in tests.
+class run_writes {
+public:
+    virtual ~run_writes() = default;
+
+    // Set once the writing beside the reads has failed, so that the reads
+    // stop early; none when nothing is written beside them.
+    virtual const stop_flag* failed() const { return nullptr; }
+    // Once the run knows it writes an output: where its bytes go.
+    virtual byte_sink& open_output() = 0;
+    // Waits until the backup is in place; throws its failure.
+    virtual void finish_backup() = 0;
+    // Once the output is whole and the input known unchanged: puts the
+    // output in place, telling `log` what the operator should hear of it.
+    virtual void commit_output(run_log& log) = 0;
+};
+
+// What a run is asked and where it tells how it goes.
+struct run_request {
+    const run_settings& settings;
+    const run_options& options;
+    run_log& log;
+};
+
+// `log_marks`: the image log's marks, for a file without marks of its own
+// (none: an empty one).
+run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
+                      const run_request& request);
+check_outcome check_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
+
+}  // namespace rnxmark
