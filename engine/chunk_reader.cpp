@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "line_ends.h"
 #include "run_error.h"
 
 namespace rnxmark {
@@ -59,7 +60,7 @@ bool chunk_reader::next(std::string_view& chunk) {
         std::size_t end = tail_end_;
         if (data[end - 1] == '\r') --end;
         std::size_t cut = end;
-        while (cut > searched && data[cut - 1] != '\n' && data[cut - 1] != '\r') --cut;
+        while (cut > searched && !is_line_end(data[cut - 1])) --cut;
         if (cut > searched) {
             chunk = std::string_view(data, cut);
             tail_begin_ = cut;
@@ -84,28 +85,6 @@ void chunk_reader::skip_to(std::uint64_t offset) {
     tail_begin_ = tail_end_ = 0;
     eof_ = false;
     continues_line_ = ends_inside_line_ = false;
-}
-
-line_at_start first_line(std::string_view text) {
-    const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
-    line_at_start line;
-    line.text = text.substr(0, static_cast<std::size_t>(end - text.begin()));
-    line.next = line.text.size();
-    if (end != text.end()) {
-        line.has_end = true;
-        line.next += (*end == '\r' && end + 1 != text.end() && end[1] == '\n') ? 2 : 1;
-    }
-    return line;
-}
-
-std::size_t after_first_line_end(std::string_view text) {
-    // Two memchr calls: the pieces of a long line are megabytes without either.
-    const void* lf = std::memchr(text.data(), '\n', text.size());
-    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-    const void* cr = std::memchr(text.data(), '\r', lf_at);
-    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : lf_at;
-    if (end == text.size()) return std::string_view::npos;
-    return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 }
 
 }  // namespace rnxmark

@@ -65,17 +65,4 @@ private:
     platform::encoding_check encoding_;
 };
 
-// The line at the start of text: its text without the line end, whether it
-// has one, and where the next line starts.
-struct line_at_start {
-    std::string_view text;
-    bool has_end = false;
-    std::size_t next = 0;
-};
-line_at_start first_line(std::string_view text);
-
-// Where the first line of text starts when text starts inside a line: right
-// after its first line end; npos when it has none.
-std::size_t after_first_line_end(std::string_view text);
-
 }  // namespace rnxmark

@@ -6,6 +6,7 @@
 #include "line_kinds.h"
 #include "line_scan.h"
 #include "mark_placement.h"
+#include "time_marks.h"
 
 namespace rnxmark {
 namespace {
@@ -142,7 +143,7 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
     std::string_view chunk;
     while (reader.next(chunk)) {
         ends.feed(chunk);
-        plan.ends_with_line_end = chunk.back() == '\n' || chunk.back() == '\r';
+        plan.ends_with_line_end = is_line_end(chunk.back());
         const std::size_t first_line_at = scan_chunk(chunk, reader.continues_line(), scan, [&](const found_line& found) {
             const std::uint64_t at = reader.chunk_offset() + found.at;
             const std::string_view text = found.line.text;

@@ -14,7 +14,7 @@
 #include "run_findings.h"
 #include "run_settings.h"
 #include "stop_request.h"
-#include "time_marks.h"
+#include "timed_mark.h"
 
 namespace rnxmark {
 

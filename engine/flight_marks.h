@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "time_marks.h"
+#include "full_time.h"
 
 namespace rnxmark {
 

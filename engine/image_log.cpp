@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "line_ends.h"
+
 namespace rnxmark {
 namespace {
 
@@ -126,11 +128,9 @@ image_log read_image_log(std::string_view text) {
     std::uint64_t line = 0;
     while (!text.empty()) {
         ++line;
-        const std::size_t end = text.find_first_of("\r\n");
-        const std::string_view line_text = text.substr(0, end);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-        text.remove_prefix(next);
+        const line_at_start found = first_line(text);
+        const std::string_view line_text = found.text;
+        text.remove_prefix(found.next);
         const std::vector<std::string_view> fields = fields_of(line_text);
         if (fields.empty()) continue;
 

@@ -10,7 +10,6 @@ namespace rnxmark::platform {
 // Copies from `from` at `offset` to where `to` stands, as far as the kernel
 // will. `copied` says how far it got; an error of `unsupported` means the
 // caller copies the rest itself.
-inline constexpr error_code unsupported = -2;
 copy_result kernel_copy(int from, std::uint64_t offset, std::uint64_t length, int to,
                         std::uint64_t& copied);
 

@@ -1,5 +1,6 @@
 #include "line_ends.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -80,6 +81,28 @@ void native_line_ends::feed(std::string_view chunk) {
 bool native_line_ends::all_native() const {
     if (platform::native_line_end() == "\n") return seen_.cr == 0;
     return seen_.cr == seen_.cr_lf && seen_.lf == seen_.cr_lf;
+}
+
+line_at_start first_line(std::string_view text) {
+    const auto end = std::find_if(text.begin(), text.end(), is_line_end);
+    line_at_start line;
+    line.text = text.substr(0, static_cast<std::size_t>(end - text.begin()));
+    line.next = line.text.size();
+    if (end != text.end()) {
+        line.has_end = true;
+        line.next += line_end_length(text, static_cast<std::size_t>(end - text.begin()));
+    }
+    return line;
+}
+
+std::size_t after_first_line_end(std::string_view text) {
+    // Two memchr calls: the pieces of a long line are megabytes without either.
+    const void* lf = std::memchr(text.data(), '\n', text.size());
+    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+    const void* cr = std::memchr(text.data(), '\r', lf_at);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : lf_at;
+    if (end == text.size()) return std::string_view::npos;
+    return end + line_end_length(text, end);
 }
 
 }  // namespace rnxmark

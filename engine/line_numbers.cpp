@@ -1,6 +1,7 @@
 #include "line_numbers.h"
 
 #include "chunk_reader.h"
+#include "line_ends.h"
 
 namespace rnxmark {
 

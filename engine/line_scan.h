@@ -11,6 +11,7 @@
 
 #include "chunk_reader.h"
 #include "header_note.h"
+#include "line_ends.h"
 #include "line_kinds.h"
 
 namespace rnxmark {
@@ -43,7 +44,6 @@ inline constexpr std::size_t most_header_lines = 1000;
 // continues it.
 template <typename OnLine>
 std::size_t scan_chunk(std::string_view chunk, bool continues_line, scan_state& state, OnLine&& on_line) {
-    const auto is_end = [](char c) { return c == '\n' || c == '\r'; };
     const std::size_t size = chunk.size();
     const char* data = chunk.data();
 
@@ -55,7 +55,7 @@ std::size_t scan_chunk(std::string_view chunk, bool continues_line, scan_state& 
             const void* hit = std::memchr(data + from, '>', size - from);
             if (!hit) return size;
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-            if (at == 0 || is_end(data[at - 1])) return at;
+            if (at == 0 || is_line_end(data[at - 1])) return at;
             from = at + 1;
         }
         return size;
@@ -69,7 +69,7 @@ std::size_t scan_chunk(std::string_view chunk, bool continues_line, scan_state& 
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
             if (std::memcmp(data + at, invalid_mark_comment_core.data(), invalid_mark_comment_core.size()) == 0) {
                 std::size_t start = at;
-                while (start > 0 && !is_end(data[start - 1])) --start;
+                while (start > 0 && !is_line_end(data[start - 1])) --start;
                 return start;
             }
             from = at + 1;

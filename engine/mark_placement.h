@@ -17,7 +17,7 @@
 #include <queue>
 #include <vector>
 
-#include "time_marks.h"
+#include "full_time.h"
 
 namespace rnxmark {
 

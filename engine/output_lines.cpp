@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "line_ends.h"
 #include "platform.h"
 
 namespace rnxmark {
@@ -60,8 +61,7 @@ void output_lines::write_bytes(std::string_view lines, bool line_goes_on) {
         }
         // A run that already ends as ours do goes out with its end in one piece.
         const std::size_t run = static_cast<std::size_t>(at - p);
-        const bool cr_lf = *at == '\r' && at + 1 < stop && at[1] == '\n';
-        const std::size_t end_length = cr_lf ? 2 : 1;
+        const std::size_t end_length = line_end_length(std::string_view(at, static_cast<std::size_t>(stop - at)), 0);
         if (std::string_view(at, end_length) == end) {
             put(std::string_view(p, run + end_length));
         } else {

@@ -55,6 +55,9 @@ error_code open_folder(const std::filesystem::path& path, folder& into);
 // it. The file must be a regular one once links are followed: not_regular
 // otherwise.
 inline constexpr error_code not_regular = -1;
+// What a call that the kernel or the file system may not have says when it
+// has not: the caller then does the same another way.
+inline constexpr error_code unsupported = -2;
 error_code open_input(const folder& in, const std::filesystem::path& name, scoped_file& file);
 error_code identify(native_file file, file_identity& id);
 // The size of the file `name` in the folder, links followed.

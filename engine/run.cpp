@@ -11,7 +11,6 @@
 #include "image_log_marks.h"
 #include "input_file.h"
 #include "input_kind.h"
-#include "offset_text.h"
 #include "output_file.h"
 #include "platform.h"
 #include "run_core.h"
@@ -59,10 +58,7 @@ void check_input(const std::filesystem::path& path, const input_file& input, con
     check_input_kind(input);
     if (!is_accepted_name(path))
         throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
-    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
-                                                    "the duplicate offset");
-        !refusal.empty())
-        throw run_error("cannot process " + quoted(path) + ": " + refusal);
+    check_offsets(path, s);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "header_note.h"
 #include "line_numbers.h"
 #include "mark_pattern.h"
+#include "offset_text.h"
 #include "photo_check.h"
 #include "second_read.h"
 
@@ -86,6 +87,13 @@ void report_no_events(const output_plan& plan, run_log& log, const run_options& 
 }
 
 }  // namespace
+
+void check_offsets(const std::filesystem::path& input, const run_settings& s) {
+    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
+                                                    "the duplicate offset");
+        !refusal.empty())
+        throw run_error("cannot process " + quoted(input) + ": " + refusal);
+}
 
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
                       const run_request& request) {

@@ -36,6 +36,10 @@ struct run_request {
     run_log& log;
 };
 
+// Refuses offsets that would move a mark out of the years a run can write,
+// before anything is read or written.
+void check_offsets(const std::filesystem::path& input, const run_settings& settings);
+
 // `log_marks`: the image log's marks, for a file without marks of its own
 // (none: an empty one).
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,

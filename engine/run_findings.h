@@ -15,7 +15,7 @@
 #include "flight_marks.h"
 #include "line_kinds.h"
 #include "run_settings.h"
-#include "time_marks.h"
+#include "timed_mark.h"
 
 namespace rnxmark {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "chunk_reader.h"
+#include "mark_progress.h"
 #include "line_numbers.h"
 #include "output_lines.h"
 

@@ -11,6 +11,7 @@
 #include "byte_sink.h"
 #include "byte_source.h"
 #include "first_read.h"
+#include "run_log.h"
 #include "stop_request.h"
 
 namespace rnxmark {

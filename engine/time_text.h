@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "time_marks.h"
+#include "full_time.h"
 
 namespace rnxmark {
 

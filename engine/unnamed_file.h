@@ -10,7 +10,7 @@
 namespace rnxmark::platform {
 
 // Opens a new unnamed file for writing in the folder, with the permission
-// bits less the umask. `unsupported` (kernel_copy.h) where the kernel or the
+// bits less the umask. `unsupported` (platform.h) where the kernel or the
 // file system cannot, or where such a file could not be named once written:
 // the caller then makes a named one.
 error_code open_unnamed(const folder& in, std::uint32_t permissions, int& fd);

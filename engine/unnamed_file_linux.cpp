@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-#include "kernel_copy.h"
 #include "unnamed_file.h"
 
 namespace rnxmark::platform {

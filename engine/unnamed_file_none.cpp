@@ -1,5 +1,4 @@
 // Systems without unnamed files: the caller makes a named temporary one.
-#include "kernel_copy.h"
 #include "unnamed_file.h"
 
 namespace rnxmark::platform {

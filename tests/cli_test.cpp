@@ -12,7 +12,7 @@
 #include "run_error.h"
 #include "temp_folder.h"
 #include "terminal_log.h"
-#include "time_marks.h"
+#include "mark_progress.h"
 
 namespace rnxmark {
 namespace {

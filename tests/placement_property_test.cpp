@@ -9,24 +9,20 @@
 #include <random>
 #include <sstream>
 
+#include "line_kinds.h"
+#include "memory_bytes.h"
 #include "platform.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "reference_passes.h"
 #include "run.h"
-#include "run_paths.h"
-#include "temp_folder.h"
-#include "line_kinds.h"
 #include "time_marks.h"
 
 namespace rnxmark {
 namespace {
 
-using testing::read_file;
 using testing::recording_log;
 using testing::reference_run;
-using testing::temp_folder;
-using testing::write_file;
 
 class file_maker {
 public:
@@ -149,28 +145,19 @@ TEST(placement, both_ways_give_what_the_passes_give_on_random_files) {
         const testing::reference_result expected =
             reference_run(input, s, std::string(platform::native_line_end()));
         for (const bool may_copy : {true, false}) {
-            temp_folder dir;
-            write_file(dir / "site.obs", input);
-            s.log_file = (dir / "site.obs").string();
             recording_log log;
             bool did_copy = false;
-            run_outcome outcome{};
-            bool failed = false;
-            try {
-                outcome = run(s, log, {may_copy, &did_copy});
-            } catch (const run_error&) {
-                failed = true;
-            }
+            const testing::memory_run run = testing::run_in_memory(input, s, log, {may_copy, &did_copy});
+            const bool failed = !run.outcome;
             std::ostringstream context;
             context << "round " << round << (may_copy ? ", copying allowed" : "") << ", offsets " << s.offset
                     << " " << (s.duplicate ? std::to_string(s.offset2) : "-") << ", input:\n"
                     << input;
             ASSERT_EQ(failed, expected.failed) << context.str();
             if (failed) continue;
-            ASSERT_EQ(outcome, expected.outcome) << context.str();
-            if (outcome != run_outcome::written) continue;
-            const std::filesystem::path output = output_path(dir / "site.obs", s.offset, s.duplicate, s.offset2);
-            ASSERT_EQ(read_file(output), expected.output) << context.str();
+            ASSERT_EQ(run.outcome, expected.outcome) << context.str();
+            if (run.outcome != run_outcome::written) continue;
+            ASSERT_EQ(run.output, expected.output) << context.str();
             ++written;
             (did_copy ? copied : rewritten) += 1;
         }

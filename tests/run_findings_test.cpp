@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "run_error.h"
+#include "time_marks.h"
 
 namespace rnxmark {
 namespace {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "line_kinds.h"
+#include "memory_bytes.h"
 #include "platform_expectations.h"
+#include "run_paths.h"
 #include "recording_log.h"
 #include "temp_folder.h"
 #include "time_marks.h"
@@ -257,12 +259,31 @@ std::vector<run_case> cases() {
 
 class whole_run_test : public ::testing::TestWithParam<run_case> {};
 
-TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
+TEST_P(whole_run_test, writes_the_output_byte_for_byte) {
     const run_case& c = GetParam();
-    // The second read copies through the kernel where it can, and scans
-    // otherwise; both must give these bytes.
+    // The second read copies the lines as they stand where it can, and
+    // rewrites them otherwise; both must give these bytes.
     for (const bool copy_through_kernel : {true, false}) {
-        SCOPED_TRACE(copy_through_kernel ? "copying" : "scanning");
+        SCOPED_TRACE(copy_through_kernel ? "copying" : "rewriting");
+        recording_log log;
+        const run_settings settings{"site.obs", c.offset, c.duplicate, c.offset2, c.offset_text};
+
+        const testing::memory_run run = testing::run_in_memory(c.input, settings, log, {copy_through_kernel});
+
+        ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
+        EXPECT_EQ(run.output, native(c.output));
+        EXPECT_EQ(output_path("site.obs", c.offset, c.duplicate, c.offset2), c.output_name);
+        EXPECT_EQ(log.lines(), c.log);
+        EXPECT_TRUE(log.warnings.empty());
+    }
+}
+
+// The same run on a real file: the backup and the output under their names
+// beside the input, and nothing else.
+TEST(run, writes_the_backup_and_the_output_beside_the_input) {
+    const run_case c = cases().front();
+    for (const bool copy_through_kernel : {true, false}) {
+        SCOPED_TRACE(copy_through_kernel ? "copying through the kernel" : "rewriting");
         temp_folder dir;
         write_file(dir / "site.obs", c.input);
         recording_log log;
@@ -274,9 +295,7 @@ TEST_P(whole_run_test, writes_backup_and_output_byte_for_byte) {
         EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
         EXPECT_EQ(read_file(dir / "site.obs"), c.input);
         EXPECT_EQ(log.lines(), c.log);
-        EXPECT_TRUE(log.warnings.empty());
-        EXPECT_EQ(dir.names(),
-                  (std::vector<std::string>{"site.obs", c.output_name, "site_backup.obs"}));
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", c.output_name, "site_backup.obs"}));
     }
 }
 

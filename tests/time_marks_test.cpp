@@ -4,6 +4,9 @@
 
 #include "line_kinds.h"
 #include "first_read.h"
+#include "full_time.h"
+#include "mark_progress.h"
+#include "timed_mark.h"
 #include "memory_bytes.h"
 #include "platform_expectations.h"
 #include "recording_log.h"

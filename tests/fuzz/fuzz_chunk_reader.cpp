@@ -1,18 +1,15 @@
 // The chunk reader and the line scan: for every block size the lines are
 // those of reading the file whole, no chunk splits a line, and the scan finds
 // the same lines at the same places.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "chunk_reader.h"
 #include "line_scan.h"
+#include "memory_bytes.h"
 #include "run_error.h"
 
 namespace {
@@ -23,16 +20,10 @@ struct line {
     bool operator==(const line&) const = default;
 };
 
-std::filesystem::path scratch_file() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("rnxmark-fuzz-" + std::to_string(::getpid()) + ".obs");
-    return path;
-}
-
-// The file's lines, or nothing when it doesn't decode.
-bool read_lines(std::size_t block, std::vector<line>& lines, std::string& scanned) {
+// The lines of the bytes, or nothing when they don't decode.
+bool read_lines(const std::string& bytes, std::size_t block, std::vector<line>& lines, std::string& scanned) {
     try {
-        const rnxmark::input_file input(scratch_file());
+        const rnxmark::testing::memory_source input(bytes);
         rnxmark::chunk_reader reader(input, true, nullptr, block);
         std::string_view chunk;
         rnxmark::scan_state scan;
@@ -77,17 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::size_t block = 1 + data[0] % 64;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    {
-        std::ofstream out(scratch_file(), std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
     std::vector<line> whole, split;
     std::string scanned_whole, scanned_split;
-    const bool ok_whole = read_lines(bytes.size() + 1, whole, scanned_whole);
-    const bool ok_split = read_lines(block, split, scanned_split);
-    // Gone after each input: a fuzzing session ends by exiting from within
-    // the fuzzer, where nothing of ours would clean up.
-    std::filesystem::remove(scratch_file());
+    const bool ok_whole = read_lines(bytes, bytes.size() + 1, whole, scanned_whole);
+    const bool ok_split = read_lines(bytes, block, split, scanned_split);
     if (ok_whole != ok_split) std::abort();
     if (ok_whole && (whole != split || scanned_whole != scanned_split)) std::abort();
     return 0;

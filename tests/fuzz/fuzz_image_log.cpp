@@ -9,7 +9,7 @@
 
 #include "image_log.h"
 #include "line_kinds.h"
-#include "time_marks.h"
+#include "full_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

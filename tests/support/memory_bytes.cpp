@@ -46,6 +46,7 @@ memory_run run_in_memory(const std::string& input, const run_settings& settings,
     const memory_source source(input, settings.log_file.empty() ? "site.obs" : settings.log_file);
     memory_writes writes(result);
     try {
+        check_offsets(source.path(), settings);
         result.outcome = run_bytes(source, {}, writes, {settings, options, log});
     } catch (const run_error& e) {
         result.error = e.what();

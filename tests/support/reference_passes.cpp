@@ -6,6 +6,7 @@
 #include "header_note.h"
 #include "line_kinds.h"
 #include "time_marks.h"
+#include "timed_mark.h"
 
 namespace rnxmark::testing {
 namespace {
