@@ -9,7 +9,8 @@
 # sides run with the file in the page cache (warm): dropping the cache for
 # both alike needs rights we may not have. The data go to tmpfs by default,
 # where the disk does not blur the comparison; DATA=folder puts them
-# elsewhere. Then a window run against a command-line run on many marks.
+# elsewhere. Then a window run against a command-line run on many marks, and
+# the photo check (bench/photo_bench.sh, which also runs on its own).
 set -euo pipefail
 
 BUILD=${BUILD:-build/release}
@@ -23,10 +24,7 @@ make_rinex="$BUILD/bench/make_rinex"
 phase_times="$BUILD/bench/phase_times"
 mkdir -p "$DATA"
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-
-# Runs a command under /usr/bin/time; prints "seconds kilobytes".
-measure() { /usr/bin/time -f "%e %M" -o "$DATA/time.txt" "$@" >/dev/null; tail -n 1 "$DATA/time.txt"; }
+source "$(dirname "$0")/bench_tools.sh"
 
 printf '%-12s %6s %10s %9s %7s %13s %9s %11s\n' "file" "marks" "rnxmark s" "2x cp s" "ratio" "pair ratios" "MB/s" "peak RSS"
 declare -A seconds
@@ -129,4 +127,5 @@ if [ -x "$window_run" ]; then
         printf "window against command line, %.0f MB, %d marks and duplicates: window %.2f s, command line %.2f s, ratio %.2f (target 1.20)\n",
                bytes / 1e6, marks, win, cli, (cli > 0 ? win / cli : 0) }'
 fi
+BUILD="$BUILD" DATA="$DATA" RUNS="$RUNS" bash "$(dirname "$0")/photo_bench.sh"
 echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }') GiB, $(uname -sr); data in $DATA ($(df --output=fstype "$DATA" | tail -1)), warm in the page cache"

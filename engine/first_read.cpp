@@ -36,13 +36,9 @@ public:
             plan_.failure = pass_failure{pass::shift, at, e.what()};
             return;
         }
-        mark.time = read_full_time(text);
-        for (std::string& e : shifted) {
-            const full_time time = read_full_time(e);
-            if (!mark.shifted) mark.shifted = time;
-            placement.mark(time);
-            plan_.marks.push_back({std::move(e), time, 0, mark.number});
-        }
+        const std::size_t first = plan_.marks.size();
+        mark = valid_flight_mark(mark.number, text, std::move(shifted), plan_.marks);
+        for (std::size_t i = first; i < plan_.marks.size(); ++i) placement.mark(plan_.marks[i].time);
     }
 
     mark_placement placement;
@@ -60,13 +56,8 @@ private:
 // the file need not be read again for them.
 class outside_marks_placement {
 public:
-    explicit outside_marks_placement(const std::vector<std::string>& lines) {
-        marks_.reserve(lines.size());
-        for (const std::string& line : lines) {
-            const full_time time = read_full_time(line);
-            placement_.mark(time);
-            marks_.push_back({line, time});
-        }
+    explicit outside_marks_placement(const std::vector<timed_mark>& lines) : marks_(lines) {
+        for (const timed_mark& mark : marks_) placement_.mark(mark.time);
     }
 
     void epoch(std::uint64_t at, const full_time& time) {
@@ -129,10 +120,10 @@ void note_invalid_mark(output_plan& plan, std::string_view text) {
 }  // namespace
 
 output_plan read_first(const byte_source& input, const run_settings& s, stop_request stop,
-                       const std::vector<std::string>& outside_marks) {
+                       const outside_marks& outside_marks) {
     output_plan plan;
     mark_taker marks(s, plan);
-    outside_marks_placement outside(outside_marks);
+    outside_marks_placement outside(outside_marks.lines);
     native_line_ends ends;
     std::optional<pass_failure> unreadable_epoch;  // the first anchor line whose time doesn't read
     chunk_reader reader(input, true, stop);
@@ -205,10 +196,13 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
         marks.placement.finish(plan.size, [&](const auto& epoch) { read_epochs_again(input, plan.size, stop, epoch); });
     for (std::size_t i = 0; i < plan.marks.size(); ++i) plan.marks[i].place = places[i];
     // A failed pass means the file held a valid mark.
-    if (plan.events == 0 && !plan.failure && !outside_marks.empty()) {
+    if (plan.events == 0 && !plan.failure && !outside_marks.lines.empty()) {
         plan.marks = outside.placed(plan.size);
         plan.events = plan.marks.size();
         plan.marks_from_outside = true;
+        // The file's invalid marks are dropped all the same, but the marks
+        // the operator checks are the ones that go back.
+        plan.flight_marks = outside_marks.flight_marks;
     }
     order_time_marks(plan.marks);
     note_merge_failure(plan, unreadable_epoch);

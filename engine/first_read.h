@@ -51,14 +51,15 @@ struct output_plan {
     std::uint64_t itm = 0;             // invalid marks dropped
     std::optional<pass_failure> failure;  // the first pass to fail, if one does
     run_findings findings;             // what the operator should hear of
-    std::vector<flight_mark> flight_marks;  // every mark of the input, in file order
+    std::vector<flight_mark> flight_marks;  // every mark of the input, in file order (or the image log's)
     std::optional<int> leap_seconds;        // the header's LEAP SECONDS
 };
 
-// `outside_marks` are lines of marks that the file does not hold (an image
-// log's), passes 1 and 2 done; they are placed as the file's own marks are,
-// and go back in their stead when the file holds no valid mark.
+// `outside_marks` are marks that the file does not hold (an image log's),
+// passes 1 and 2 done; they are placed as the file's own marks are, and go
+// back in their stead when the file holds no valid mark, when they are also
+// the plan's flight_marks.
 output_plan read_first(const byte_source& input, const run_settings& settings, stop_request stop,
-                       const std::vector<std::string>& outside_marks = {});
+                       const outside_marks& outside_marks = {});
 
 }  // namespace rnxmark

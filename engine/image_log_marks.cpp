@@ -108,8 +108,12 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
         // duplicated exactly as a mark found in the file would be.
         try {
             events.clear();
-            extract_time_marks(time_mark_line(p.time), s.duplicate, s.offset2, events);
-            for (std::string& line : shift_time_marks(events, s.offset)) marks.lines.push_back(std::move(line));
+            const std::string line = time_mark_line(p.time);
+            extract_time_marks(line, s.duplicate, s.offset2, events);
+            outside_marks& out = marks.marks;
+            flight_mark& mark = out.flight_marks.emplace_back(
+                valid_flight_mark(out.flight_marks.size() + 1, line, shift_time_marks(events, s.offset), out.lines));
+            mark.logged_number = p.number;
         } catch (const epoch_time_error& e) {
             throw run_error("cannot shift the time marks of " + quoted(marks.path) + ": line " +
                             std::to_string(p.line) + ": " + e.what());

@@ -18,7 +18,7 @@ struct image_log_marks {
     std::filesystem::path path;      // empty: there is no image log
     std::size_t photos = 0;
     std::size_t not_fixed = 0;       // photos without a fixed solution
-    std::vector<std::string> lines;  // the marks' lines, passes 1 and 2 done, in the log's order
+    outside_marks marks;             // passes 1 and 2 done, in the log's order
 };
 
 // The image log beside `input`: a regular file in its folder with the

@@ -125,8 +125,7 @@ photo_alignment align_photos(const alignment_input& in) {
         for (std::size_t p = 0; p < in.photos.size(); ++p) best.photos_outside.push_back(p);
         return best;
     }
-    // A truncated time is up to a second early.
-    const std::int64_t resolution = in.whole_seconds ? 1'000'000 : 0;
+    const std::int64_t resolution = photo_resolution_us(in);
     const std::int64_t width = (resolution + 2 * alignment_jitter_us) / bin_us + 1;
     bool found = false;
     for (const window& w : best_windows(difference_counts(in), width)) {
@@ -139,13 +138,25 @@ photo_alignment align_photos(const alignment_input& in) {
         }
     }
     // Too few pairs to be more than chance: nothing is paired.
-    const std::size_t fewest = std::max<std::size_t>(3, in.marks.size() / 4);
-    if (best.pairs.size() < fewest) {
+    if (best.pairs.size() < fewest_pairs(in.marks.size())) {
         photo_alignment none;
         for (std::size_t m = 0; m < in.marks.size(); ++m) none.marks_without_photo.push_back(m);
         for (std::size_t p = 0; p < in.photos.size(); ++p) none.photos_outside.push_back(p);
         return none;
     }
+    settle_alignment(in, best);
+    return best;
+}
+
+std::size_t fewest_pairs(std::size_t marks) { return std::max<std::size_t>(3, marks / 4); }
+
+std::int64_t photo_resolution_us(const alignment_input& in) {
+    // A truncated time is up to a second early.
+    return in.whole_seconds ? 1'000'000 : 0;
+}
+
+void settle_alignment(const alignment_input& in, photo_alignment& best) {
+    const std::int64_t resolution = photo_resolution_us(in);
     best.aligned = true;
     double sum = 0;
     for (const auto& [m, p] : best.pairs) sum += static_cast<double>(in.photos[p] - in.marks[m]);
@@ -163,7 +174,6 @@ photo_alignment align_photos(const alignment_input& in) {
         (gps < in.marks.front() - margin || gps > in.marks.back() + margin ? best.photos_outside : during).push_back(p);
     }
     best.photos_without_mark = std::move(during);
-    return best;
 }
 
 }  // namespace rnxmark

@@ -35,4 +35,16 @@ inline constexpr std::int64_t alignment_jitter_us = 100'000;
 // camera clock more than a day off GPS time is not found.
 photo_alignment align_photos(const alignment_input& input);
 
+// Fewer pairs than this, of so many marks, are chance.
+std::size_t fewest_pairs(std::size_t marks);
+
+// How early a photo time may be: a second when they are truncated.
+std::int64_t photo_resolution_us(const alignment_input& input);
+
+// For pairs found (however): the clock offset and the largest residual
+// from them, and the photos left over split into those of the flight and
+// those taken before or after it. `alignment.photos_without_mark` holds
+// every photo not paired when it is called.
+void settle_alignment(const alignment_input& input, photo_alignment& alignment);
+
 }  // namespace rnxmark

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "photo_alignment.h"
+#include "photo_numbers.h"
 #include "time_text.h"
 
 namespace rnxmark {
@@ -16,6 +17,27 @@ std::string seconds_text(std::int64_t us) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(us) / 1e6);
     return text;
+}
+
+// The image log's numbers of the marks (by index), when they came from one.
+std::optional<std::vector<std::uint64_t>> logged_numbers(const std::vector<flight_mark>& marks,
+                                                         const std::vector<std::size_t>& mark_index) {
+    std::vector<std::uint64_t> numbers;
+    for (const std::size_t m : mark_index) {
+        if (!marks[m].logged_number) return std::nullopt;
+        numbers.push_back(*marks[m].logged_number);
+    }
+    if (numbers.empty()) return std::nullopt;
+    return numbers;
+}
+
+std::string how_matched(const marks_photos& match) {
+    if (match.by == matched_by::log_numbers) return "photos matched by their numbers in the image log";
+    if (match.marks_numbered == 0)
+        return "photos matched by their capture times: no photo's name carries a number of the image log";
+    if (match.numbers_ambiguous)
+        return "photos matched by their capture times: the image log's numbers fit the photos of two flights alike";
+    return "photos matched by their capture times: too few photos with the image log's numbers were taken at its marks";
 }
 
 }  // namespace
@@ -50,8 +72,21 @@ marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_fol
         in.photos.push_back(camera_clock_us(folder.photos[p].time));
         if (!folder.photos[p].time.has_subseconds) in.whole_seconds = true;
     }
-    const photo_alignment a = align_photos(in);
     marks_photos match;
+    photo_alignment a;
+    if (const std::optional<std::vector<std::uint64_t>> numbers = logged_numbers(marks, mark_index)) {
+        match.from_image_log = true;
+        std::vector<std::optional<std::uint64_t>> photo_numbers;
+        for (const std::size_t p : photo_index) photo_numbers.push_back(photo_sequence_number(folder.photos[p].name));
+        number_alignment by_numbers = align_by_numbers(in, *numbers, photo_numbers);
+        match.marks_numbered = by_numbers.marks_numbered;
+        match.numbers_ambiguous = by_numbers.ambiguous;
+        if (by_numbers.alignment.aligned) {
+            match.by = matched_by::log_numbers;
+            a = std::move(by_numbers.alignment);
+        }
+    }
+    if (match.by == matched_by::capture_times) a = align_photos(in);
     match.aligned = a.aligned;
     match.clock_offset = a.clock_offset;
     match.largest_residual = a.largest_residual;
@@ -77,6 +112,7 @@ std::string clock_offset_text(std::int64_t us) {
 
 std::vector<std::string> photo_summary_lines(const marks_photos& match) {
     std::vector<std::string> lines;
+    if (match.from_image_log) lines.push_back(how_matched(match));
     if (match.aligned) lines.push_back("camera clock: " + clock_offset_text(match.clock_offset));
     lines.push_back("photos: " + std::to_string(match.pairs.size() + match.photos_without_mark.size()) +
                     ", time marks: " + std::to_string(match.valid_marks) +
@@ -110,8 +146,11 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
            match.photos_without_mark);
     listed(match.marks_without_photo.size(), "time marks without a photo",
            [&](std::size_t m) {
-               return "time mark without a photo: mark " + std::to_string(marks[m].number) + " at " +
-                      time_text(*marks[m].time);
+               std::string line = "time mark without a photo: mark " + std::to_string(marks[m].number) + " at " +
+                                  time_text(*marks[m].time);
+               if (marks[m].logged_number)
+                   line += ", photo " + std::to_string(*marks[m].logged_number) + " of the image log";
+               return line;
            },
            match.marks_without_photo);
     return lines;

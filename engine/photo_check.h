@@ -14,7 +14,15 @@
 
 namespace rnxmark {
 
+// Marks from an image log are matched with the photos by their numbers
+// when the photos' names carry them; other marks by capture times only.
+enum class matched_by { capture_times, log_numbers };
+
 struct marks_photos {
+    bool from_image_log = false;
+    matched_by by = matched_by::capture_times;
+    std::size_t marks_numbered = 0;  // from an image log: marks whose number some photo's name carries
+    bool numbers_ambiguous = false;  // from an image log: the numbers fit two flights' photos alike
     bool aligned = false;
     std::int64_t clock_offset = 0;      // us: camera clock minus GPS time
     std::int64_t largest_residual = 0;  // us

@@ -39,7 +39,7 @@ output_plan read_reported(const byte_source& input, const run_settings& s, run_l
                           const image_log_marks& log_marks) {
     log.append("loading RINEX file, please be patient\n");
     if (!log.refresh()) throw run_stopped();
-    output_plan plan = read_first(input, s, stop, log_marks.lines);
+    output_plan plan = read_first(input, s, stop, log_marks.marks);
     input.check_unchanged();
     raise_failure_of(pass::extract, input, plan);
     for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");

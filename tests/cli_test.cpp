@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "exif_photo.h"
 #include "flight_file.h"
+#include "image_log_file.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
@@ -566,6 +567,53 @@ TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
     const result onto_input = run_cli({"--marks-csv", (dir / "f.obs").string(), (dir / "f.obs").string()});
     EXPECT_EQ(onto_input.code, exit_usage);
     EXPECT_EQ(read_file(dir / "f.obs"), text);
+}
+
+// A drone's flight: the marks come from its image log, the photos are
+// matched by their numbers, and the list has the log's marks with them.
+TEST(command_line, the_marks_list_of_a_flight_whose_marks_come_from_its_image_log) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(6);
+    std::vector<testing::log_photo> logged;
+    for (const double t : shots) logged.push_back({logged.size() + 1, std::to_string(122400 + t), 2421});
+    write_file(dir / "100_0138_Timestamp.MRK", testing::image_log_text(logged));
+    using namespace std::chrono;
+    write_file(dir / "100_0138_Rinex.obs",
+               testing::rinex_without_marks(sys_days{year{2026} / June / 1} + hours{10}, 20, seconds{1}));
+    const std::filesystem::path folder = dir / "card" / "DCIM" / "100_0138";
+    std::filesystem::create_directories(folder);
+    const auto photo_at = [&](const char* name, double t) {
+        write_file(folder / name, testing::jpeg_with_exif(testing::tags_at(10 * 3600 + t + 2 * 3600 + 0.5)));
+    };
+    // Photo 4 is missing; photo 9 has no line in the log.
+    for (const char* name : {"DJI_0001.JPG", "DJI_0002.JPG", "DJI_0003.JPG", "DJI_0005.JPG", "DJI_0006.JPG"})
+        photo_at(name, shots[static_cast<std::size_t>(name[7] - '1')]);
+    photo_at("DJI_0009.JPG", shots[5] + 1.0);
+    const std::vector<std::string> before = dir.names();
+
+    const result r = run_cli({"--check", "-q", "-t", "40", "--photos", (dir / "card").string(), "--marks-csv",
+                              (dir / "marks.csv").string(), (dir / "100_0138_Rinex.obs").string()});
+    EXPECT_EQ(r.code, exit_no_events) << r.err;
+    const std::string row = "2026-06-01 10:00:";
+    const std::string p = "DCIM/100_0138/DJI_000";
+    EXPECT_EQ(read_file(dir / "marks.csv"),
+              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+              "1,1,2421,122405.2500000," + row + "05.2500000,2026-06-01 09:59:47.2500000," + row + "05.2900000," +
+                  p + "1.JPG,2026-06-01 12:00:05.7500000\r\n"
+              "2,1,2421,122407.2500000," + row + "07.2500000,2026-06-01 09:59:49.2500000," + row + "07.2900000," +
+                  p + "2.JPG,2026-06-01 12:00:07.7500000\r\n"
+              "3,1,2421,122409.2500000," + row + "09.2500000,2026-06-01 09:59:51.2500000," + row + "09.2900000," +
+                  p + "3.JPG,2026-06-01 12:00:09.7500000\r\n"
+              "4,1,2421,122411.2500000," + row + "11.2500000,2026-06-01 09:59:53.2500000," + row + "11.2900000,,\r\n"
+              "5,1,2421,122413.2500000," + row + "13.2500000,2026-06-01 09:59:55.2500000," + row + "13.2900000," +
+                  p + "5.JPG,2026-06-01 12:00:13.7500000\r\n"
+              "6,1,2421,122415.2500000," + row + "15.2500000,2026-06-01 09:59:57.2500000," + row + "15.2900000," +
+                  p + "6.JPG,2026-06-01 12:00:15.7500000\r\n"
+              ",,,,,,," + p + "9.JPG,2026-06-01 12:00:16.7500000\r\n");
+    std::vector<std::string> expected = before;
+    expected.push_back("marks.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
 }
 
 }  // namespace

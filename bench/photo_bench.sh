@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The photo check: `rnxmark --check --photos CARD FILE` with a card of PHOTOS
+# tiny EXIF JPEGs and a flight of as many marks (bench/make_photo_card), once
+# with flag-5 marks, matched by capture times, and once with the marks in an
+# image log beside the file, matched by the photos' numbers. RUNS runs of
+# each after one untimed one, warm in the page cache; reports the medians,
+# the spread and the peak memory. A check that does not pair every photo
+# fails the benchmark rather than time a wrong answer.
+set -euo pipefail
+
+BUILD=${BUILD:-build/release}
+DATA=${DATA:-/dev/shm/rnxmark-bench}
+RUNS=${RUNS:-7}
+PHOTOS=${PHOTOS:-5000}
+
+source "$(dirname "$0")/bench_tools.sh"
+rnxmark="$BUILD/cli/rnxmark"
+dir="$DATA/photos_$PHOTOS"
+mkdir -p "$DATA"
+[ -f "$dir/log/100_0138_Timestamp.MRK" ] || "$BUILD/bench/make_photo_card" "$dir" "$PHOTOS"
+
+for way in "flag-5 marks, by capture times:marks/flight.obs" "image log, by photo numbers:log/100_0138_Rinex.obs"; do
+    name=${way%%:*}
+    input="$dir/${way#*:}"
+    out=$("$rnxmark" --check --photos "$dir/card" "$input")  # also warms the cache
+    if ! grep -qx "photos: $PHOTOS, time marks: $PHOTOS, matched: $PHOTOS" <<<"$out"; then
+        echo "photo check, $name: not every photo matched:" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    : >"$DATA/photo_s.txt"; : >"$DATA/photo_kb.txt"
+    for _ in $(seq "$RUNS"); do
+        read -r s kb < <(measure "$rnxmark" -q --check --photos "$dir/card" "$input")
+        echo "$s" >>"$DATA/photo_s.txt"; echo "$kb" >>"$DATA/photo_kb.txt"
+    done
+    awk -v name="$name" -v n="$PHOTOS" -v s="$(median <"$DATA/photo_s.txt")" \
+        -v low="$(sort -n "$DATA/photo_s.txt" | head -1)" -v high="$(sort -n "$DATA/photo_s.txt" | tail -1)" \
+        -v kb="$(sort -n "$DATA/photo_kb.txt" | tail -1)" 'BEGIN {
+        printf "photo check, %d photos and %d marks, %-32s %5.2f s (%.2f-%.2f), peak RSS %5.1f MiB\n",
+               n, n, name, s, low, high, kb / 1024 }'
+done
+rm -f "$DATA/photo_s.txt" "$DATA/photo_kb.txt"
