@@ -156,6 +156,8 @@ TEST(path_text, pasted_and_dropped_paths_lose_line_breaks_quotes_and_blanks_arou
     };
     for (const auto& c : cases) EXPECT_EQ(pasted_path_text(c.pasted), c.path) << c.pasted;
     EXPECT_EQ(given_path_text(" \"/data/site.obs\" \n"), " \"/data/site.obs\" ");
+    // The run's input: the path box's text without its line breaks, as typed otherwise.
+    EXPECT_EQ(log_file_from_text(" /data/si\r\nte.obs\n"), " /data/site.obs");
 }
 
 TEST(path_text, a_text_of_quoted_parts_names_several_files_any_other_one_path) {
