@@ -57,12 +57,12 @@ private:
 
     qt_dialogs dialogs_;
     main_window logic_;
-    qt_path_box* output_gps_ = nullptr;
+    qt_path_box* path_box_ = nullptr;
     QPushButton* choose_ = nullptr;
-    QLineEdit* entry_t_ = nullptr;
-    QCheckBox* dupl_tm__chk_ = nullptr;
-    QLineEdit* entry_t2_ = nullptr;
-    QPlainTextEdit* processing_ = nullptr;
+    QLineEdit* offset_entry_ = nullptr;
+    QCheckBox* duplicate_check_ = nullptr;
+    QLineEdit* offset2_entry_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
     QPushButton* execute_ = nullptr;
     QPushButton* exit_ = nullptr;
 };

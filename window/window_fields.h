@@ -18,15 +18,15 @@ namespace rnxmark {
 
 enum class field_id {
     file_label,
-    path,  // output_gps
+    path,
     path_spacer,
     choose,  // "..."
     offset_label,
-    offset,     // entry_t
-    duplicate,  // dupl_tm__chk
-    offset2,    // entry_t2
+    offset,
+    duplicate,
+    offset2,
     row_spacer,
-    log,  // processing
+    log,
     log_spacer,
     execute,
     exit,
