@@ -72,6 +72,12 @@ struct window_field {
 };
 
 // In creation order, which is also the order Tab moves the focus in.
+//
+// The rows (1, 4, 6, 7, 8, 17, 19, 100) and columns are the grid of the
+// window's own description, numbers and gaps as it gives them: rows and
+// columns that hold nothing take no room, so the gaps cost nothing, and
+// keeping its numbers lets a reader check each field against it. Do not
+// renumber them.
 inline constexpr std::array<window_field, 13> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
