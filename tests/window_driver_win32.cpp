@@ -578,8 +578,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
           "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     std::vector<std::pair<int, RECT>> placed;
-    for (int id = control_id::file_label; id <= control_id::exit; ++id) placed.push_back({id, {}});
-    placed.push_back({control_id::execute, {}});
+    for (const window_field& f : window_fields) placed.push_back({control_of(f.id), {}});
     for (auto& [id, r] : placed) r = rect_in_client(gui.window, GetDlgItem(gui.window, id));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const RECT& r = placed[i].second;
