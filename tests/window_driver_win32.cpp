@@ -388,8 +388,11 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(text_of(log) == utf8_from_wide(with_crlf(wide_from_utf8(window_texts::initial_log))),
           "the log holds the five initial lines", text_of(log));
     check(text_of(field(control_id::exit)) == "Exit" && text_of(execute) == "Execute" &&
-              text_of(field(control_id::choose)) == "...",
+              text_of(field(control_id::choose)) == "..." && text_of(field(control_id::choose_photos)) == "...",
           "the buttons' texts");
+    // Empty: no photo check; the grey hint is not its text.
+    check(text_of(field(control_id::photos)).empty(), "the photos folder box starts empty",
+          text_of(field(control_id::photos)));
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
     check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
     const UINT dpi = dpi_of(gui.window);

@@ -29,6 +29,8 @@ namespace control_id {
 inline constexpr int execute = control_of(field_id::execute);
 inline constexpr int path = control_of(field_id::path);
 inline constexpr int choose = control_of(field_id::choose);
+inline constexpr int photos = control_of(field_id::photos);
+inline constexpr int choose_photos = control_of(field_id::choose_photos);
 inline constexpr int offset = control_of(field_id::offset);
 inline constexpr int duplicate = control_of(field_id::duplicate);
 inline constexpr int offset2 = control_of(field_id::offset2);

@@ -9,6 +9,7 @@
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
 #include "text_win32.h"
+#include "window_texts.h"
 
 namespace rnxmark {
 namespace {
@@ -89,8 +90,14 @@ void create_field_controls(HWND parent) {
     for (const window_field& f : window_fields) {
         const control_class c = class_of(f.kind);
         const std::wstring text = with_crlf(wide_from_utf8(f.text));
-        CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0, 0,
-                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_of(f.id))), instance, nullptr);
+        const HWND control =
+            CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0,
+                            0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_of(f.id))), instance, nullptr);
+        // The empty photos box says in grey what it is for, also when focused.
+        if (f.id == field_id::photos) {
+            const std::wstring hint = wide_from_utf8(window_texts::photos_hint);
+            SendMessageW(control, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
+        }
     }
 }
 

@@ -87,14 +87,19 @@ void size_text_area(QPlainTextEdit* area, int chars, int lines) {
                          line * lines + frame + margin);
 }
 
-// As wide as `chars` in its font, within the style's frame.
-void size_entry(QLineEdit* entry, int chars) {
+// As wide as `chars` in its font, within the style's frame; at least as
+// wide when it fills its cell.
+void size_entry(QLineEdit* entry, int chars, bool fills) {
     entry->ensurePolished();
     QStyleOptionFrame option;
     option.initFrom(entry);
     option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
     const QSize text(chars_wide(entry, chars), entry->fontMetrics().height());
-    entry->setFixedWidth(entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
+    const int width = entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width();
+    if (fills)
+        entry->setMinimumWidth(width);
+    else
+        entry->setFixedWidth(width);
 }
 
 // The enabled button's text in the given colour; disabled, the style draws
@@ -124,13 +129,16 @@ QColor button_colour(field_id id) {
     return QColor();
 }
 
-// The names the window's description gives its fields and variables: a
-// reader of it, and the tests, find the widgets by them. The code calls
-// them by the clear names of field_id.
+// The widgets' names, by which the tests find them: for the fields that the
+// window's description names (its variables and text areas) the names it
+// gives them, so that a reader of it finds them too. The code calls them by
+// the clear names of field_id.
 const char* object_name(field_id id) {
     switch (id) {
         case field_id::path: return "output_gps";
         case field_id::choose: return "choose_pos";
+        case field_id::photos: return "photos_folder";
+        case field_id::choose_photos: return "choose_photos";
         case field_id::offset: return "entry_t";
         case field_id::duplicate: return "dupl_tm__chk";
         case field_id::offset2: return "entry_t2";
@@ -172,8 +180,13 @@ QWidget* qt_window::make_field(const window_field& f) {
                 auto* entry = new QLineEdit(text);
                 if (f.align == text_align::right) entry->setAlignment(Qt::AlignRight);
                 use_font(entry, f.font);
-                size_entry(entry, f.chars);
-                (f.id == field_id::offset ? offset_entry_ : offset2_entry_) = entry;
+                size_entry(entry, f.chars, f.stick != grid_stick::west);
+                if (f.id == field_id::photos) {
+                    entry->setPlaceholderText(from_utf8(window_texts::photos_hint));
+                    photos_box_ = entry;
+                } else {
+                    (f.id == field_id::offset ? offset_entry_ : offset2_entry_) = entry;
+                }
                 made = entry;
             }
             break;
@@ -198,6 +211,7 @@ QWidget* qt_window::make_field(const window_field& f) {
             size_button(b, f.chars, button_colour(f.id));
             b->setDefault(f.is_default);
             if (f.id == field_id::choose) choose_ = b;
+            if (f.id == field_id::choose_photos) choose_photos_ = b;
             if (f.id == field_id::execute) execute_ = b;
             if (f.id == field_id::exit) exit_ = b;
             made = b;
@@ -245,6 +259,7 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     grid->setRowStretch(stretch_row, 1);
 
     connect(choose_, &QPushButton::clicked, this, [this] { logic_.choose_pos(); });
+    connect(choose_photos_, &QPushButton::clicked, this, [this] { logic_.choose_photos(); });
     connect(execute_, &QPushButton::clicked, this, [this] { logic_.process(); });
     connect(exit_, &QPushButton::clicked, this, [this] { logic_.close_root(); });
 
@@ -258,11 +273,14 @@ std::string qt_window::path_text() const { return path_box_->toPlainText().toStd
 std::string qt_window::offset_text() const { return offset_entry_->text().toStdString(); }
 std::string qt_window::offset2_text() const { return offset2_entry_->text().toStdString(); }
 bool qt_window::duplicate_checked() const { return duplicate_check_->isChecked(); }
+std::string qt_window::photos_text() const { return photos_box_->text().toStdString(); }
 
 void qt_window::set_path_text(std::string_view text) {
     path_box_->setPlainText(from_utf8(text));
     path_box_->moveCursor(QTextCursor::End);
 }
+
+void qt_window::set_photos_text(std::string_view text) { photos_box_->setText(from_utf8(text)); }
 
 void qt_window::select_all_path() { path_box_->selectAll(); }
 
@@ -274,6 +292,8 @@ void qt_window::set_field_states(const field_states& states) {
     offset2_entry_->setReadOnly(!states.offsets_editable);
     duplicate_check_->setEnabled(states.duplicate);
     log_->setReadOnly(!states.log_editable);
+    photos_box_->setReadOnly(!states.photos_editable);
+    choose_photos_->setEnabled(states.choose_photos);
 }
 
 void qt_window::focus_execute() { execute_->setFocus(Qt::OtherFocusReason); }
@@ -306,6 +326,12 @@ std::vector<std::string> qt_window::choose_files() {
     std::vector<std::string> files;
     for (const QString& file : dialogs_.open_files(this)) files.push_back(file.toStdString());
     return files;
+}
+
+std::optional<std::string> qt_window::choose_folder(std::string_view start) {
+    const QString folder = dialogs_.folder(this, from_utf8(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
 }
 
 void qt_window::show_box(box_kind kind, std::string_view title, std::string_view text) {

@@ -21,6 +21,8 @@ enum class field_id {
     path,
     path_spacer,
     choose,  // "..."
+    photos,         // the photos folder, optional
+    choose_photos,  // its "..."
     offset_label,
     offset,
     duplicate,
@@ -77,8 +79,9 @@ struct window_field {
 // window's own description, numbers and gaps as it gives them: rows and
 // columns that hold nothing take no room, so the gaps cost nothing, and
 // keeping its numbers lets a reader check each field against it. Do not
-// renumber them.
-inline constexpr std::array<window_field, 13> window_fields{{
+// renumber them. Row 5, the photos folder, is ours: the gap below the path
+// lets it sit there without moving any of the others.
+inline constexpr std::array<window_field, 15> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
@@ -87,6 +90,11 @@ inline constexpr std::array<window_field, 13> window_fields{{
      4, 10, 1, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::choose, field_kind::button, window_texts::choose_button, {}, 3, 0,
      4, 11, 1, 0, 0, grid_stick::west, text_align::left, false},
+    // Narrower than the path box, which it fills beside: the path box sets the columns' width.
+    {field_id::photos, field_kind::entry, "", {font_family::fixed}, 40, 1,
+     5, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false},
+    {field_id::choose_photos, field_kind::button, window_texts::choose_button, {}, 3, 0,
+     5, 11, 1, 0, 2, grid_stick::west, text_align::left, false},
     {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
      6, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,

@@ -91,6 +91,7 @@ void win32_window::create_fields() {
     // A log may grow past the edit controls' 32K characters.
     SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(field(control_id::path), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(field(control_id::photos), EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(field(control_id::log), log_proc, 2, 0);
 }
@@ -254,6 +255,9 @@ void win32_window::on_command(int id, int code) {
         case control_id::choose:
             if (code == BN_CLICKED) logic_.choose_pos();
             break;
+        case control_id::choose_photos:
+            if (code == BN_CLICKED) logic_.choose_photos();
+            break;
         case control_id::exit:
             if (code == BN_CLICKED) logic_.close_root();
             break;
@@ -326,6 +330,7 @@ std::string win32_window::text_of(int id) const {
 std::string win32_window::path_text() const { return text_of(control_id::path); }
 std::string win32_window::offset_text() const { return text_of(control_id::offset); }
 std::string win32_window::offset2_text() const { return text_of(control_id::offset2); }
+std::string win32_window::photos_text() const { return text_of(control_id::photos); }
 bool win32_window::duplicate_checked() const {
     return SendMessageW(field(control_id::duplicate), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -338,6 +343,10 @@ void win32_window::set_path_text(std::string_view text) {
     SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
+void win32_window::set_photos_text(std::string_view text) {
+    SetWindowTextW(field(control_id::photos), wide_from_utf8(text).c_str());
+}
+
 void win32_window::select_all_path() { SendMessageW(field(control_id::path), EM_SETSEL, 0, -1); }
 
 void win32_window::set_field_states(const field_states& states) {
@@ -348,6 +357,8 @@ void win32_window::set_field_states(const field_states& states) {
     SendMessageW(field(control_id::offset), EM_SETREADONLY, !states.offsets_editable, 0);
     SendMessageW(field(control_id::offset2), EM_SETREADONLY, !states.offsets_editable, 0);
     SendMessageW(field(control_id::log), EM_SETREADONLY, !states.log_editable, 0);
+    SendMessageW(field(control_id::photos), EM_SETREADONLY, !states.photos_editable, 0);
+    EnableWindow(field(control_id::choose_photos), states.choose_photos);
 }
 
 void win32_window::focus_execute() {
@@ -381,6 +392,10 @@ void win32_window::log_show_end() {
 }
 
 std::vector<std::string> win32_window::choose_files() { return open_file_dialog(window_); }
+
+std::optional<std::string> win32_window::choose_folder(std::string_view start) {
+    return folder_dialog(window_, start);
+}
 
 void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     message_box(window_, kind, title, text);
