@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     const auto report_box = [](QWidget*, const QString& title, const QString& text) {
         std::fprintf(stderr, "window_run: %s: %s\n", qPrintable(title), qPrintable(text));
     };
-    rnxmark::qt_window window(rnxmark::qt_dialogs{[](QWidget*) { return QStringList(); }, report_box, report_box});
+    rnxmark::qt_window window(rnxmark::qt_dialogs{[](QWidget*) { return QStringList(); }, report_box, report_box,
+                                                  [](QWidget*, const QString&) { return QString(); }});
     window.show();
     QApplication::processEvents();
     window.logic().path_given(argv[1]);

@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "offset_text.h"
 #include "our_files.h"
+#include "flights_tally.h"
 #include "photos_option.h"
 #include "run.h"
 #include "terminal_log.h"

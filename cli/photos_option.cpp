@@ -17,11 +17,7 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
         return std::nullopt;
     }
     log.set_file(folder);
-    if (photos->without_time > 0)
-        log.report("photos without a capture time: " + std::to_string(photos->without_time) + ", the first " +
-                   photos->first_without_time);
-    else if (photos->photos.empty())
-        log.report("no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)");
+    if (const std::optional<std::string> note = photo_folder_note(*photos)) log.report(*note);
     return photos;
 }
 
@@ -46,17 +42,6 @@ int write_marks_list(const std::string& csv, const std::vector<std::pair<std::st
         return exit_failed;
     }
     return exit_done;
-}
-
-void flights_tally::add(const marks_report& report) {
-    if (!report.photos) return;
-    for (const std::size_t p : report.photos->photos_of_flight()) in_flights_.insert(p);
-}
-
-std::optional<std::string> flights_tally::outside_line(const photo_folder& folder) const {
-    const std::size_t outside = folder.photos.size() - in_flights_.size();
-    if (outside == 0) return std::nullopt;
-    return "photos outside every flight: " + std::to_string(outside);
 }
 
 }  // namespace rnxmark

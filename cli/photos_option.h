@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +19,6 @@ namespace rnxmark {
 // on the log what the folder holds that no match can use.
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err);
 
-// The photos that belong to some file's flight, over all the files.
 // Why the marks list may not be written where it is asked for (it is one
 // of the inputs), or nothing.
 std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs);
@@ -29,15 +27,5 @@ std::string marks_list_refusal(const std::string& csv, const std::vector<std::st
 // write it is a failed run).
 int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err);
-
-class flights_tally {
-public:
-    void add(const marks_report& report);
-    // "photos outside every flight: N", or nothing when there are none.
-    std::optional<std::string> outside_line(const photo_folder& folder) const;
-
-private:
-    std::set<std::size_t> in_flights_;
-};
 
 }  // namespace rnxmark

@@ -1,12 +1,11 @@
 #include "marks_csv.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "leap_seconds.h"
+#include "output_file.h"
 #include "platform.h"
 #include "run_error.h"
 #include "time_text.h"
@@ -83,11 +82,10 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
 }
 
 void write_marks_csv(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw cannot_write(path, std::error_code(errno, std::generic_category()).message());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw cannot_write(path, "the file could not be written");
+    // Its lines end in CR LF on every platform: written as they stand.
+    output_file out(path, 0666);
+    out.write_as_they_stand(text);
+    out.commit();
 }
 
 }  // namespace rnxmark

@@ -22,7 +22,9 @@ struct marks_list_part {
 // `photos` may be null: the photo columns stay empty.
 std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos);
 
-// Throws run_error: "cannot write "FILE": REASON".
+// Written as every output is (output_file.h): the file appears only whole,
+// and an older list of the same name stays until then. Throws run_error:
+// "cannot write "FILE": REASON".
 void write_marks_csv(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace rnxmark

@@ -121,4 +121,12 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
     return result;
 }
 
+std::optional<std::string> photo_folder_note(const photo_folder& folder) {
+    if (folder.without_time > 0)
+        return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
+               folder.first_without_time;
+    if (folder.photos.empty()) return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)";
+    return std::nullopt;
+}
+
 }  // namespace rnxmark

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct photo_folder {
 // its subfolders or photos cannot be read; a photo whose EXIF does not read
 // is counted, never an error.
 photo_folder read_photo_folder(const std::filesystem::path& folder);
+
+// What the folder holds that no match can use, for the log: "photos
+// without a capture time: 3, the first DSC01234.JPG", or that it holds no
+// photos; nothing when every photo has its time.
+std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
 // The capture time of one photo file from the head of it.
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);

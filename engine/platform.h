@@ -187,7 +187,6 @@ std::string error_text(error_code error);
 // code page on Windows) block by block; a character may straddle two blocks.
 class encoding_check {
 public:
-    encoding_check();
     // Returns the index in [data, data+size) of the first byte that can't
     // be part of a defined character, or size when all is well so far.
     std::size_t feed(const char* data, std::size_t size);
@@ -203,7 +202,6 @@ private:
     std::size_t pending_ = 0;   // continuation bytes still expected
     std::size_t started_ = 0;   // bytes of the unfinished character seen
     unsigned char lead_ = 0;    // its first byte
-    bool utf8_ = true;          // false: the ANSI code page (Windows)
 };
 
 // The length of the plain ASCII run at the start of [data, data+size),

@@ -68,8 +68,6 @@ std::int64_t nanoseconds(const timespec& t) {
 
 }  // namespace
 
-encoding_check::encoding_check() = default;
-
 std::size_t encoding_check::feed(const char* data, std::size_t size) { return feed_utf8(data, size); }
 
 std::string_view encoding_name() { return "UTF-8"; }

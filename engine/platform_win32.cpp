@@ -62,13 +62,51 @@ std::array<unsigned char, 256> code_page_classes(UINT cp) {
     return classes;
 }
 
+// Until it is cleared, the system removes the file when its last handle
+// closes, also when the process is killed.
+bool mark_for_deletion(HANDLE file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleted ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames through the handle: the file stays open, so the mark and the
+// name change on the file we wrote, whatever happens to names meanwhile.
+// Returns the Windows error, or 0.
+DWORD rename_open_file(HANDLE file, const std::filesystem::path& to) {
+    const std::wstring name = long_path(to);
+    const std::size_t name_bytes = name.size() * sizeof(wchar_t);
+    std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(rename->FileName, name.data(), name_bytes);
+    if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())))
+        return GetLastError();
+    return 0;
+}
+
+// What a file system says that cannot rename an open file (older network
+// shares): the file is then closed and renamed by its name.
+bool cannot_rename_open_files(DWORD error) {
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+error_code error_of(DWORD error) {
+    SetLastError(error);
+    return last_error();
+}
+
+bool file_id_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(file, &info) != 0; }
+
 }  // namespace
 
-encoding_check::encoding_check() : utf8_(GetACP() == CP_UTF8) {}
-
 std::size_t encoding_check::feed(const char* data, std::size_t size) {
-    if (utf8_) return feed_utf8(data, size);
+    // The ANSI code page is the system's, fixed for the process.
     static const UINT cp = GetACP();
+    if (cp == CP_UTF8) return feed_utf8(data, size);
     static const auto classes = code_page_classes(cp);
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) {
@@ -232,47 +270,6 @@ error_code scoped_file::close() {
     return CloseHandle(handle_of(release())) ? 0 : last_error();
 }
 
-namespace {
-
-// Until it is cleared, the system removes the file when its last handle
-// closes, also when the process is killed.
-bool mark_for_deletion(HANDLE file, bool deleted) {
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = deleted ? TRUE : FALSE;
-    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
-// Renames through the handle: the file stays open, so the mark and the
-// name change on the file we wrote, whatever happens to names meanwhile.
-// Returns the Windows error, or 0.
-DWORD rename_open_file(HANDLE file, const std::filesystem::path& to) {
-    const std::wstring name = long_path(to);
-    const std::size_t name_bytes = name.size() * sizeof(wchar_t);
-    std::vector<char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
-    rename->ReplaceIfExists = TRUE;
-    rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(name_bytes);
-    std::memcpy(rename->FileName, name.data(), name_bytes);
-    if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())))
-        return GetLastError();
-    return 0;
-}
-
-// What a file system says that cannot rename an open file (older network
-// shares): the file is then closed and renamed by its name.
-bool cannot_rename_open_files(DWORD error) {
-    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
-           error == ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-error_code error_of(DWORD error) {
-    SetLastError(error);
-    return last_error();
-}
-
-}  // namespace
-
 error_code create_pending(const folder& in, std::uint32_t, pending_file& pending) {
     const auto create = [&](const std::filesystem::path& name) -> error_code {
         // Others may read it, not write it; DELETE access lets us mark it,
@@ -339,12 +336,6 @@ void remove_leftovers(const folder& in) {
     FindClose(listing);
     for (const std::filesystem::path& name : hidden) DeleteFileW(long_path(in.path / name).c_str());
 }
-
-namespace {
-
-bool file_id_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(file, &info) != 0; }
-
-}  // namespace
 
 bool is_same_file(native_file file, const std::filesystem::path& path) {
     // No access asked: only its identity is read, and nobody is kept out.

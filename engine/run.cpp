@@ -63,14 +63,6 @@ void check_input(const std::filesystem::path& path, const input_file& input, con
 
 }  // namespace
 
-std::string log_file_from_text(std::string_view text) {
-    std::string path;
-    path.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(path),
-                 [](char c) { return c != '\n' && c != '\r'; });
-    return path;
-}
-
 run_outcome run(const run_settings& s, run_log& log, const run_options& options) {
     const std::filesystem::path path = platform::path_from_utf8(s.log_file);
     // Everything that can refuse the run does so before anything is written;

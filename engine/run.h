@@ -37,9 +37,6 @@ enum class run_outcome {
     no_events,  // no valid time mark: warned, only the backup written
 };
 
-// The path box's text with every line break removed; nothing else trimmed.
-std::string log_file_from_text(std::string_view text);
-
 struct run_options {
     // Let the second read copy the input's lines as they stand when their
     // ends are the platform's own; off, it always rewrites them line by

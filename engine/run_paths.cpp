@@ -78,4 +78,14 @@ std::filesystem::path output_path(const std::filesystem::path& file, std::int64_
     return out;
 }
 
+std::filesystem::path marks_list_path(const std::filesystem::path& file) {
+    // The name up to its first ".obs", else up to its observation extension
+    // or its last dot.
+    const std::string name = file_name(file);
+    std::size_t end = name.find(obs);
+    if (end == std::string::npos) end = observation_extension(name);
+    if (end == std::string::npos) end = name.rfind('.');
+    return file.parent_path() / platform::path_from_utf8(name.substr(0, end) + "_marks.csv");
+}
+
 }  // namespace rnxmark

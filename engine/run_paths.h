@@ -28,4 +28,8 @@ std::filesystem::path backup_path(const std::filesystem::path& file);
 std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
                                   bool duplicate, std::int64_t offset2);
 
+// site.obs -> site_marks.csv, Base.25O -> Base_marks.csv: the marks list
+// the window writes beside the output when it checks photos.
+std::filesystem::path marks_list_path(const std::filesystem::path& file);
+
 }  // namespace rnxmark

@@ -20,6 +20,7 @@ namespace {
 
 using testing::read_file;
 using testing::temp_folder;
+using testing::write_card;
 using testing::write_file;
 
 const std::string with_marks =
@@ -435,24 +436,6 @@ TEST(command_line, check_reads_and_reports_and_writes_nothing) {
 
 namespace rnxmark {
 namespace {
-
-// A camera's card: DCIM/100MSDCF/DSC00001.JPG on, each shot 2 h 0.5 s
-// ahead of its mark's GPS time, with a raw beside every fifth JPEG, and
-// what else lies on cards: a hidden file, a text file, a broken photo.
-void write_card(const std::filesystem::path& card, const std::vector<double>& shots) {
-    const std::filesystem::path folder = card / "DCIM" / "100MSDCF";
-    std::filesystem::create_directories(folder);
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "DSC%05zu", i + 1);
-        const testing::exif_tags tags = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
-        write_file(folder / (std::string(name) + ".JPG"), testing::jpeg_with_exif(tags));
-        if (i % 5 == 0) write_file(folder / (std::string(name) + ".ARW"), testing::raw_with_exif(tags));
-    }
-    write_file(folder / ".DSC09999.JPG", testing::jpeg_with_exif(testing::tags_at(5)));
-    write_file(card / "notes.txt", "flight 1");
-    write_file(folder / "DSC09998.JPG", std::string("\xff\xd8\xff\xe1\x00\x30" "broken", 12));
-}
 
 TEST(command_line, photos_are_checked_against_the_marks) {
     temp_folder dir;

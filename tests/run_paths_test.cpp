@@ -69,5 +69,19 @@ TEST(run_paths, accepts_observation_names_only) {
         EXPECT_FALSE(is_accepted_name(name)) << name;
 }
 
+TEST(run_paths, the_marks_list_is_named_after_the_input_without_its_extension) {
+    const struct {
+        const char* input;
+        const char* list;
+    } cases[] = {
+        {"/data/flight.obs/site.obs", "/data/flight.obs/site_marks.csv"},
+        {"/d/site.obs.gz", "/d/site_marks.csv"},  // up to its first ".obs"
+        {"/d/Base.25O", "/d/Base_marks.csv"},
+        {"/d/ESA00DEU_R_20191230000_01D_30S_MO.rnx", "/d/ESA00DEU_R_20191230000_01D_30S_MO_marks.csv"},
+        {"site.OBS", "site_marks.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(marks_list_path(c.input), fs::path(c.list)) << c.input;
+}
+
 }  // namespace
 }  // namespace rnxmark

@@ -32,7 +32,7 @@ TEST(stop_signals, sigterm_during_a_run_stops_it_and_closes_the_window) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(500));
     const auto box = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    qt_window window(qt_dialogs{[](QWidget*) { return QStringList(); }, box, box});
+    qt_window window(qt_dialogs{[](QWidget*) { return QStringList(); }, box, box, [](QWidget*, const QString&) { return QString(); }});
     close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     window.show();
     window.logic().path_given((dir / "site.obs").string());

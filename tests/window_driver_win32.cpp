@@ -388,8 +388,11 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(text_of(log) == utf8_from_wide(with_crlf(wide_from_utf8(window_texts::initial_log))),
           "the log holds the five initial lines", text_of(log));
     check(text_of(field(control_id::exit)) == "Exit" && text_of(execute) == "Execute" &&
-              text_of(field(control_id::choose)) == "...",
+              text_of(field(control_id::choose)) == "..." && text_of(field(control_id::choose_photos)) == "...",
           "the buttons' texts");
+    // Empty: no photo check; the grey hint is not its text.
+    check(text_of(field(control_id::photos)).empty(), "the photos folder box starts empty",
+          text_of(field(control_id::photos)));
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
     check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
     const UINT dpi = dpi_of(gui.window);
@@ -578,8 +581,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
           "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     std::vector<std::pair<int, RECT>> placed;
-    for (int id = control_id::file_label; id <= control_id::exit; ++id) placed.push_back({id, {}});
-    placed.push_back({control_id::execute, {}});
+    for (const window_field& f : window_fields) placed.push_back({control_of(f.id), {}});
     for (auto& [id, r] : placed) r = rect_in_client(gui.window, GetDlgItem(gui.window, id));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const RECT& r = placed[i].second;

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_summary.h"
+#include "exif_photo.h"
+#include "flight_file.h"
 #include "image_log_file.h"
 #include "main_window.h"
 #include "marks_file.h"
@@ -41,6 +44,7 @@ public:
     std::string offset{window_texts::initial_offset};
     std::string offset2{window_texts::initial_offset2};
     bool duplicate = false;
+    std::string photos;
     std::string log{window_texts::initial_log};
     field_states states;
     std::vector<field_states> states_at_pump;
@@ -48,6 +52,8 @@ public:
     std::vector<std::string> replaced;  // every text given to log_replace_last_line
     std::vector<shown_box> boxes;
     std::vector<std::string> files_to_choose;
+    std::optional<std::string> folder_to_choose;
+    std::vector<std::string> folder_dialog_starts;
     int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
     std::function<void()> on_pump = [] {};  // the operator's input during a run
     std::function<void()> on_box = [] {};   // while a box is shown
@@ -56,7 +62,9 @@ public:
     std::string offset_text() const override { return offset; }
     std::string offset2_text() const override { return offset2; }
     bool duplicate_checked() const override { return duplicate; }
+    std::string photos_text() const override { return photos; }
     void set_path_text(std::string_view text) override { path = text; }
+    void set_photos_text(std::string_view text) override { photos = text; }
     void select_all_path() override { ++selects; }
     void set_field_states(const field_states& s) override { states = s; }
     void focus_execute() override { ++focus_executes; }
@@ -69,6 +77,10 @@ public:
     }
     void log_show_end() override { ++show_ends; }
     std::vector<std::string> choose_files() override { return files_to_choose; }
+    std::optional<std::string> choose_folder(std::string_view start) override {
+        folder_dialog_starts.emplace_back(start);
+        return folder_to_choose;
+    }
     void show_box(box_kind kind, std::string_view title, std::string_view text) override {
         boxes.push_back({kind, std::string(title), std::string(text)});
         on_box();
@@ -156,6 +168,8 @@ TEST(path_text, pasted_and_dropped_paths_lose_line_breaks_quotes_and_blanks_arou
     };
     for (const auto& c : cases) EXPECT_EQ(pasted_path_text(c.pasted), c.path) << c.pasted;
     EXPECT_EQ(given_path_text(" \"/data/site.obs\" \n"), " \"/data/site.obs\" ");
+    // The run's input: the path box's text without its line breaks, as typed otherwise.
+    EXPECT_EQ(log_file_from_text(" /data/si\r\nte.obs\n"), " /data/site.obs");
 }
 
 TEST(path_text, a_text_of_quoted_parts_names_several_files_any_other_one_path) {
@@ -542,6 +556,102 @@ TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
     f.window.process();
     ASSERT_EQ(f.view.boxes.size(), 1u);
     EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+}
+
+// The photos folder row: left empty, a run is what it always was; given a
+// folder, each file's marks are matched with its photos and the marks list
+// goes beside the output; a folder that cannot be read stops everything
+// before anything is written.
+TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(12);
+    testing::write_card(dir / "card", shots);
+    write_file(dir / "f.obs", testing::flight_file(shots));
+
+    window_fixture plain;
+    plain.view.path = (dir / "f.obs").string();
+    plain.window.process();
+    EXPECT_TRUE(plain.view.boxes.empty());
+    for (const std::string& line : plain.view.log_lines()) EXPECT_EQ(line.find("photo"), std::string::npos) << line;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_backup.obs"}));
+
+    window_fixture checked;
+    checked.view.path = (dir / "f.obs").string();
+    checked.view.offset = "40";
+    checked.view.photos = (dir / "card").string();
+    checked.window.process();
+    ASSERT_TRUE(checked.view.boxes.empty()) << checked.view.boxes[0].text;
+    const std::vector<std::string> lines = checked.view.log_lines();
+    for (const std::string& expected :
+         {std::string("photos without a capture time: 1, the first DCIM/100MSDCF/DSC09998.JPG"),
+          std::string("photos: 12, time marks: 12, matched: 12"), "marks list: " + quoted("f_marks.csv")})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << checked.view.log;
+    EXPECT_EQ(lines.back(), "marks list: " + quoted("f_marks.csv"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_40ms_offset.obs",
+                                                     "f_backup.obs", "f_marks.csv"}));
+    const std::string csv = read_file(dir / "f_marks.csv");
+    EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+                                "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,")) << csv;
+    EXPECT_NE(csv.find(",2026-06-01 10:00:05.2900000,DCIM/100MSDCF/DSC00001.JPG,2026-06-01 12:00:05.7500000\r\n"),
+              std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12);
+
+    temp_folder other;
+    write_file(other / "f.obs", testing::flight_file(shots));
+    window_fixture unreadable;
+    unreadable.view.path = (other / "f.obs").string();
+    unreadable.view.photos = (other / "nowhere").string();
+    unreadable.window.process();
+    ASSERT_EQ(unreadable.view.boxes.size(), 1u);
+    EXPECT_EQ(unreadable.view.boxes[0].kind, box_kind::error);
+    const std::string reason = "cannot read " + quoted(other / "nowhere") + ": No such file or directory";
+    EXPECT_EQ(unreadable.view.boxes[0].text, reason);
+    EXPECT_EQ(unreadable.view.log_lines(), (std::vector<std::string>{"processing started", "run stopped: " + reason}));
+    EXPECT_EQ(other.names(), std::vector<std::string>{"f.obs"});
+}
+
+// Several files and one card: each file's photos are those of its flight,
+// each gets its own marks list, and the card's other photos are counted.
+TEST(main_window, a_batch_with_photos_writes_a_marks_list_per_file) {
+    temp_folder dir;
+    const std::vector<double> morning = testing::steady_marks(12, 2.0);
+    const std::vector<double> afternoon = testing::steady_marks(12, 3.0);
+    std::vector<double> shots = morning;
+    for (const double t : afternoon) shots.push_back(t + 4 * 3600);
+    shots.push_back(9 * 3600);  // a test shot on the ground, in no flight
+    testing::write_card(dir / "card", shots);
+    write_file(dir / "a.obs", testing::flight_file(morning));
+    write_file(dir / "b.obs", testing::flight_file(afternoon, 14));
+    window_fixture f;
+    f.view.path = path_text_of_files({(dir / "a.obs").string(), (dir / "b.obs").string()});
+    f.view.photos = (dir / "card").string();
+    f.window.process();
+    EXPECT_TRUE(f.view.boxes.empty()) << f.view.log;
+    const std::vector<std::string> lines = f.view.log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "photos: 12, time marks: 12, matched: 12"), 2) << f.view.log;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "photos outside every flight: 1");
+    EXPECT_EQ(lines.back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
+    EXPECT_NE(read_file(dir / "a_marks.csv").find("DSC00001.JPG"), std::string::npos);
+    EXPECT_NE(read_file(dir / "b_marks.csv").find("DSC00013.JPG"), std::string::npos);
+}
+
+TEST(main_window, the_photos_folder_button_fills_the_box_and_opens_where_the_file_is) {
+    window_fixture f;
+    f.window.choose_photos();  // no file yet: where the toolkit likes
+    EXPECT_EQ(f.view.folder_dialog_starts, std::vector<std::string>{""});
+    EXPECT_EQ(f.view.photos, "");
+
+    f.view.path = "/data/flight 1/f.obs";
+    f.view.folder_to_choose = "/data/card";
+    f.window.choose_photos();
+    EXPECT_EQ(f.view.folder_dialog_starts.back(), "/data/flight 1");
+    EXPECT_EQ(f.view.photos, "/data/card");
+
+    f.view.folder_to_choose.reset();  // cancelled: the box keeps its folder
+    f.window.choose_photos();
+    EXPECT_EQ(f.view.folder_dialog_starts.back(), "/data/card");
+    EXPECT_EQ(f.view.photos, "/data/card");
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(350 * scale)));
 
     const std::vector<QWidget*> fields = fields_of(window);
-    ASSERT_EQ(fields.size(), 10u);  // 2 labels, path box, 3 buttons, 2 entries, check button, log
+    // 2 labels, path box, photos folder box, 4 buttons, 2 entries, check button, log
+    ASSERT_EQ(fields.size(), 12u);
     for (QWidget* f : fields) {
         const QRect r(f->mapTo(&window, QPoint(0, 0)), f->size());
         EXPECT_TRUE(f->isVisible()) << name_of(f);
@@ -104,7 +105,8 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     EXPECT_EQ(log->verticalScrollBar()->maximum(), 0);  // the five lines of steps, all in sight
     for (QWidget* f : {static_cast<QWidget*>(path), static_cast<QWidget*>(log),
                        static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t"))),
-                       static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t2")))})
+                       static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t2"))),
+                       static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("photos_folder")))})
         EXPECT_EQ(frame_fault(f), "") << name_of(f);
 }
 

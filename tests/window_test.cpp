@@ -43,11 +43,17 @@ struct box {
 struct fixture {
     std::vector<box> boxes;
     QStringList files_to_choose;
+    QString folder_to_choose;
+    QStringList folder_dialog_starts;
     std::function<void()> during_box = [] {};
     qt_window window{qt_dialogs{
         [this](QWidget*) { return files_to_choose; },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); during_box(); },
         [this](QWidget*, const QString& title, const QString& text) { boxes.push_back({title, text}); },
+        [this](QWidget*, const QString& start) {
+            folder_dialog_starts << start;
+            return folder_to_choose;
+        },
     }};
 
     template <typename T>
@@ -82,6 +88,30 @@ struct fixture {
                path_box()->cursorForPosition(QPoint(3, 3)).blockNumber() == 0;
     }
 };
+
+// The optional photos folder row, between the path and the offsets: empty
+// at first, saying what it is for in grey, filled by its own "...".
+TEST(qt_window, the_photos_folder_row_starts_empty_and_its_button_fills_it) {
+    fixture f;
+    f.window.show();
+    QLineEdit* box = f.field<QLineEdit>("photos_folder");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(box->placeholderText(), "photos folder (optional): check the marks against the photos");
+    const auto top_of = [&](QWidget* w) { return w->mapTo(&f.window, QPoint(0, 0)).y(); };
+    EXPECT_GT(top_of(box), top_of(f.path_box()));
+    EXPECT_LT(top_of(box), top_of(f.field<QLineEdit>("entry_t")));
+    EXPECT_EQ(f.button("choose_photos")->text(), "...");
+
+    f.set_path("/data/flight/f.obs");
+    f.folder_to_choose = QStringLiteral("/data/card");
+    f.button("choose_photos")->click();
+    EXPECT_EQ(f.folder_dialog_starts, QStringList{QStringLiteral("/data/flight")});
+    EXPECT_EQ(box->text(), "/data/card");
+    f.folder_to_choose.clear();  // cancelled: the box keeps its folder
+    f.button("choose_photos")->click();
+    EXPECT_EQ(box->text(), "/data/card");
+}
 
 // The desktop ties the window to its launcher by the desktop file's name.
 TEST(qt_application, is_named_after_its_desktop_file_and_shows_the_programs_icon) {

@@ -4,22 +4,38 @@
 
 #include <windows.h>
 
-namespace rnxmark::control_id {
+#include <cstddef>
 
-// Execute is IDOK: the dialog manager presses the control with that ID when
-// Enter is pressed outside a button, in the path box too.
-inline constexpr int execute = IDOK;
-inline constexpr int file_label = 100;
-inline constexpr int path = 101;       // output_gps
-inline constexpr int path_spacer = 102;
-inline constexpr int choose = 103;     // "..."
-inline constexpr int offset_label = 104;
-inline constexpr int offset = 105;     // entry_t
-inline constexpr int duplicate = 106;  // dupl_tm__chk
-inline constexpr int offset2 = 107;    // entry_t2
-inline constexpr int row_spacer = 108;
-inline constexpr int log = 109;        // processing
-inline constexpr int log_spacer = 110;
-inline constexpr int exit = 111;
+#include "window_fields.h"
 
-}  // namespace rnxmark::control_id
+namespace rnxmark {
+
+// Each field's control takes the ID of its place in window_fields, counted
+// from first_control, so that a field added to the table has its control
+// without a list to keep in step. Execute is IDOK: the dialog manager
+// presses the control with that ID when Enter is pressed outside a button,
+// in the path box too.
+inline constexpr int first_control = 100;
+
+constexpr int control_of(field_id id) {
+    if (id == field_id::execute) return IDOK;
+    std::size_t i = 0;
+    while (window_fields[i].id != id) ++i;  // every field_id is in the table
+    return first_control + static_cast<int>(i);
+}
+
+namespace control_id {
+
+inline constexpr int execute = control_of(field_id::execute);
+inline constexpr int path = control_of(field_id::path);
+inline constexpr int choose = control_of(field_id::choose);
+inline constexpr int photos = control_of(field_id::photos);
+inline constexpr int choose_photos = control_of(field_id::choose_photos);
+inline constexpr int offset = control_of(field_id::offset);
+inline constexpr int duplicate = control_of(field_id::duplicate);
+inline constexpr int offset2 = control_of(field_id::offset2);
+inline constexpr int log = control_of(field_id::log);
+inline constexpr int exit = control_of(field_id::exit);
+
+}  // namespace control_id
+}  // namespace rnxmark

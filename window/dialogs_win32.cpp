@@ -1,6 +1,7 @@
 #include "dialogs_win32.h"
 
 #include <commdlg.h>
+#include <shobjidl.h>
 
 #include <filesystem>
 #include <vector>
@@ -67,6 +68,40 @@ std::vector<std::string> open_file_dialog(HWND owner) {
     std::vector<std::string> files;
     for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(utf8_from_wide(folder + parts[i]));
     return files;
+}
+
+std::optional<std::string> folder_dialog(HWND owner, std::string_view start) {
+    // The dialog is a COM object; the window's thread may have COM set up
+    // already (S_FALSE), which is fine as long as it is an apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    std::optional<std::string> chosen;
+    IFileOpenDialog* dialog = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                   reinterpret_cast<void**>(&dialog)))) {
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+        dialog->SetTitle(wide_from_utf8(window_texts::folder_dialog_title).c_str());
+        IShellItem* folder = nullptr;
+        if (!start.empty() &&
+            SUCCEEDED(SHCreateItemFromParsingName(wide_from_utf8(start).c_str(), nullptr, IID_IShellItem,
+                                                  reinterpret_cast<void**>(&folder)))) {
+            dialog->SetFolder(folder);
+            folder->Release();
+        }
+        IShellItem* result = nullptr;
+        if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&result))) {
+            PWSTR path = nullptr;
+            if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+                chosen = utf8_from_wide(path);
+                CoTaskMemFree(path);
+            }
+            result->Release();
+        }
+        dialog->Release();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return chosen;
 }
 
 void message_box(HWND owner, box_kind kind, std::string_view title, std::string_view text) {

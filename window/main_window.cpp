@@ -4,10 +4,14 @@
 #include <optional>
 
 #include "batch_summary.h"
+#include "flights_tally.h"
+#include "marks_csv.h"
 #include "our_files.h"
 #include "path_text.h"
+#include "photo_check.h"
 #include "platform.h"
 #include "run.h"
+#include "run_paths.h"
 #include "window_settings.h"
 #include "window_texts.h"
 
@@ -38,6 +42,31 @@ private:
 
 std::string quoted_file(const std::string& file) { return quoted(platform::path_from_utf8(file)); }
 
+// The photos folder the box names, read before any file runs; none when
+// the box is empty. Throws run_error when the folder cannot be read.
+std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log) {
+    if (text.empty()) return std::nullopt;
+    photo_folder photos = read_photo_folder(platform::path_from_utf8(text));
+    if (const std::optional<std::string> note = photo_folder_note(photos)) log.report(*note);
+    return photos;
+}
+
+// One file's run; with photos, its marks matched with them and its marks
+// list written beside the output once the run has ended.
+run_outcome run_file(const run_settings& settings, run_log& log, const photo_folder* photos, flights_tally& flights) {
+    if (!photos) return run(settings, log);
+    marks_report report;
+    run_options options;
+    options.photos = photos;
+    options.report = &report;
+    const run_outcome outcome = run(settings, log, options);
+    flights.add(report);
+    const std::filesystem::path list = marks_list_path(platform::path_from_utf8(settings.log_file));
+    write_marks_csv(list, marks_csv_text({{settings.log_file, &report}}, photos));
+    log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
+    return outcome;
+}
+
 }  // namespace
 
 field_states field_states_for(bool running) {
@@ -49,7 +78,9 @@ field_states field_states_for(bool running) {
             .path_editable = idle,
             .offsets_editable = idle,
             .duplicate = idle,
-            .log_editable = idle};
+            .log_editable = idle,
+            .photos_editable = idle,
+            .choose_photos = idle};
 }
 
 bool names_no_file(std::string_view path_text) {
@@ -62,6 +93,17 @@ void main_window::choose_pos() {
     if (running_) return;
     const std::vector<std::string> files = view_.choose_files();
     view_.set_path_text(files.size() == 1 ? given_path_text(files.front()) : path_text_of_files(files));
+}
+
+void main_window::choose_photos() {
+    if (running_) return;
+    std::string start = view_.photos_text();
+    if (start.empty()) {
+        const std::vector<std::string> files = files_in_path_text(log_file_from_text(view_.path_text()));
+        if (!files.empty() && !names_no_file(files.front()))
+            start = platform::utf8_from_path(platform::path_from_utf8(files.front()).parent_path());
+    }
+    if (const std::optional<std::string> folder = view_.choose_folder(start)) view_.set_photos_text(*folder);
 }
 
 void main_window::process() {
@@ -81,14 +123,19 @@ void main_window::process() {
         run_settings settings = settings_from_fields(
             {view_.path_text(), view_.offset_text(), view_.offset2_text(), view_.duplicate_checked()});
         const std::vector<std::string> files = files_in_path_text(settings.log_file);
-        if (files.size() > 1) {
-            batch_end = run_batch(settings, files, log);
-        } else if (names_no_file(settings.log_file)) {
+        if (files.size() <= 1 && names_no_file(settings.log_file)) {
             log.show_warning(window_texts::no_file_warning);
             warned = true;
         } else {
-            settings.log_file = files.front();
-            warned = run(settings, log) == run_outcome::no_events;
+            const std::optional<photo_folder> photos = photos_of_box(view_.photos_text(), log);
+            const photo_folder* checked = photos ? &*photos : nullptr;
+            if (files.size() > 1) {
+                batch_end = run_batch(settings, files, log, checked);
+            } else {
+                settings.log_file = files.front();
+                flights_tally flights;
+                warned = run_file(settings, log, checked, flights) == run_outcome::no_events;
+            }
         }
     } catch (const run_stopped&) {
         // Asked for by Exit or the frame: we close below.
@@ -120,7 +167,7 @@ void main_window::process() {
 // valid marks is said in the log and the next one goes on; a stop ends the
 // batch at once (run_stopped goes to process()).
 main_window::batch_ending main_window::run_batch(run_settings settings, const std::vector<std::string>& selected,
-                                                 window_run_log& log) {
+                                                 window_run_log& log, const photo_folder* photos) {
     const given_files given = leave_out_our_files(selected);
     const std::vector<std::string>& files = given.to_run;
     if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
@@ -128,6 +175,7 @@ main_window::batch_ending main_window::run_batch(run_settings settings, const st
     counts.files = static_cast<int>(files.size());
     std::string failed, without_marks;
     batch_file_log file_log(log);
+    flights_tally flights;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (log.line_open()) log.append("\n");
         log.append("file " + std::to_string(i + 1) + " of " + std::to_string(files.size()) + ": " +
@@ -135,7 +183,7 @@ main_window::batch_ending main_window::run_batch(run_settings settings, const st
         if (!log.refresh()) throw run_stopped();
         settings.log_file = files[i];
         try {
-            if (run(settings, file_log) == run_outcome::no_events) {
+            if (run_file(settings, file_log, photos, flights) == run_outcome::no_events) {
                 ++counts.without_marks;
                 without_marks += quoted_file(files[i]) + "\n";
             } else {
@@ -153,6 +201,8 @@ main_window::batch_ending main_window::run_batch(run_settings settings, const st
             failed += reason + "\n";
         }
     }
+    if (photos)
+        if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     const std::string summary = batch_summary_line(counts);
     log.append(summary + "\n");
     batch_ending ending;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo_folder.h"
 #include "run.h"
 #include "window_run_log.h"
 #include "window_view.h"
@@ -31,8 +32,16 @@ public:
     // "...": the chosen file, or the list of several chosen files, replaces
     // the path box's text; cancelled, the box is left empty.
     void choose_pos();
+    // The photos folder's "...": the chosen folder replaces the box's text;
+    // cancelled, the box keeps it. The dialog opens at the box's folder, else
+    // at the folder of the path box's file.
+    void choose_photos();
     // Execute: a run of the path box's file with its log shown live, or of
-    // each file of its list in turn (files_in_path_text). Ignored during a run.
+    // each file of its list in turn (files_in_path_text). With a photos
+    // folder, it is read first (one that cannot be read stops everything
+    // before anything is written), each file's marks are matched with its
+    // photos, and each file's marks list is written beside its output
+    // (marks_list_path). Ignored during a run.
     void process();
     // Exit: closes the window; during a run, once the run has stopped at its
     // next refresh point.
@@ -63,7 +72,8 @@ private:
         box_kind kind = box_kind::warning;
         std::optional<std::string> box;
     };
-    batch_ending run_batch(run_settings settings, const std::vector<std::string>& selected, window_run_log& log);
+    batch_ending run_batch(run_settings settings, const std::vector<std::string>& selected, window_run_log& log,
+                           const photo_folder* photos);
     void show_failure(window_run_log& log, const std::string& reason);
 
     window_view& view_;

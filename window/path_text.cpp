@@ -1,8 +1,7 @@
 #include "path_text.h"
 
 #include <algorithm>
-
-#include "run.h"  // log_file_from_text
+#include <iterator>
 
 namespace rnxmark {
 namespace {
@@ -52,6 +51,13 @@ std::vector<std::string> quoted_parts_of_lines(std::string_view text) {
 }  // namespace
 
 // The same line-break rule as the run's, so that the box shows what the run uses.
+std::string log_file_from_text(std::string_view text) {
+    std::string path;
+    path.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(path), [](char c) { return c != '\n' && c != '\r'; });
+    return path;
+}
+
 std::string given_path_text(std::string_view text) { return log_file_from_text(text); }
 
 std::string pasted_path_text(std::string_view text) {

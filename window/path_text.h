@@ -15,6 +15,10 @@ namespace rnxmark {
 // reads. A path typed by hand never comes through here.
 std::string pasted_path_text(std::string_view text);
 
+// The path box's text as the run's input path: every line break removed,
+// nothing else trimmed (a typed path is used as typed).
+std::string log_file_from_text(std::string_view text);
+
 // A path handed over whole (the program's argument): only line breaks
 // removed, since the path box never holds one.
 std::string given_path_text(std::string_view text);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "file_dialog_filters.h"
+#include "window_texts.h"
 
 namespace rnxmark {
 namespace {
@@ -37,6 +38,12 @@ qt_dialogs standard_qt_dialogs() {
         },
         [](QWidget* parent, const QString& title, const QString& text) {
             QMessageBox::critical(parent, title, text);
+        },
+        [](QWidget* parent, const QString& start) {
+            return QFileDialog::getExistingDirectory(
+                parent, QString::fromUtf8(window_texts::folder_dialog_title.data(),
+                                          static_cast<qsizetype>(window_texts::folder_dialog_title.size())),
+                start);
         },
     };
 }

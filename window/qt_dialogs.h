@@ -16,6 +16,9 @@ struct qt_dialogs {
     // A modal box with an OK button, returning when it is dismissed.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> error;
+    // The folder dialog, opening at `start`; an empty text when the
+    // operator cancels.
+    std::function<QString(QWidget* parent, const QString& start)> folder;
 };
 
 // Qt's own dialogs, as the operator sees them.

@@ -87,14 +87,19 @@ void size_text_area(QPlainTextEdit* area, int chars, int lines) {
                          line * lines + frame + margin);
 }
 
-// As wide as `chars` in its font, within the style's frame.
-void size_entry(QLineEdit* entry, int chars) {
+// As wide as `chars` in its font, within the style's frame; at least as
+// wide when it fills its cell.
+void size_entry(QLineEdit* entry, int chars, bool fills) {
     entry->ensurePolished();
     QStyleOptionFrame option;
     option.initFrom(entry);
     option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
     const QSize text(chars_wide(entry, chars), entry->fontMetrics().height());
-    entry->setFixedWidth(entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
+    const int width = entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width();
+    if (fills)
+        entry->setMinimumWidth(width);
+    else
+        entry->setFixedWidth(width);
 }
 
 // The enabled button's text in the given colour; disabled, the style draws
@@ -124,10 +129,16 @@ QColor button_colour(field_id id) {
     return QColor();
 }
 
+// The widgets' names, by which the tests find them: for the fields that the
+// window's description names (its variables and text areas) the names it
+// gives them, so that a reader of it finds them too. The code calls them by
+// the clear names of field_id.
 const char* object_name(field_id id) {
     switch (id) {
         case field_id::path: return "output_gps";
         case field_id::choose: return "choose_pos";
+        case field_id::photos: return "photos_folder";
+        case field_id::choose_photos: return "choose_photos";
         case field_id::offset: return "entry_t";
         case field_id::duplicate: return "dupl_tm__chk";
         case field_id::offset2: return "entry_t2";
@@ -151,42 +162,47 @@ QWidget* qt_window::make_field(const window_field& f) {
         case field_kind::entry:
             if (f.id == field_id::path) {
                 // A one-line text area, which takes pastes and drops as a path.
-                output_gps_ = new qt_path_box(path_box_hooks{
+                path_box_ = new qt_path_box(path_box_hooks{
                     [this] { logic_.process(); },
                     [this](std::string_view pasted) { return logic_.pasted_path(pasted); },
                     [this](const dropped_paths& paths) { take_drop(paths); },
                     [this] { logic_.path_focused(); },
                 });
-                use_font(output_gps_, f.font);
-                size_text_area(output_gps_, f.chars, f.lines);
+                use_font(path_box_, f.font);
+                size_text_area(path_box_, f.chars, f.lines);
                 // One line: never a scroll bar, and no line below the first to scroll to.
-                output_gps_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                output_gps_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                output_gps_->setMaximumHeight(output_gps_->minimumHeight());
-                output_gps_->setPlainText(text);
-                made = output_gps_;
+                path_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                path_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                path_box_->setMaximumHeight(path_box_->minimumHeight());
+                path_box_->setPlainText(text);
+                made = path_box_;
             } else {
                 auto* entry = new QLineEdit(text);
                 if (f.align == text_align::right) entry->setAlignment(Qt::AlignRight);
                 use_font(entry, f.font);
-                size_entry(entry, f.chars);
-                (f.id == field_id::offset ? entry_t_ : entry_t2_) = entry;
+                size_entry(entry, f.chars, f.stick != grid_stick::west);
+                if (f.id == field_id::photos) {
+                    entry->setPlaceholderText(from_utf8(window_texts::photos_hint));
+                    photos_box_ = entry;
+                } else {
+                    (f.id == field_id::offset ? offset_entry_ : offset2_entry_) = entry;
+                }
                 made = entry;
             }
             break;
         case field_kind::text_area: {
-            processing_ = new qt_text_area;
-            use_font(processing_, f.font);
-            size_text_area(processing_, f.chars, f.lines);
+            log_ = new qt_text_area;
+            use_font(log_, f.font);
+            size_text_area(log_, f.chars, f.lines);
             // Scroll bars when the text needs them: a run's lines and a long
             // error line can always be read whole.
-            processing_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            processing_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            QPalette palette = processing_->palette();
+            log_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            QPalette palette = log_->palette();
             palette.setColor(QPalette::Base, QColor(log_background.red, log_background.green, log_background.blue));
-            processing_->setPalette(palette);
-            processing_->setPlainText(text);
-            made = processing_;
+            log_->setPalette(palette);
+            log_->setPlainText(text);
+            made = log_;
             break;
         }
         case field_kind::button: {
@@ -195,16 +211,17 @@ QWidget* qt_window::make_field(const window_field& f) {
             size_button(b, f.chars, button_colour(f.id));
             b->setDefault(f.is_default);
             if (f.id == field_id::choose) choose_ = b;
+            if (f.id == field_id::choose_photos) choose_photos_ = b;
             if (f.id == field_id::execute) execute_ = b;
             if (f.id == field_id::exit) exit_ = b;
             made = b;
             break;
         }
         case field_kind::check:
-            dupl_tm__chk_ = new QCheckBox(text);
-            use_font(dupl_tm__chk_, f.font);
-            dupl_tm__chk_->setChecked(window_texts::initial_duplicate);
-            made = dupl_tm__chk_;
+            duplicate_check_ = new QCheckBox(text);
+            use_font(duplicate_check_, f.font);
+            duplicate_check_->setChecked(window_texts::initial_duplicate);
+            made = duplicate_check_;
             break;
     }
     if (const char* name = object_name(f.id)) made->setObjectName(QString::fromLatin1(name));
@@ -242,6 +259,7 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     grid->setRowStretch(stretch_row, 1);
 
     connect(choose_, &QPushButton::clicked, this, [this] { logic_.choose_pos(); });
+    connect(choose_photos_, &QPushButton::clicked, this, [this] { logic_.choose_photos(); });
     connect(execute_, &QPushButton::clicked, this, [this] { logic_.process(); });
     connect(exit_, &QPushButton::clicked, this, [this] { logic_.close_root(); });
 
@@ -251,40 +269,45 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     resize(QSize(window_texts::initial_width, window_texts::initial_height).expandedTo(minimumSizeHint()));
 }
 
-std::string qt_window::path_text() const { return output_gps_->toPlainText().toStdString(); }
-std::string qt_window::offset_text() const { return entry_t_->text().toStdString(); }
-std::string qt_window::offset2_text() const { return entry_t2_->text().toStdString(); }
-bool qt_window::duplicate_checked() const { return dupl_tm__chk_->isChecked(); }
+std::string qt_window::path_text() const { return path_box_->toPlainText().toStdString(); }
+std::string qt_window::offset_text() const { return offset_entry_->text().toStdString(); }
+std::string qt_window::offset2_text() const { return offset2_entry_->text().toStdString(); }
+bool qt_window::duplicate_checked() const { return duplicate_check_->isChecked(); }
+std::string qt_window::photos_text() const { return photos_box_->text().toStdString(); }
 
 void qt_window::set_path_text(std::string_view text) {
-    output_gps_->setPlainText(from_utf8(text));
-    output_gps_->moveCursor(QTextCursor::End);
+    path_box_->setPlainText(from_utf8(text));
+    path_box_->moveCursor(QTextCursor::End);
 }
 
-void qt_window::select_all_path() { output_gps_->selectAll(); }
+void qt_window::set_photos_text(std::string_view text) { photos_box_->setText(from_utf8(text)); }
+
+void qt_window::select_all_path() { path_box_->selectAll(); }
 
 void qt_window::set_field_states(const field_states& states) {
     execute_->setEnabled(states.execute);
     choose_->setEnabled(states.choose);
-    output_gps_->setReadOnly(!states.path_editable);
-    entry_t_->setReadOnly(!states.offsets_editable);
-    entry_t2_->setReadOnly(!states.offsets_editable);
-    dupl_tm__chk_->setEnabled(states.duplicate);
-    processing_->setReadOnly(!states.log_editable);
+    path_box_->setReadOnly(!states.path_editable);
+    offset_entry_->setReadOnly(!states.offsets_editable);
+    offset2_entry_->setReadOnly(!states.offsets_editable);
+    duplicate_check_->setEnabled(states.duplicate);
+    log_->setReadOnly(!states.log_editable);
+    photos_box_->setReadOnly(!states.photos_editable);
+    choose_photos_->setEnabled(states.choose_photos);
 }
 
 void qt_window::focus_execute() { execute_->setFocus(Qt::OtherFocusReason); }
 
-void qt_window::log_clear() { processing_->clear(); }
+void qt_window::log_clear() { log_->clear(); }
 
 void qt_window::log_append(std::string_view text) {
-    QTextCursor end(processing_->document());
+    QTextCursor end(log_->document());
     end.movePosition(QTextCursor::End);
     end.insertText(from_utf8(text));
 }
 
 void qt_window::log_replace_last_line(std::string_view text) {
-    QTextCursor last(processing_->document());
+    QTextCursor last(log_->document());
     last.movePosition(QTextCursor::End);
     last.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     last.insertText(from_utf8(text));
@@ -293,16 +316,22 @@ void qt_window::log_replace_last_line(std::string_view text) {
 void qt_window::log_show_end() {
     // Qt shows or hides a scroll bar in a queued call; a line that has just
     // made the horizontal one appear takes room from the height only then.
-    QCoreApplication::sendPostedEvents(processing_, QEvent::MetaCall);
-    QScrollBar* bar = processing_->verticalScrollBar();
+    QCoreApplication::sendPostedEvents(log_, QEvent::MetaCall);
+    QScrollBar* bar = log_->verticalScrollBar();
     bar->setValue(bar->maximum());
-    processing_->horizontalScrollBar()->setValue(0);
+    log_->horizontalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> qt_window::choose_files() {
     std::vector<std::string> files;
     for (const QString& file : dialogs_.open_files(this)) files.push_back(file.toStdString());
     return files;
+}
+
+std::optional<std::string> qt_window::choose_folder(std::string_view start) {
+    const QString folder = dialogs_.folder(this, from_utf8(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
 }
 
 void qt_window::show_box(box_kind kind, std::string_view title, std::string_view text) {

@@ -30,7 +30,9 @@ public:
     std::string offset_text() const override;
     std::string offset2_text() const override;
     bool duplicate_checked() const override;
+    std::string photos_text() const override;
     void set_path_text(std::string_view text) override;
+    void set_photos_text(std::string_view text) override;
     void select_all_path() override;
     void set_field_states(const field_states& states) override;
     void focus_execute() override;
@@ -39,6 +41,7 @@ public:
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
     std::vector<std::string> choose_files() override;
+    std::optional<std::string> choose_folder(std::string_view start) override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;
@@ -57,12 +60,14 @@ private:
 
     qt_dialogs dialogs_;
     main_window logic_;
-    qt_path_box* output_gps_ = nullptr;
+    qt_path_box* path_box_ = nullptr;
     QPushButton* choose_ = nullptr;
-    QLineEdit* entry_t_ = nullptr;
-    QCheckBox* dupl_tm__chk_ = nullptr;
-    QLineEdit* entry_t2_ = nullptr;
-    QPlainTextEdit* processing_ = nullptr;
+    QLineEdit* photos_box_ = nullptr;
+    QPushButton* choose_photos_ = nullptr;
+    QLineEdit* offset_entry_ = nullptr;
+    QCheckBox* duplicate_check_ = nullptr;
+    QLineEdit* offset2_entry_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
     QPushButton* execute_ = nullptr;
     QPushButton* exit_ = nullptr;
 };

@@ -18,15 +18,17 @@ namespace rnxmark {
 
 enum class field_id {
     file_label,
-    path,  // output_gps
+    path,
     path_spacer,
     choose,  // "..."
+    photos,         // the photos folder, optional
+    choose_photos,  // its "..."
     offset_label,
-    offset,     // entry_t
-    duplicate,  // dupl_tm__chk
-    offset2,    // entry_t2
+    offset,
+    duplicate,
+    offset2,
     row_spacer,
-    log,  // processing
+    log,
     log_spacer,
     execute,
     exit,
@@ -72,7 +74,14 @@ struct window_field {
 };
 
 // In creation order, which is also the order Tab moves the focus in.
-inline constexpr std::array<window_field, 13> window_fields{{
+//
+// The rows (1, 4, 6, 7, 8, 17, 19, 100) and columns are the grid of the
+// window's own description, numbers and gaps as it gives them: rows and
+// columns that hold nothing take no room, so the gaps cost nothing, and
+// keeping its numbers lets a reader check each field against it. Do not
+// renumber them. Row 5, the photos folder, is ours: the gap below the path
+// lets it sit there without moving any of the others.
+inline constexpr std::array<window_field, 15> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
@@ -81,6 +90,11 @@ inline constexpr std::array<window_field, 13> window_fields{{
      4, 10, 1, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::choose, field_kind::button, window_texts::choose_button, {}, 3, 0,
      4, 11, 1, 0, 0, grid_stick::west, text_align::left, false},
+    // Narrower than the path box, which it fills beside: the path box sets the columns' width.
+    {field_id::photos, field_kind::entry, "", {font_family::fixed}, 40, 1,
+     5, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false},
+    {field_id::choose_photos, field_kind::button, window_texts::choose_button, {}, 3, 0,
+     5, 11, 1, 0, 2, grid_stick::west, text_align::left, false},
     {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
      6, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "offset_text.h"
+#include "path_text.h"
 
 namespace rnxmark {
 namespace {

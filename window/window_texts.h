@@ -13,6 +13,13 @@ inline constexpr std::string_view duplicate_check = "duplicate time mark, time o
 inline constexpr std::string_view execute_button = "Execute";
 inline constexpr std::string_view exit_button = "Exit";
 inline constexpr std::string_view file_dialog_title = "...";
+// The photos folder row, under the path: empty, no photo check; what the
+// empty box shows in grey, and the title of its folder dialog.
+inline constexpr std::string_view photos_hint = "photos folder (optional): check the marks against the photos";
+inline constexpr std::string_view folder_dialog_title = "photos folder";
+// The marks list goes beside the output, named after the input (a run_paths
+// rule); the log says where.
+inline constexpr std::string_view marks_list_prefix = "marks list: ";
 
 // What the path box holds until a file is chosen; Execute on it (or on an
 // empty box) warns with no_file_warning instead of running.

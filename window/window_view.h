@@ -8,6 +8,7 @@
 //   Execute pressed, or Enter in the path box  -> main_window::process()
 //   Enter elsewhere                            -> press the focused button, else Execute (the default)
 //   "..." pressed                              -> main_window::choose_pos()
+//   the photos folder's "..." pressed          -> main_window::choose_photos()
 //   Exit pressed                               -> main_window::close_root()
 //   the frame's close button                   -> main_window::may_close(); close only when true
 //   text pasted into the path box              -> main_window::pasted_path(); insert what it returns
@@ -18,6 +19,7 @@
 // and never lets the path box hold a line break.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,8 @@ struct field_states {
     bool offsets_editable = true; // both offset entries; otherwise read-only
     bool duplicate = true;        // the check button, enabled
     bool log_editable = true;     // the log panel; otherwise read-only
+    bool photos_editable = true;  // the photos folder box; otherwise read-only
+    bool choose_photos = true;    // its "..." button, enabled
     friend bool operator==(const field_states&, const field_states&) = default;
 };
 
@@ -49,9 +53,13 @@ public:
     virtual std::string offset_text() const = 0;   // the time offset entry
     virtual std::string offset2_text() const = 0;  // the duplicate offset entry
     virtual bool duplicate_checked() const = 0;
+    // The photos folder box (one line; empty: no photos are checked).
+    virtual std::string photos_text() const = 0;
 
     // Replaces the whole path box text (never holds a line break).
     virtual void set_path_text(std::string_view text) = 0;
+    // Replaces the whole photos folder box text.
+    virtual void set_photos_text(std::string_view text) = 0;
     // Selects all of the path box's text, so that typing replaces it.
     virtual void select_all_path() = 0;
 
@@ -71,6 +79,10 @@ public:
     // observation_file_filters() in file_dialog_filters.h), in which several
     // files can be selected; the chosen paths, or none when cancelled.
     virtual std::vector<std::string> choose_files() = 0;
+    // The modal folder dialog, titled window_texts::folder_dialog_title,
+    // opening at `start` (a folder; empty: where the toolkit likes); the
+    // chosen folder, or nothing when cancelled.
+    virtual std::optional<std::string> choose_folder(std::string_view start) = 0;
     // A modal message box with an OK button; returns once it is dismissed.
     virtual void show_box(box_kind kind, std::string_view title, std::string_view text) = 0;
 

@@ -8,6 +8,7 @@
 
 #include "about_win32.h"
 #include "control_ids_win32.h"
+#include "controls_win32.h"
 #include "dialogs_win32.h"
 #include "dpi_win32.h"
 #include "text_win32.h"
@@ -21,114 +22,6 @@ namespace {
 constexpr wchar_t class_name[] = L"rnxmark_window";
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr COLORREF log_colour = RGB(log_background.red, log_background.green, log_background.blue);
-
-// The control that shows each field of window_fields.
-int control_of(field_id id) {
-    switch (id) {
-        case field_id::file_label: return control_id::file_label;
-        case field_id::path: return control_id::path;
-        case field_id::path_spacer: return control_id::path_spacer;
-        case field_id::choose: return control_id::choose;
-        case field_id::offset_label: return control_id::offset_label;
-        case field_id::offset: return control_id::offset;
-        case field_id::duplicate: return control_id::duplicate;
-        case field_id::offset2: return control_id::offset2;
-        case field_id::row_spacer: return control_id::row_spacer;
-        case field_id::log: return control_id::log;
-        case field_id::log_spacer: return control_id::log_spacer;
-        case field_id::execute: return control_id::execute;
-        case field_id::exit: return control_id::exit;
-    }
-    return 0;
-}
-
-// The style a field's text alignment and default button ask for, beyond
-// its kind's own.
-DWORD style_of(const window_field& f) {
-    DWORD style = 0;
-    if (f.align == text_align::right) style |= ES_RIGHT;
-    if (f.is_default) style |= BS_DEFPUSHBUTTON;
-    return style;
-}
-
-struct control_class {
-    const wchar_t* name;
-    DWORD style;
-    DWORD ex_style;
-};
-
-control_class class_of(field_kind kind) {
-    switch (kind) {
-        case field_kind::label:
-            return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-        case field_kind::entry:
-            return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-        case field_kind::text_area:
-            // No wrapping: a long line scrolls sideways.
-            return {WC_EDITW,
-                    ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
-                    WS_EX_CLIENTEDGE};
-        case field_kind::button:
-            return {WC_BUTTONW, WS_TABSTOP, 0};
-        case field_kind::check:
-            return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    }
-    return {};
-}
-
-// A field's font: the system's message font (the default family) or a
-// fixed-pitch one, at a size in points or else the message font's own. Windows
-// has no fixed-pitch font setting of its own: Courier New at 10 points.
-HFONT font_for(const field_font& f, UINT dpi) {
-    LOGFONTW font = message_font_for_dpi(dpi);
-    int points = f.points;
-    bool bold = f.bold;
-    if (f.family == font_family::fixed) {
-        font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        lstrcpynW(font.lfFaceName, L"Courier New", LF_FACESIZE);
-        if (points == 0) points = 10;
-    } else if (points == 0 && font.lfWeight >= FW_BOLD) {
-        bold = true;  // the message font as the system gives it
-    }
-    if (points > 0) font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
-    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    return CreateFontIndirectW(&font);
-}
-
-struct font_measure {
-    int zero_width = 0;  // of '0', by which widths are counted
-    int line_height = 0;
-    int text_width = 0;  // of the field's own text
-};
-
-font_measure measure(HDC dc, HFONT font, std::wstring_view text) {
-    const HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SIZE zero{}, extent{};
-    GetTextExtentPoint32W(dc, L"0", 1, &zero);
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    return {zero.cx, metrics.tmHeight, extent.cx};
-}
-
-// Width and height of a push button in dialog units of the message font, as
-// Windows' own dialogs size theirs.
-struct dialog_units {
-    int x = 0;  // pixels per 4 horizontal units
-    int y = 0;  // pixels per 8 vertical units
-};
-
-dialog_units dialog_units_of(HDC dc, HFONT message) {
-    const HGDIOBJ old = SelectObject(dc, message);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SIZE letters{};
-    constexpr wchar_t alphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    GetTextExtentPoint32W(dc, alphabet, 52, &letters);
-    SelectObject(dc, old);
-    return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
-}
 
 // Where the last line of a multi-line edit starts (no wrapping: lines are
 // the text's own).
@@ -194,16 +87,11 @@ win32_window::~win32_window() {
 }
 
 void win32_window::create_fields() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const window_field& f : window_fields) {
-        const control_class c = class_of(f.kind);
-        const std::wstring text = with_crlf(wide_from_utf8(f.text));
-        CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0, 0,
-                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_of(f.id))), instance, nullptr);
-    }
+    create_field_controls(window_);
     // A log may grow past the edit controls' 32K characters.
     SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(field(control_id::path), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(field(control_id::photos), EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(field(control_id::log), log_proc, 2, 0);
 }
@@ -223,37 +111,9 @@ void win32_window::use_dpi(UINT dpi) {
         if (!font(f.font)) fonts_.push_back({f.font, font_for(f.font, dpi)});
 
     HDC dc = GetDC(window_);
-    const dialog_units units = dialog_units_of(dc, font(field_font{}));
-    const int edge_x = 2 * metric_for_dpi(SM_CXEDGE, dpi);
-    const int edge_y = 2 * metric_for_dpi(SM_CYEDGE, dpi);
+    const control_measure at{dc, font(field_font{}), dpi};
     const auto size_of = [&](const window_field& f) {
-        HWND control = field(control_of(f.id));
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(f.font)), FALSE);
-        const font_measure m = measure(dc, font(f.font), with_crlf(wide_from_utf8(f.text)));
-        int margins = 0;
-        if (f.kind == field_kind::entry || f.kind == field_kind::text_area) {
-            SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
-            const LRESULT both = SendMessageW(control, EM_GETMARGINS, 0, 0);
-            margins = LOWORD(both) + HIWORD(both);
-        }
-        switch (f.kind) {
-            case field_kind::label:
-                return grid_size{m.text_width, m.line_height};
-            case field_kind::entry:
-                return grid_size{f.chars * m.zero_width + margins + edge_x + scaled(2, dpi),
-                                 f.lines * m.line_height + edge_y + scaled(4, dpi)};
-            case field_kind::text_area:
-                return grid_size{
-                    f.chars * m.zero_width + margins + edge_x + metric_for_dpi(SM_CXVSCROLL, dpi) + scaled(2, dpi),
-                    f.lines * m.line_height + edge_y + metric_for_dpi(SM_CYHSCROLL, dpi) + scaled(4, dpi)};
-            case field_kind::button:
-                return grid_size{f.chars * m.zero_width + 2 * units.x,
-                                 std::max(MulDiv(14, units.y, 8), m.line_height + scaled(8, dpi))};
-            case field_kind::check:
-                return grid_size{m.text_width + metric_for_dpi(SM_CXMENUCHECK, dpi) + scaled(6, dpi),
-                                 std::max(m.line_height, metric_for_dpi(SM_CYMENUCHECK, dpi)) + scaled(2, dpi)};
-        }
-        return grid_size{};
+        return size_field_control(field(control_of(f.id)), f, font(f.font), at);
     };
     grid_ = grid_of_fields(size_of, [dpi](int pixels) { return scaled(pixels, dpi); });
     ReleaseDC(window_, dc);
@@ -395,6 +255,9 @@ void win32_window::on_command(int id, int code) {
         case control_id::choose:
             if (code == BN_CLICKED) logic_.choose_pos();
             break;
+        case control_id::choose_photos:
+            if (code == BN_CLICKED) logic_.choose_photos();
+            break;
         case control_id::exit:
             if (code == BN_CLICKED) logic_.close_root();
             break;
@@ -467,6 +330,7 @@ std::string win32_window::text_of(int id) const {
 std::string win32_window::path_text() const { return text_of(control_id::path); }
 std::string win32_window::offset_text() const { return text_of(control_id::offset); }
 std::string win32_window::offset2_text() const { return text_of(control_id::offset2); }
+std::string win32_window::photos_text() const { return text_of(control_id::photos); }
 bool win32_window::duplicate_checked() const {
     return SendMessageW(field(control_id::duplicate), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -479,6 +343,10 @@ void win32_window::set_path_text(std::string_view text) {
     SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
+void win32_window::set_photos_text(std::string_view text) {
+    SetWindowTextW(field(control_id::photos), wide_from_utf8(text).c_str());
+}
+
 void win32_window::select_all_path() { SendMessageW(field(control_id::path), EM_SETSEL, 0, -1); }
 
 void win32_window::set_field_states(const field_states& states) {
@@ -489,6 +357,8 @@ void win32_window::set_field_states(const field_states& states) {
     SendMessageW(field(control_id::offset), EM_SETREADONLY, !states.offsets_editable, 0);
     SendMessageW(field(control_id::offset2), EM_SETREADONLY, !states.offsets_editable, 0);
     SendMessageW(field(control_id::log), EM_SETREADONLY, !states.log_editable, 0);
+    SendMessageW(field(control_id::photos), EM_SETREADONLY, !states.photos_editable, 0);
+    EnableWindow(field(control_id::choose_photos), states.choose_photos);
 }
 
 void win32_window::focus_execute() {
@@ -522,6 +392,10 @@ void win32_window::log_show_end() {
 }
 
 std::vector<std::string> win32_window::choose_files() { return open_file_dialog(window_); }
+
+std::optional<std::string> win32_window::choose_folder(std::string_view start) {
+    return folder_dialog(window_, start);
+}
 
 void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
     message_box(window_, kind, title, text);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,7 +39,9 @@ public:
     std::string offset_text() const override;
     std::string offset2_text() const override;
     bool duplicate_checked() const override;
+    std::string photos_text() const override;
     void set_path_text(std::string_view text) override;
+    void set_photos_text(std::string_view text) override;
     void select_all_path() override;
     void set_field_states(const field_states& states) override;
     void focus_execute() override;
@@ -47,6 +50,7 @@ public:
     void log_replace_last_line(std::string_view text) override;
     void log_show_end() override;
     std::vector<std::string> choose_files() override;
+    std::optional<std::string> choose_folder(std::string_view start) override;
     void show_box(box_kind kind, std::string_view title, std::string_view text) override;
     void pump_events() override;
     void close_window() override;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "temp_folder.h"
+
 namespace rnxmark::testing {
 namespace {
 
@@ -90,6 +92,21 @@ exif_tags tags_at(double seconds, bool whole_seconds) {
     char sub[32];
     std::snprintf(sub, sizeof sub, "%02lld", cs % 100);
     return {date, whole_seconds ? "" : sub};
+}
+
+void write_card(const std::filesystem::path& card, const std::vector<double>& shots) {
+    const std::filesystem::path folder = card / "DCIM" / "100MSDCF";
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DSC%05zu", i + 1);
+        const exif_tags tags = tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+        write_file(folder / (std::string(name) + ".JPG"), jpeg_with_exif(tags));
+        if (i % 5 == 0) write_file(folder / (std::string(name) + ".ARW"), raw_with_exif(tags));
+    }
+    write_file(folder / ".DSC09999.JPG", jpeg_with_exif(tags_at(5)));
+    write_file(card / "notes.txt", "flight 1");
+    write_file(folder / "DSC09998.JPG", std::string("\xff\xd8\xff\xe1\x00\x30" "broken", 12));
 }
 
 }  // namespace rnxmark::testing

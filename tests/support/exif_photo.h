@@ -26,4 +26,10 @@ std::string raw_with_exif(const exif_tags& tags);
 // camera's clock; whole seconds drop the fraction as such cameras do.
 exif_tags tags_at(double seconds, bool whole_seconds = false);
 
+// A camera's card: DCIM/100MSDCF/DSC00001.JPG on, each shot (seconds after
+// 10:00:00 GPS time on 2026-06-01, as flight_file's marks) 2 h 0.5 s ahead
+// by the camera's clock, with a raw beside every fifth JPEG, and what else
+// lies on cards: a hidden file, a text file, a broken photo.
+void write_card(const std::filesystem::path& card, const std::vector<double>& shots);
+
 }  // namespace rnxmark::testing
