@@ -7,18 +7,37 @@
 #include "run_error.h"
 
 namespace rnxmark {
+namespace {
+
+// How much a read past the bytes' expected end asks for: enough to find
+// the end, or what was added since.
+constexpr std::size_t beyond_end = 4096;
+
+}  // namespace
 
 chunk_reader::chunk_reader(const byte_source& input, bool check_encoding, stop_request stop,
                            std::size_t block_size)
-    : input_(input), stop_(stop), block_size_(block_size), buffer_(block_size), check_encoding_(check_encoding) {}
+    : input_(input),
+      stop_(stop),
+      block_size_(block_size),
+      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(block_size, input.size() + beyond_end))),
+      check_encoding_(check_encoding) {}
+
+std::size_t chunk_reader::read_size() const {
+    // Blocks no larger than what is left: a small file, or the tail of a
+    // large one, is not given a whole block of memory.
+    const std::uint64_t left = input_.size() > offset_ ? input_.size() - offset_ : 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(block_size_, left + beyond_end));
+}
 
 void chunk_reader::fail(const std::string& reason) const { throw cannot_read(input_.path(), reason); }
 
 // Appends up to one block after the kept bytes at the front of the buffer.
 std::size_t chunk_reader::read_more() {
     stop_.check();
-    if (buffer_.size() - tail_end_ < block_size_) buffer_.resize(tail_end_ + block_size_);
-    const std::size_t n = input_.read_at(offset_, buffer_.data() + tail_end_, block_size_);
+    const std::size_t want = read_size();
+    if (buffer_.size() - tail_end_ < want) buffer_.resize(tail_end_ + want);
+    const std::size_t n = input_.read_at(offset_, buffer_.data() + tail_end_, want);
     // The byte where the character that broke started.
     const auto bad_encoding_at = [&](std::uint64_t at) {
         fail("invalid " + std::string(platform::encoding_name()) + " at byte " +

@@ -48,6 +48,7 @@ public:
 
 private:
     std::size_t read_more();
+    std::size_t read_size() const;
     [[noreturn]] void fail(const std::string& reason) const;
 
     const byte_source& input_;

@@ -84,7 +84,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
 void write_marks_csv(const std::filesystem::path& path, const std::string& text) {
     // Its lines end in CR LF on every platform: written as they stand.
     output_file out(path, 0666);
-    out.write_as_they_stand(text);
+    out.write(text);
     out.commit();
 }
 

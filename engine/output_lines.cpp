@@ -1,5 +1,6 @@
 #include "output_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "line_ends.h"
@@ -13,7 +14,7 @@ constexpr std::size_t direct_write_size = std::size_t{64} << 10;
 
 }  // namespace
 
-output_lines::output_lines(byte_sink& sink) : sink_(sink), buffer_(buffer_size) {}
+output_lines::output_lines(byte_sink& sink) : sink_(sink) {}
 
 void output_lines::flush() {
     if (used_ == 0) return;
@@ -28,7 +29,13 @@ void output_lines::put(std::string_view bytes) {
         sink_.write(bytes);
         return;
     }
-    if (bytes.size() > buffer_.size() - used_) flush();
+    if (bytes.size() > buffer_.size() - used_) {
+        // Grown as it fills, so that a small output takes little memory.
+        if (buffer_.size() < buffer_size)
+            buffer_.resize(std::min(buffer_size, std::max(2 * buffer_.size(), used_ + direct_write_size)));
+        else
+            flush();
+    }
     std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
