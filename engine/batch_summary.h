@@ -1,5 +1,7 @@
 // How a run over several files went, in the one line that closes it (the
-// window's log, the command line's output).
+// window's log, the command line's output). It is no part of a run: it
+// lives with the engine only because the engine is what both front ends
+// link, and the two must close a batch with the same words.
 #pragma once
 
 #include <string>
