@@ -1,6 +1,7 @@
 // window_run FILE OFFSET DUPLICATE_OFFSET: one run of the Qt window, off
-// screen, as Execute does it, with the duplicate check button set. Prints the
-// seconds that Execute took; fails when the run did not finish.
+// screen (or on the display that QT_QPA_PLATFORM names), as Execute does it,
+// with the duplicate check button set. Prints the seconds that Execute took;
+// fails when the run did not finish.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,7 +12,7 @@
 #include "qt_window.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: window_run FILE OFFSET DUPLICATE_OFFSET\n");

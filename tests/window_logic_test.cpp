@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,7 @@ TEST(main_window, a_failure_after_the_progress_line_goes_on_a_line_of_its_own) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(20));
     window_fixture f;
+    f.clock.step = pump_interval;  // a slow machine: every refresh point pumps
     f.view.path = (dir / "site.obs").string();
     // Another program writes to the input while the marks are placed.
     f.view.on_pump = [&] {
@@ -503,21 +505,23 @@ TEST(main_window, several_chosen_or_dropped_files_fill_the_path_box_as_a_list) {
     EXPECT_EQ(f.view.path, "/e/my c.obs");
 }
 
-// One redraw of the progress line per new percentage, not per mark, and the
-// event loop at each redraw and otherwise at most every 20 ms.
-TEST(main_window, the_log_is_redrawn_when_its_text_changes_and_events_pumped_at_most_every_20_ms) {
+// One redraw of the progress line per new percentage, not per mark; the
+// event loop at each new line (it may announce a long step) and otherwise at
+// most every 20 ms, a new percentage included: the percentages of a short
+// run can come faster than a screen shows them.
+TEST(main_window, the_progress_line_is_redrawn_when_it_changes_and_events_pumped_at_most_every_20_ms) {
     temp_folder dir;
     const int marks = 3000;
     write_file(dir / "site.obs", marks_file(marks));
     {
-        window_fixture f;  // a clock that stands still: only changes pump
+        window_fixture f;  // a clock that stands still: only new lines pump
         f.view.path = (dir / "site.obs").string();
         f.window.process();
         ASSERT_EQ(f.view.log_lines().at(3), "moving events: 100%");
         EXPECT_EQ(f.view.replaced.size(), 100u);  // 1% .. 100%
         EXPECT_EQ(std::adjacent_find(f.view.replaced.begin(), f.view.replaced.end()), f.view.replaced.end());
-        // processing started, loading, 0% and then each new percentage
-        EXPECT_EQ(f.view.pumps, 3 + 100);
+        // processing started, loading, 0%
+        EXPECT_EQ(f.view.pumps, 3);
         EXPECT_LE(f.view.show_ends, 100 + 3);
     }
     {
@@ -525,11 +529,18 @@ TEST(main_window, the_log_is_redrawn_when_its_text_changes_and_events_pumped_at_
         f.clock.step = 5ms;
         f.view.path = (dir / "site.obs").string();
         std::vector<std::chrono::steady_clock::time_point> pumped_at;
-        f.view.on_pump = [&] { pumped_at.push_back(f.clock.now); };
+        std::set<std::string> progress_pumped;  // the progress lines the event loop got to draw
+        f.view.on_pump = [&] {
+            pumped_at.push_back(f.clock.now);
+            const std::vector<std::string> lines = f.view.log_lines();
+            if (lines.back().starts_with("moving events: ")) progress_pumped.insert(lines.back());
+        };
         f.window.process();
         ASSERT_GT(pumped_at.size(), 200u);
         EXPECT_LT(pumped_at.size(), static_cast<std::size_t>(marks));
         for (std::size_t i = 1; i < pumped_at.size(); ++i) EXPECT_LE(pumped_at[i] - pumped_at[i - 1], 30ms);
+        // 30 marks a percent and a pump every few marks: each one is shown.
+        EXPECT_EQ(progress_pumped.size(), 101u);  // 0% .. 100%
     }
 }
 

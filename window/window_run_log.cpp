@@ -10,7 +10,7 @@ window_run_log::window_run_log(window_view& view, std::function<bool()> keep_goi
 void window_run_log::clear() {
     view_.log_clear();
     last_line_.clear();
-    changed_ = true;
+    pump_now_ = true;
     end_shown_ = false;
 }
 
@@ -22,16 +22,16 @@ void window_run_log::append(std::string_view text) {
         last_line_.append(text);
     else
         last_line_.assign(text.substr(end + 1));
-    changed_ = true;
+    pump_now_ = true;
     end_shown_ = false;
 }
 
 void window_run_log::replace_last_line(std::string_view text) {
-    // The progress line is given once per mark but changes once per percent.
+    // The progress line is given once per mark but changes once per percent,
+    // up to 100 times in a fraction of a second: drawn at the next pump only.
     if (text == last_line_) return;
     view_.log_replace_last_line(text);
     last_line_.assign(text);
-    changed_ = true;
     end_shown_ = false;
 }
 
@@ -43,12 +43,12 @@ void window_run_log::show_end() {
 
 bool window_run_log::refresh() {
     const auto now = now_();
-    if (changed_ || now - last_pump_ >= pump_interval) {
+    if (pump_now_ || now - last_pump_ >= pump_interval) {
         view_.pump_events();
         // The time after the pump: a slow repaint must not make every later
         // refresh pump again.
         last_pump_ = now_();
-        changed_ = false;
+        pump_now_ = false;
     }
     return keep_going_();
 }

@@ -1,8 +1,9 @@
 // The run's log on a window's log panel. A run may report tens of thousands
-// of marks; the panel is redrawn only when its text changes and the event
-// loop is handed control at most every pump_interval (and at every change),
-// so that a window run costs about what a command-line run does and the
-// window still answers within a fraction of a second.
+// of marks; the panel is redrawn only when its text changes, and the event
+// loop is handed control at each new line (it may announce a long step) and
+// otherwise at most every pump_interval, a new percentage of the progress
+// line included, so that a window run costs about what a command-line run
+// does and the window still answers within a fraction of a second.
 #pragma once
 
 #include <chrono>
@@ -38,7 +39,7 @@ private:
     std::function<bool()> keep_going_;
     window_clock now_;
     std::string last_line_;         // the log's last line as we wrote it
-    bool changed_ = true;           // since the last pump
+    bool pump_now_ = true;          // a new line or a cleared log to show
     bool end_shown_ = false;        // since the last change
     std::chrono::steady_clock::time_point last_pump_{};
 };
