@@ -36,9 +36,12 @@ TEST(stop_signals, sigterm_during_a_run_stops_it_and_closes_the_window) {
     close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     window.show();
     window.logic().path_given((dir / "site.obs").string());
+    // Raised once the run has begun; the window hears of it at its next
+    // pump, which the run's next log line brings at once, before any
+    // output is written.
     QTimer signal_once;
     QObject::connect(&signal_once, &QTimer::timeout, [&] {
-        if (!window.findChild<QPlainTextEdit*>(QStringLiteral("processing"))->toPlainText().contains("moving events"))
+        if (!window.findChild<QPlainTextEdit*>(QStringLiteral("processing"))->toPlainText().contains("loading RINEX file"))
             return;
         signal_once.stop();
         std::raise(SIGTERM);
