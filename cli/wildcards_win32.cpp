@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
+#include "long_path_win32.h"
 #include "wildcards.h"
 
 namespace rnxmark {
@@ -46,8 +48,16 @@ std::vector<std::string> files_named_by(const std::string& argument) {
     if (folder.find_first_of("*?") != std::string_view::npos) return {argument};
 
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(wide(argument).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, 0);
+    const auto find_first = [&found](const std::wstring& pattern) {
+        return FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    };
+    HANDLE search = find_first(wide(argument));
+    // A folder past 260 characters is searched again in the extended form
+    // (only then: making a path full drops a pattern's trailing dot, which
+    // means "no extension" to dir). The names found are joined to the
+    // folder as the operator wrote it either way.
+    if (search == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+        search = find_first(platform::long_path(std::filesystem::path(wide(argument))));
     if (search == INVALID_HANDLE_VALUE) return {};
     std::vector<std::wstring> names;
     do {
