@@ -23,6 +23,8 @@ void output_lines::flush() {
 }
 
 void output_lines::put(std::string_view bytes) {
+    // Nothing to copy: the buffer may not be made yet.
+    if (bytes.empty()) return;
     // Large runs go out as they are, without a copy through the buffer.
     if (bytes.size() >= direct_write_size) {
         flush();
