@@ -129,10 +129,10 @@ QColor button_colour(field_id id) {
     return QColor();
 }
 
-// The widgets' names, by which the tests find them: for the fields that the
-// window's description names (its variables and text areas) the names it
-// gives them, so that a reader of it finds them too. The code calls them by
-// the clear names of field_id.
+// The widgets' names, by which the tests find them: for the window's
+// variables and text areas their original names (output_gps, entry_t, ...),
+// which those who know the window look for. The code calls them by the
+// clear names of field_id.
 const char* object_name(field_id id) {
     switch (id) {
         case field_id::path: return "output_gps";

@@ -75,12 +75,12 @@ struct window_field {
 
 // In creation order, which is also the order Tab moves the focus in.
 //
-// The rows (1, 4, 6, 7, 8, 17, 19, 100) and columns are the grid of the
-// window's own description, numbers and gaps as it gives them: rows and
-// columns that hold nothing take no room, so the gaps cost nothing, and
-// keeping its numbers lets a reader check each field against it. Do not
-// renumber them. Row 5, the photos folder, is ours: the gap below the path
-// lets it sit there without moving any of the others.
+// The rows (1, 4, 6, 7, 8, 17, 19, 100) and columns are the window's layout
+// grid as it was first drawn up, numbers and gaps included: rows and columns
+// that hold nothing take no room, so the gaps cost nothing, and keeping the
+// numbers lets a reader check each field against that layout. Do not
+// renumber them. Row 5, the photos folder, came later: the gap below the
+// path lets it sit there without moving any of the others.
 inline constexpr std::array<window_field, 15> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
