@@ -82,19 +82,11 @@ std::vector<window> best_windows(const std::vector<bin_count>& counts, std::int6
 // resolution the first takes the photo, as PPK software keeps the first event.
 photo_alignment pair_up(const alignment_input& in, std::int64_t low, std::int64_t high) {
     photo_alignment a;
-    std::vector<bool> taken(in.photos.size());
     std::size_t next = 0;
     for (std::size_t m = 0; m < in.marks.size(); ++m) {
         while (next < in.photos.size() && in.photos[next] - in.marks[m] < low) ++next;
-        if (next < in.photos.size() && in.photos[next] - in.marks[m] <= high) {
-            a.pairs.emplace_back(m, next);
-            taken[next++] = true;
-        } else {
-            a.marks_without_photo.push_back(m);
-        }
+        if (next < in.photos.size() && in.photos[next] - in.marks[m] <= high) a.pairs.emplace_back(m, next++);
     }
-    for (std::size_t p = 0; p < in.photos.size(); ++p)
-        if (!taken[p]) a.photos_without_mark.push_back(p);
     return a;
 }
 
@@ -165,15 +157,25 @@ void settle_alignment(const alignment_input& in, photo_alignment& best) {
     for (const auto& [m, p] : best.pairs)
         best.largest_residual = std::max(best.largest_residual,
                                          std::abs(in.photos[p] + resolution / 2 - in.marks[m] - best.clock_offset));
+    std::vector<bool> mark_paired(in.marks.size()), photo_paired(in.photos.size());
+    for (const auto& [m, p] : best.pairs) {
+        mark_paired[m] = true;
+        photo_paired[p] = true;
+    }
+    best.marks_without_photo.clear();
+    for (std::size_t m = 0; m < in.marks.size(); ++m)
+        if (!mark_paired[m]) best.marks_without_photo.push_back(m);
     // Photos more than a few shot intervals before the first mark or after
     // the last belong to another flight.
     const std::int64_t margin = 3 * std::max<std::int64_t>(median_interval(in.marks), 1'000'000);
-    std::vector<std::size_t> during;
-    for (const std::size_t p : best.photos_without_mark) {
+    best.photos_without_mark.clear();
+    best.photos_outside.clear();
+    for (std::size_t p = 0; p < in.photos.size(); ++p) {
+        if (photo_paired[p]) continue;
         const std::int64_t gps = in.photos[p] - best.clock_offset;
-        (gps < in.marks.front() - margin || gps > in.marks.back() + margin ? best.photos_outside : during).push_back(p);
+        const bool outside = gps < in.marks.front() - margin || gps > in.marks.back() + margin;
+        (outside ? best.photos_outside : best.photos_without_mark).push_back(p);
     }
-    best.photos_without_mark = std::move(during);
 }
 
 }  // namespace rnxmark

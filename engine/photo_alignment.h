@@ -42,9 +42,8 @@ std::size_t fewest_pairs(std::size_t marks);
 std::int64_t photo_resolution_us(const alignment_input& input);
 
 // For pairs found (however): the clock offset and the largest residual
-// from them, and the photos left over split into those of the flight and
-// those taken before or after it. `alignment.photos_without_mark` holds
-// every photo not paired when it is called.
+// from them, the marks left without a photo, and the photos left over split
+// into those of the flight and those taken before or after it.
 void settle_alignment(const alignment_input& input, photo_alignment& alignment);
 
 }  // namespace rnxmark

@@ -99,15 +99,6 @@ number_alignment align_by_numbers(const alignment_input& in, const std::vector<s
         a.pairs.clear();
         return result;
     }
-    std::size_t next = 0;
-    for (std::size_t m = 0; m < in.marks.size(); ++m) {
-        if (next < a.pairs.size() && a.pairs[next].first == m)
-            ++next;
-        else
-            a.marks_without_photo.push_back(m);
-    }
-    for (std::size_t p = 0; p < in.photos.size(); ++p)
-        if (!taken[p]) a.photos_without_mark.push_back(p);
     settle_alignment(in, a);
     return result;
 }

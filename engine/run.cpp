@@ -24,14 +24,13 @@ namespace {
 // the reads go on, and the output file, named once whole.
 class file_writes final : public run_writes {
 public:
-    file_writes(const input_file& input, const std::filesystem::path& output, background_backup& backup,
-                const stop_flag* stop)
-        : input_(input), output_path_(output), backup_(backup), stop_(stop, &backup.failed()) {}
+    file_writes(const input_file& input, const std::filesystem::path& output, background_backup& backup)
+        : input_(input), output_path_(output), backup_(backup) {}
 
     const stop_flag* failed() const override { return &backup_.failed(); }
 
-    byte_sink& open_output() override {
-        output_.emplace(input_.folder(), output_path_, input_.permissions(), stop_);
+    byte_sink& open_output(stop_request stop) override {
+        output_.emplace(input_.folder(), output_path_, input_.permissions(), stop);
         return *output_;
     }
 
@@ -49,7 +48,6 @@ private:
     const input_file& input_;
     std::filesystem::path output_path_;
     background_backup& backup_;
-    stop_request stop_;
     std::optional<output_file> output_;  // once the run knows it writes one
 };
 
@@ -82,7 +80,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     try {
         // Gone before the backup is waited for below: a failed run's output
         // file is removed first.
-        file_writes writes(input, output, backup, options.stop);
+        file_writes writes(input, output, backup);
         return run_bytes(source, log_marks, writes, {s, options, log});
     } catch (const run_stopped&) {
         // A stop asked by the backup's failure tells that failure; any other

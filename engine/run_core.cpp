@@ -114,7 +114,7 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     if (s.duplicate)
         log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
 
-    byte_sink& out = writes.open_output();
+    byte_sink& out = writes.open_output(stop);
     const byte_moving way = way_for(plan, request.options.copy_through_kernel);
     if (request.options.copied) *request.options.copied = way == byte_moving::copy;
     merge_time_marks({input, plan, notes}, way, out, log, stop);

@@ -20,8 +20,9 @@ public:
     // Set once the writing beside the reads has failed, so that the reads
     // stop early; none when nothing is written beside them.
     virtual const stop_flag* failed() const { return nullptr; }
-    // Once the run knows it writes an output: where its bytes go.
-    virtual byte_sink& open_output() = 0;
+    // Once the run knows it writes an output: where its bytes go, stopping
+    // when `stop` asks.
+    virtual byte_sink& open_output(stop_request stop) = 0;
     // Waits until the backup is in place; throws its failure.
     virtual void finish_backup() = 0;
     // Once the output is whole and the input known unchanged: puts the
