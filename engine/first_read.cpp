@@ -120,7 +120,7 @@ void note_invalid_mark(output_plan& plan, std::string_view text) {
 }  // namespace
 
 output_plan read_first(const byte_source& input, const run_settings& s, stop_request stop,
-                       const outside_marks& outside_marks) {
+                       const outside_marks& outside_marks, const first_read_watch& watch) {
     output_plan plan;
     mark_taker marks(s, plan);
     outside_marks_placement outside(outside_marks.lines);
@@ -186,6 +186,8 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
             notes_placed = true;
             notes_after_long_line = false;
         }
+        if (watch)
+            watch({reader.chunk_offset() + chunk.size(), plan, marks.placement, notes_placed, ends.all_native()});
     }
     plan.size = reader.bytes_read();
     plan.native_line_ends = ends.all_native();

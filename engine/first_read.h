@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,11 +56,24 @@ struct output_plan {
     std::optional<int> leap_seconds;        // the header's LEAP SECONDS
 };
 
+class mark_placement;
+
+// How far the first read has got, after each chunk: for an output written
+// behind it (trailing_output.h), on the reading thread.
+struct first_read_point {
+    std::uint64_t read_to = 0;        // every line before this byte is read
+    const output_plan& plan;          // as far as read: the marks' places not set yet
+    const mark_placement& placement;  // where the marks read go, as far as the epochs seen tell
+    bool notes_placed = false;        // plan.notes_at holds where the notes go
+    bool native_so_far = true;        // every line end read is the platform's own
+};
+using first_read_watch = std::function<void(const first_read_point&)>;
+
 // `outside_marks` are marks that the file does not hold (an image log's),
 // passes 1 and 2 done; they are placed as the file's own marks are, and go
 // back in their stead when the file holds no valid mark, when they are also
 // the plan's flight_marks.
 output_plan read_first(const byte_source& input, const run_settings& settings, stop_request stop,
-                       const outside_marks& outside_marks = {});
+                       const outside_marks& outside_marks = {}, const first_read_watch& watch = {});
 
 }  // namespace rnxmark

@@ -20,6 +20,23 @@ void mark_placement::epoch(std::uint64_t at, const full_time& time) {
     }
 }
 
+std::optional<std::uint64_t> mark_placement::known_place(std::size_t index) const {
+    if (index >= places_.size() || places_[index] == unplaced) return std::nullopt;
+    return places_[index];
+}
+
+std::optional<full_time> mark_placement::latest_epoch() const {
+    if (records_.empty()) return std::nullopt;
+    return records_.back().time;
+}
+
+std::optional<std::uint64_t> mark_placement::place_among_seen(const full_time& time) const {
+    const auto later = std::upper_bound(records_.begin(), records_.end(), time,
+                                        [](const full_time& t, const epoch_at& e) { return t < e.time; });
+    if (later == records_.end() || (later == records_.begin() && forgot_)) return std::nullopt;
+    return later->at;
+}
+
 std::size_t mark_placement::mark(const full_time& time) {
     const std::size_t index = places_.size();
     places_.push_back(unplaced);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -38,6 +39,20 @@ public:
 
     // After the last line, which ends at `end`: each mark's place, by index.
     std::vector<std::uint64_t> finish(std::uint64_t end, const epoch_reader& read_again);
+
+    // While the file streams past, for an output written behind the read:
+    // where the mark of this index goes, once the epochs seen tell; none
+    // while it waits for a later epoch or for the file to be read again.
+    std::optional<std::uint64_t> known_place(std::size_t index) const;
+    // Some mark goes before every epoch remembered: where, only reading the
+    // file again tells.
+    bool reads_again() const { return !far_.empty(); }
+    // The latest epoch seen, when one is.
+    std::optional<full_time> latest_epoch() const;
+    // Where a mark at `time` would go among the epochs seen: the first one
+    // remembered that is later; none when there is no such epoch or a
+    // forgotten one may be it.
+    std::optional<std::uint64_t> place_among_seen(const full_time& time) const;
 
 private:
     static constexpr std::uint64_t unplaced = UINT64_MAX;

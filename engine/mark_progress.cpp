@@ -20,6 +20,10 @@ mark_progress::mark_progress(std::size_t marks, run_log& log) : marks_(marks), l
 void mark_progress::next() {
     log_.replace_last_line(progress_text(++done_, marks_));
     log_.show_end();
+    wait();
+}
+
+void mark_progress::wait() {
     if (!log_.refresh()) throw run_stopped();
 }
 

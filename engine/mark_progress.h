@@ -19,6 +19,9 @@ public:
     mark_progress(std::size_t marks, run_log& log);
     // Before the next mark goes in.
     void next();
+    // While marks go in on other threads and none is new: lets the log
+    // handle what is pending (a stop asked, say).
+    void wait();
 
 private:
     std::size_t marks_;

@@ -44,6 +44,15 @@ struct run_options {
     bool copy_through_kernel = true;
     // When given, told whether the second read did copy.
     bool* copied = nullptr;
+    // Copying an input of at least this size, the output is written behind
+    // the first read (trailing_output.h), taking marks read later to go back
+    // no further than this before the latest epoch read (and the offsets);
+    // tests lower both to try it on small files.
+    std::uint64_t trail_from = std::uint64_t{16} << 20;
+    std::int64_t trail_margin_ms = 10'000;
+    // When given, told whether what was written behind the first read was
+    // kept (the rest written after it) rather than written anew.
+    bool* trailed = nullptr;
     // When given and set (by a signal handler, say), the run stops soon,
     // as at a refresh point that asks it to.
     const stop_flag* stop = nullptr;

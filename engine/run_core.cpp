@@ -7,12 +7,12 @@
 #include "offset_text.h"
 #include "photo_check.h"
 #include "second_read.h"
+#include "trailing_output.h"
 
 namespace rnxmark {
 namespace {
 
-std::vector<std::string> header_notes(const run_settings& s, int lines) {
-    const std::string when = note_time_text();
+std::vector<std::string> header_notes(const run_settings& s, int lines, const std::string& when) {
     std::vector<std::string> notes{header_note(manipulation_prefix, s.offset, when)};
     if (s.duplicate) {
         // Each note is inserted as the fourth line in turn, so the later one
@@ -34,21 +34,26 @@ void raise_failure_of(pass p, const byte_source& input, const output_plan& plan)
                     line_at(input, plan.failure->at) + ": " + plan.failure->what);
 }
 
-// The first read and what a run tells of it; a check does the same.
-output_plan read_reported(const byte_source& input, const run_settings& s, run_log& log, stop_request stop,
-                          const image_log_marks& log_marks) {
+void announce_reading(run_log& log) {
     log.append("loading RINEX file, please be patient\n");
     if (!log.refresh()) throw run_stopped();
-    output_plan plan = read_first(input, s, stop, log_marks.marks);
+}
+
+// The first read and what a run tells of it; a check does the same.
+output_plan read_reported(const byte_source& input, const run_settings& s, run_log& log, stop_request stop,
+                          const image_log_marks& log_marks, const first_read_watch& watch = {}) {
+    output_plan plan = read_first(input, s, stop, log_marks.marks, watch);
     input.check_unchanged();
     raise_failure_of(pass::extract, input, plan);
     for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
     return plan;
 }
 
-// The header notes the output gets (a check counts them for line numbers).
-std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks) {
-    std::vector<std::string> notes = header_notes(s, plan.head_lines);
+// The header notes the output gets (a check counts them for line numbers),
+// made at `when`.
+std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks,
+                                  const std::string& when) {
+    std::vector<std::string> notes = header_notes(s, plan.head_lines, when);
     if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
     return notes;
 }
@@ -99,9 +104,25 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
                       const run_request& request) {
     const run_settings& s = request.settings;
     run_log& log = request.log;
-    const stop_request stop(request.options.stop, writes.failed());
-    const output_plan plan = read_reported(input, s, log, stop, log_marks);
-    const std::vector<std::string> notes = notes_of(s, plan, log_marks);
+    const run_options& options = request.options;
+    const stop_request stop(options.stop, writes.failed());
+    // One time for the notes, whichever writes them.
+    const std::string when = note_time_text();
+    announce_reading(log);
+    std::optional<trailing_output> trailing;
+    if (input.size() >= options.trail_from && options.copy_through_kernel && log_marks.marks.lines.empty()) {
+        try {
+            trailing.emplace(input, s, header_notes(s, head_lines, when), writes.open_output(stop), stop,
+                             options.trail_margin_ms);
+        } catch (const run_error&) {
+            // Opened where the run would open it, it fails there as ever.
+        }
+    }
+    const output_plan plan =
+        read_reported(input, s, log, stop, log_marks,
+                      trailing ? first_read_watch([&](const first_read_point& p) { trailing->seen(p); })
+                               : first_read_watch());
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when);
 
     if (plan.events == 0) {
         writes.finish_backup();
@@ -114,10 +135,14 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     if (s.duplicate)
         log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
 
-    byte_sink& out = writes.open_output(stop);
-    const byte_moving way = way_for(plan, request.options.copy_through_kernel);
-    if (request.options.copied) *request.options.copied = way == byte_moving::copy;
-    merge_time_marks({input, plan, notes}, way, out, log, stop);
+    const byte_moving way = way_for(plan, options.copy_through_kernel);
+    if (options.copied) *options.copied = way == byte_moving::copy;
+    const bool trailed = trailing && trailing->finish({input, plan, notes}, way, log);
+    if (options.trailed) *options.trailed = trailed;
+    if (!trailed) {
+        trailing.reset();
+        merge_time_marks({input, plan, notes}, way, writes.open_output(stop), log, stop);
+    }
 
     writes.finish_backup();
     input.check_unchanged();
@@ -132,13 +157,15 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
 check_outcome check_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
     const run_settings& s = request.settings;
     run_log& log = request.log;
+    announce_reading(log);
     const output_plan plan = read_reported(input, s, log, stop_request(request.options.stop), log_marks);
     if (plan.events == 0) {
         report_no_events(plan, log, request.options);
         return check_outcome::no_events;
     }
     report_counts(input, plan, log);
-    const bool whole = report_findings(input, plan, s, notes_of(s, plan, log_marks).size(), log, request.options);
+    const bool whole =
+        report_findings(input, plan, s, notes_of(s, plan, log_marks, note_time_text()).size(), log, request.options);
     log.append("check finished\n");
     log.show_end();
     return whole ? check_outcome::agrees : check_outcome::disagrees;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <stdexcept>
 
 #include "run_error.h"
 
@@ -14,14 +15,21 @@ namespace rnxmark {
 using stop_flag = std::atomic<bool>;
 static_assert(stop_flag::is_always_lock_free, "a stop flag must be safe to set from a signal handler");
 
-// What asks a part of a run to stop: either of two flags (the caller's, and
-// one of the run's own), where given.
+// What asks a part of a run to stop: any of its flags (the caller's, and
+// the run's own), where given.
 class stop_request {
 public:
-    stop_request(const stop_flag* first = nullptr, const stop_flag* second = nullptr)
-        : first_(first), second_(second) {}
+    stop_request(const stop_flag* first = nullptr, const stop_flag* second = nullptr,
+                 const stop_flag* third = nullptr)
+        : first_(first), second_(second), third_(third) {}
 
-    bool asked() const { return is_set(first_) || is_set(second_); }
+    // The same, and also when `more` is set.
+    stop_request and_when(const stop_flag* more) const {
+        if (third_) throw std::logic_error("a stop request holds three flags at most");
+        return stop_request(first_, second_, more);
+    }
+
+    bool asked() const { return is_set(first_) || is_set(second_) || is_set(third_); }
     // Throws run_stopped when asked.
     void check() const {
         if (asked()) throw run_stopped();
@@ -32,6 +40,7 @@ private:
 
     const stop_flag* first_;
     const stop_flag* second_;
+    const stop_flag* third_;
 };
 
 }  // namespace rnxmark

@@ -144,13 +144,21 @@ TEST(placement, both_ways_give_what_the_passes_give_on_random_files) {
         run_settings s = maker.settings();
         const testing::reference_result expected =
             reference_run(input, s, std::string(platform::native_line_end()));
-        for (const bool may_copy : {true, false}) {
+        // Copying, also with the output written behind the first read (each
+        // file is one read block, so it is handed on once the whole file is
+        // read, as far as a random margin lets it).
+        for (const int way : {0, 1, 2}) {
+            const bool may_copy = way != 2;
             recording_log log;
             bool did_copy = false;
-            const testing::memory_run run = testing::run_in_memory(input, s, log, {may_copy, &did_copy});
+            run_options options{may_copy, &did_copy};
+            options.trail_from = way == 1 ? 0 : UINT64_MAX;
+            options.trail_margin_ms = maker.pick(3000);
+            const testing::memory_run run = testing::run_in_memory(input, s, log, options);
             const bool failed = !run.outcome;
             std::ostringstream context;
-            context << "round " << round << (may_copy ? ", copying allowed" : "") << ", offsets " << s.offset
+            context << "round " << round << (may_copy ? ", copying allowed" : "")
+                    << (way == 1 ? ", written behind the read" : "") << ", offsets " << s.offset
                     << " " << (s.duplicate ? std::to_string(s.offset2) : "-") << ", input:\n"
                     << input;
             ASSERT_EQ(failed, expected.failed) << context.str();

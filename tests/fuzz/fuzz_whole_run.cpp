@@ -1,7 +1,7 @@
 // A whole run on arbitrary bytes, in memory: it finishes or fails with a
-// message, never crashes; copying the lines as they stand and rewriting
-// them line by line give the same bytes, and those the plain in-memory
-// passes give.
+// message, never crashes; copying the lines as they stand (after the first
+// read, or behind it) and rewriting them line by line give the same bytes,
+// and those the plain in-memory passes give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +16,14 @@
 namespace {
 
 // The output's bytes, or the error; `written` says which.
-std::string one_run(const std::string& input, const rnxmark::run_settings& s, bool copy, bool& written) {
+// `trail_margin_ms`: negative, the output is written after the first read.
+std::string one_run(const std::string& input, const rnxmark::run_settings& s, bool copy, bool& written,
+                    std::int64_t trail_margin_ms = -1) {
     rnxmark::silent_log log;
-    const rnxmark::testing::memory_run run = rnxmark::testing::run_in_memory(input, s, log, {copy});
+    rnxmark::run_options options{copy};
+    options.trail_from = trail_margin_ms < 0 ? UINT64_MAX : 0;
+    options.trail_margin_ms = trail_margin_ms;
+    const rnxmark::testing::memory_run run = rnxmark::testing::run_in_memory(input, s, log, options);
     written = run.outcome == rnxmark::run_outcome::written;
     if (!run.outcome) return run.error;
     return written ? run.output : "none";
@@ -44,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rewritten = one_run(input, s, false, written);
     if (copied != rewritten) {
         std::fprintf(stderr, "copying gave:\n%s\nrewriting gave:\n%s\n", copied.c_str(), rewritten.c_str());
+        std::abort();
+    }
+    bool written_behind = false;
+    const std::string behind = one_run(input, s, true, written_behind, (data[0] & 0x0F) * 250);
+    if (behind != copied) {
+        std::fprintf(stderr, "copying after the read gave:\n%s\nbehind it:\n%s\n", copied.c_str(), behind.c_str());
         std::abort();
     }
     // What was written is what the passes written plainly give.

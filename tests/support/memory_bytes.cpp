@@ -29,7 +29,11 @@ class memory_writes final : public run_writes {
 public:
     explicit memory_writes(memory_run& result) : result_(result) {}
 
-    byte_sink& open_output(stop_request) override { return sink_; }
+    // Opened again, the output starts anew, as a new file does.
+    byte_sink& open_output(stop_request) override {
+        sink_.bytes.clear();
+        return sink_;
+    }
     void finish_backup() override {}
     void commit_output(run_log&) override { result_.output = std::move(sink_.bytes); }
 

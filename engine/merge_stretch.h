@@ -1,0 +1,83 @@
+// The merge's parts that any way of writing the output shares: moving the
+// input's bytes, one stretch of the output with the marks and notes put in,
+// and the progress as the operator sees it. second_read.cpp writes the
+// output from the start; trailing_output.cpp writes it behind the first read
+// and ends it from where that stopped.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "chunk_reader.h"
+#include "mark_progress.h"
+#include "output_lines.h"
+#include "second_read.h"
+
+namespace rnxmark {
+
+// Moves the input's lines in [from, to) to the output; each call starts at
+// or after where the one before ended. Both ways read the file ahead in
+// large blocks; copying writes the lines as they stand and hands long
+// ranges to the kernel, rewriting makes each line end the platform's own.
+class byte_mover {
+public:
+    byte_mover(const byte_source& input, const output_plan& plan, byte_moving way, output_lines& out,
+               stop_request stop)
+        : input_(input), plan_(plan), way_(way), reader_(input, false, stop), out_(out) {}
+
+    void move(std::uint64_t from, std::uint64_t to);
+
+private:
+    const byte_source& input_;
+    const output_plan& plan_;
+    byte_moving way_;
+    chunk_reader reader_;
+    output_lines& out_;
+    std::string_view chunk_;
+    std::uint64_t chunk_at_ = 0;
+};
+
+// The output of a stretch of the input, [begin, end), with what the plan
+// puts among its bytes. What goes at `begin` (the notes, marks, a dropped
+// line) is this stretch's, what goes at `end` the next one's; the last
+// stretch ends at the end of the file and takes all that goes there. A
+// stretch begins at a line start outside the dropped lines.
+struct stretch {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    bool last = true;
+    std::size_t first_mark = 0;  // the first of the plan's marks placed at or after begin
+    std::size_t first_drop = 0;  // the first of its dropped lines that begins at or after begin
+    bool notes_given = false;    // the notes went before begin
+};
+
+stretch stretch_of(const output_plan& plan, std::uint64_t begin, std::uint64_t end);
+
+// Writes a stretch's output: its bytes through `bytes`, the notes and the
+// marks put in, the dropped lines left out; `written` after each mark.
+// Stretches written one after the other through one output_lines give the
+// bytes of one stretch that holds them all.
+void merge_stretch(const merge_input& what, const stretch& part, byte_mover& bytes, output_lines& out,
+                   const std::function<void()>& written);
+
+// The marks' progress as one merge tells it, whichever thread writes them:
+// the share of each mark before it goes in, told on the calling thread.
+class marks_written {
+public:
+    marks_written(std::size_t marks, run_log& log);
+
+    // Tells what is new once `done` marks are in; false when nothing is.
+    bool tell(std::size_t done);
+    // While marks go in elsewhere and none is new: lets the log handle what
+    // is pending (a stop asked, say).
+    void wait() { progress_.wait(); }
+
+private:
+    std::size_t marks_;
+    mark_progress progress_;
+    std::size_t told_ = 0;
+};
+
+}  // namespace rnxmark

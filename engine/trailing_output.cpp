@@ -1,0 +1,170 @@
+#include "trailing_output.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "mark_placement.h"
+#include "merge_stretch.h"
+
+namespace rnxmark {
+namespace {
+
+// The furthest back the offsets move a mark, in milliseconds.
+std::int64_t furthest_back_ms(const run_settings& s) {
+    const std::int64_t lowest = s.offset + std::min<std::int64_t>(0, s.duplicate ? s.offset2 : 0);
+    return std::max<std::int64_t>(0, -lowest);
+}
+
+}  // namespace
+
+trailing_output::trailing_output(const byte_source& input, const run_settings& settings,
+                                 std::vector<std::string> notes, byte_sink& out, stop_request stop,
+                                 std::int64_t margin_ms)
+    : input_(input),
+      look_back_ms_(margin_ms + furthest_back_ms(settings)),
+      notes_(std::move(notes)),
+      out_(out),
+      stop_(stop) {
+    written_.size = input.size();
+    writer_ = std::async(std::launch::async, [this] { write(); });
+}
+
+trailing_output::~trailing_output() {
+    abandon();
+    if (writer_.valid()) writer_.wait();
+}
+
+void trailing_output::seen(const first_read_point& point) {
+    if (!handing_on_) return;
+    // What cannot be copied, or is placed only once the file is read again,
+    // is not written ahead.
+    if (!point.native_so_far || point.plan.failure || point.placement.reads_again()) {
+        handing_on_ = false;
+        close();
+        return;
+    }
+    const std::optional<full_time> latest = point.placement.latest_epoch();
+    if (!point.notes_placed || !latest) return;
+    full_time back{latest->window - std::chrono::milliseconds(look_back_ms_)};
+    const std::optional<std::uint64_t> to = point.placement.place_among_seen(back);
+    if (to && *to > handed_to_) hand_on(point, *to);
+}
+
+void trailing_output::hand_on(const first_read_point& point, std::uint64_t to) {
+    const output_plan& plan = point.plan;
+    stretch_ready ready;
+    ready.to = to;
+    ready.notes_at = notes_at_ = plan.notes_at;
+    for (; marks_seen_ < plan.marks.size(); ++marks_seen_) marks_waiting_.push_back(marks_seen_);
+    std::vector<std::size_t> still_waiting;
+    for (const std::size_t index : marks_waiting_) {
+        const std::optional<std::uint64_t> place = point.placement.known_place(index);
+        if (!place || *place >= to) {
+            still_waiting.push_back(index);
+            continue;
+        }
+        if (*place < handed_to_) {
+            // A mark goes where the output is written already: the check at
+            // the end will not pass, so nothing more is written ahead.
+            handing_on_ = false;
+            close();
+            return;
+        }
+        timed_mark& mark = ready.marks.emplace_back(plan.marks[index]);
+        mark.place = *place;
+    }
+    marks_waiting_ = std::move(still_waiting);
+    // In the order they go back, as the plan will have them: by time, equal
+    // times in the order read.
+    std::stable_sort(ready.marks.begin(), ready.marks.end(),
+                     [](const timed_mark& a, const timed_mark& b) { return a.time < b.time; });
+    for (; drops_handed_ < plan.drops.size() && plan.drops[drops_handed_].begin < to; ++drops_handed_)
+        ready.drops.push_back(plan.drops[drops_handed_]);
+    marks_handed_.insert(marks_handed_.end(), ready.marks.begin(), ready.marks.end());
+    drops_handed_on_.insert(drops_handed_on_.end(), ready.drops.begin(), ready.drops.end());
+    handed_to_ = to;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stretches_.push_back(std::move(ready));
+    }
+    ready_.notify_one();
+}
+
+void trailing_output::write() {
+    output_lines out(out_);
+    byte_mover bytes(input_, written_, byte_moving::copy, out, stop_.and_when(&abandoned_));
+    std::uint64_t at = 0;
+    for (;;) {
+        stretch_ready ready;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ready_.wait(lock, [&] { return !stretches_.empty() || closed_; });
+            if (stretches_.empty() || abandoned_.load()) break;
+            ready = std::move(stretches_.front());
+            stretches_.pop_front();
+        }
+        written_.notes_at = ready.notes_at;
+        written_.marks.insert(written_.marks.end(), ready.marks.begin(), ready.marks.end());
+        written_.drops.insert(written_.drops.end(), ready.drops.begin(), ready.drops.end());
+        merge_stretch({input_, written_, notes_}, stretch_of(written_, at, ready.to), bytes, out,
+                      [&] { marks_written_.fetch_add(1, std::memory_order_relaxed); });
+        at = ready.to;
+    }
+    out.flush();
+}
+
+bool trailing_output::lines_up_with(const merge_input& what, byte_moving way) const {
+    const output_plan& plan = what.plan;
+    if (handed_to_ == 0 || way != byte_moving::copy || plan.failure || plan.marks_from_outside) return false;
+    if (what.notes != notes_) return false;
+    const bool notes_written = notes_at_ < handed_to_;
+    if ((plan.notes_at < handed_to_) != notes_written || (notes_written && plan.notes_at != notes_at_)) return false;
+    const auto drops_end = std::partition_point(plan.drops.begin(), plan.drops.end(),
+                                                [&](const byte_range& d) { return d.begin < handed_to_; });
+    if (!std::equal(plan.drops.begin(), drops_end, drops_handed_on_.begin(), drops_handed_on_.end(),
+                    [](const byte_range& a, const byte_range& b) { return a.begin == b.begin && a.end == b.end; }))
+        return false;
+    const auto marks_end = std::partition_point(plan.marks.begin(), plan.marks.end(),
+                                                [&](const timed_mark& m) { return m.place < handed_to_; });
+    return std::equal(plan.marks.begin(), marks_end, marks_handed_.begin(), marks_handed_.end(),
+                      [](const timed_mark& a, const timed_mark& b) { return a.line == b.line && a.place == b.place; });
+}
+
+bool trailing_output::finish(const merge_input& what, byte_moving way, run_log& log) {
+    close();
+    if (!lines_up_with(what, way)) {
+        abandon();
+        writer_.wait();
+        return false;
+    }
+    marks_written progress(what.plan.marks.size(), log);
+    using namespace std::chrono_literals;
+    while (writer_.wait_for(10ms) != std::future_status::ready)
+        if (!progress.tell(marks_written_.load(std::memory_order_relaxed))) progress.wait();
+    // The writer's failure is the merge's own, where it got to.
+    writer_.get();
+    std::size_t done = marks_written_.load();
+    progress.tell(done);
+
+    output_lines out(out_);
+    byte_mover bytes(what.input, what.plan, byte_moving::copy, out, stop_);
+    merge_stretch(what, stretch_of(what.plan, handed_to_, what.plan.size), bytes, out,
+                  [&] { progress.tell(++done); });
+    out.flush();
+    return true;
+}
+
+void trailing_output::close() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    ready_.notify_one();
+}
+
+void trailing_output::abandon() {
+    abandoned_.store(true);
+    close();
+}
+
+}  // namespace rnxmark
