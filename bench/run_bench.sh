@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Times a whole rnxmark run against the physical floor, the bytes the run must
-# move (cp input backup; cp input output; and sync on both, since a run puts
-# its files on the disk before it renames them: free on tmpfs, the disk's own
-# write time elsewhere), on the same file: RUNS alternating
-# pairs (a run, then the two copies), after one untimed pair. Reports the
+# move, moved at once as a run moves them (cp input backup & cp input output
+# & cat input, then sync on both copies, since a run puts its files on the
+# disk before it renames them: free on tmpfs, the disk's own write time
+# elsewhere), on the same file: RUNS alternating pairs (a run, then the
+# floor), after one untimed pair. Reports the
 # medians, their ratio and the spread of the pairs' ratios, peak resident
 # memory, and the time of each phase of a run (bench/phase_times). Both
 # sides run with the file in the page cache (warm): dropping the cache for
 # both alike needs rights we may not have. The data go to tmpfs by default,
 # where the disk does not blur the comparison; DATA=folder puts them
-# elsewhere. Then a window run against a command-line run on many marks, and
+# elsewhere. The 1 GB file is then timed on a disk too (DISK, a folder on
+# one; DISK=none leaves it out). Then a window run against a command-line run on many marks, and
 # the photo check (bench/photo_bench.sh, which also runs on its own).
 set -euo pipefail
 
@@ -26,8 +28,34 @@ mkdir -p "$DATA"
 
 source "$(dirname "$0")/bench_tools.sh"
 
-printf '%-12s %6s %10s %9s %7s %13s %9s %11s\n' "file" "marks" "rnxmark s" "2x cp s" "ratio" "pair ratios" "MB/s" "peak RSS"
-declare -A seconds
+# Sets rnx, floor (median seconds), rss (largest KiB) and spread (of the
+# pairs' ratios) for a run of $1 against the floor beside it.
+time_pairs() {
+    local input=$1 stem="${1%.obs}" dir
+    dir=$(dirname "$1")
+    cat "$input" >/dev/null  # warm, like every later run
+    : >"$dir/rnx.txt"; : >"$dir/cp.txt"; : >"$dir/rss.txt"; : >"$dir/pairs.txt"
+    # One untimed pair first: on a virtual machine the first writes to
+    # fresh memory are much slower than any later ones, on both sides.
+    for round in warm-up $(seq "$RUNS"); do
+        # Both sides write new files, and start with nothing dirty.
+        rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
+        read -r r kb < <(measure "$rnxmark" -q -t 100 -d 250 "$input" 2>/dev/null)
+        rm -f "$dir/copy_backup" "$dir/copy_output"; sync
+        read -r c _ < <(measure sh -c "cp '$input' '$dir/copy_backup' & cp '$input' '$dir/copy_output' & cat '$input' >/dev/null & wait; sync '$dir/copy_backup' '$dir/copy_output'")
+        [ "$round" = warm-up ] && continue
+        echo "$r" >>"$dir/rnx.txt"; echo "$c" >>"$dir/cp.txt"; echo "$kb" >>"$dir/rss.txt"
+        awk -v r="$r" -v c="$c" 'BEGIN { printf "%.2f\n", (c > 0 ? r / c : 0) }' >>"$dir/pairs.txt"
+    done
+    rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs" "$dir/copy_backup" "$dir/copy_output"
+    rnx=$(median <"$dir/rnx.txt"); floor=$(median <"$dir/cp.txt")
+    rss=$(sort -n "$dir/rss.txt" | tail -1)
+    spread="$(sort -n "$dir/pairs.txt" | head -1)-$(sort -n "$dir/pairs.txt" | tail -1)"
+    rm -f "$dir/rnx.txt" "$dir/cp.txt" "$dir/rss.txt" "$dir/pairs.txt"
+}
+
+printf '%-12s %6s %10s %11s %7s %13s %9s %11s\n' "file" "marks" "rnxmark s" "cp&cp&cat s" "ratio" "pair ratios" "MB/s" "peak RSS"
+declare -A seconds ratios
 for case in $CASES; do
     size=${case%crlf}
     crlf=""
@@ -37,35 +65,33 @@ for case in $CASES; do
         "$make_rinex" "$input" --size-mb "$size" --hz 10 --satellites 30 --marks "$MARKS" \
             --invalid 20 --seed "$size" $crlf
     fi
-    stem="${input%.obs}"
     bytes=$(stat -c %s "$input")
     marks=$(grep -c '  5  0.\?$' "$input" || true)
-    cat "$input" >/dev/null  # warm, like every later run
-    : >"$DATA/rnx.txt"; : >"$DATA/cp.txt"; : >"$DATA/rss.txt"; : >"$DATA/pairs.txt"
-    # One untimed pair first: on a virtual machine the first writes to
-    # fresh memory are much slower than any later ones, on both sides.
-    for round in warm-up $(seq "$RUNS"); do
-        # Both sides write new files, and start with nothing dirty.
-        rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs"; sync
-        read -r r kb < <(measure "$rnxmark" -q -t 100 -d 250 "$input" 2>/dev/null)
-        rm -f "$DATA/copy_backup" "$DATA/copy_output"; sync
-        read -r c _ < <(measure sh -c "cp '$input' '$DATA/copy_backup'; cp '$input' '$DATA/copy_output'; sync '$DATA/copy_backup' '$DATA/copy_output'")
-        [ "$round" = warm-up ] && continue
-        echo "$r" >>"$DATA/rnx.txt"; echo "$c" >>"$DATA/cp.txt"; echo "$kb" >>"$DATA/rss.txt"
-        awk -v r="$r" -v c="$c" 'BEGIN { printf "%.2f\n", (c > 0 ? r / c : 0) }' >>"$DATA/pairs.txt"
-    done
-    rm -f "${stem}_backup.obs" "${stem}_100ms_offset_dpl_tm_250ms_offset.obs" "$DATA/copy_backup" "$DATA/copy_output"
-    rnx=$(median <"$DATA/rnx.txt"); cp=$(median <"$DATA/cp.txt")
-    rss=$(sort -n "$DATA/rss.txt" | tail -1)
-    spread="$(sort -n "$DATA/pairs.txt" | head -1)-$(sort -n "$DATA/pairs.txt" | tail -1)"
+    time_pairs "$input"
     seconds[$case]=$rnx
-    awk -v name="$case MB" -v marks="$marks" -v rnx="$rnx" -v cp="$cp" -v spread="$spread" -v bytes="$bytes" -v rss="$rss" 'BEGIN {
-        printf "%-12s %6d %10.2f %9.2f %7.2f %13s %9.0f %7.1f MiB\n", name, marks, rnx, cp,
+    ratios[$case]=$(awk -v r="$rnx" -v f="$floor" 'BEGIN { printf "%.2f", (f > 0 ? r / f : 0) }')
+    awk -v name="$case MB" -v marks="$marks" -v rnx="$rnx" -v cp="$floor" -v spread="$spread" -v bytes="$bytes" -v rss="$rss" 'BEGIN {
+        printf "%-12s %6d %10.2f %11.2f %7.2f %13s %9.0f %7.1f MiB\n", name, marks, rnx, cp,
                (cp > 0 ? rnx / cp : 0), spread, (rnx > 0 ? bytes / 1e6 / rnx : 0), rss / 1024 }'
     echo "    phases: $("$phase_times" "$input")"
 done
 if [ -n "${seconds[1000]:-}" ] && [ -n "${seconds[2000]:-}" ]; then
     awk -v a="${seconds[1000]}" -v b="${seconds[2000]}" 'BEGIN { printf "growth 2 GB / 1 GB: %.2fx\n", b / a }'
+fi
+if [ -n "${ratios[1000]:-}" ]; then
+    echo "1000 MB in $(df --output=fstype "$DATA" | tail -1): ${ratios[1000]}x the floor (target 1.20)"
+fi
+
+# The same 1 GB on a disk, where writing the two copies out is the floor.
+DISK=${DISK:-$BUILD/bench-disk}
+if [ "$DISK" != none ] && [ -f "$DATA/flight_1000mb.obs" ]; then
+    mkdir -p "$DISK"
+    cp "$DATA/flight_1000mb.obs" "$DISK/flight_1000mb.obs"
+    time_pairs "$DISK/flight_1000mb.obs"
+    rm -f "$DISK/flight_1000mb.obs"
+    awk -v rnx="$rnx" -v cp="$floor" -v spread="$spread" -v fs="$(df --output=fstype "$DISK" | tail -1)" 'BEGIN {
+        printf "1000 MB on disk (%s): rnxmark %.2f s, floor %.2f s, %.2fx the floor (pairs %s; target 1.10)\n",
+               fs, rnx, cp, (cp > 0 ? rnx / cp : 0), spread }'
 fi
 
 # Memory follows the marks, not the lines: a 1 GB file without a line end
