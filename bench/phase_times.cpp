@@ -1,8 +1,8 @@
 // phase_times FILE: how long each phase of a run takes on FILE, each on its
 // own, as the run does them: the backup, the first read, and the second read
 // both ways (copying the lines as they stand, and rewriting them line by
-// line); then both reads (copying) with the backup beside them on a second
-// thread, as a run has them. The copies go beside FILE and are removed.
+// line); then both reads (copying, the output written behind the first
+// read) with the backup beside them on a second thread, as a run has them. The copies go beside FILE and are removed.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +12,9 @@
 #include "file_source.h"
 #include "first_read.h"
 #include "output_file.h"
+#include "run.h"
 #include "second_read.h"
+#include "trailing_output.h"
 
 namespace {
 
@@ -60,17 +62,26 @@ int main(int argc, char** argv) {
             fs::remove(copy);
         }
         const fs::path output = file.parent_path() / "phase_times.output";
+        bool trailed = false;
         const double together = seconds_of([&] {
             std::thread backup_thread([&] { rnxmark::copy_file_atomically(input, copy); });
-            plan = rnxmark::read_first(input, s, nullptr);
-            second_read(rnxmark::byte_moving::copy, output);
+            rnxmark::silent_log log;
+            rnxmark::output_file out(output, 0644);
+            const std::vector<std::string> notes{"note"};
+            rnxmark::trailing_output behind(input, s, notes, out, nullptr, rnxmark::run_options{}.trail_margin_ms);
+            plan = rnxmark::read_first(input, s, nullptr, {},
+                                       [&](const rnxmark::first_read_point& p) { behind.seen(p); });
+            trailed = behind.finish({input, plan, notes}, rnxmark::byte_moving::copy, log);
+            if (trailed) out.commit();
             backup_thread.join();
+            if (!trailed) second_read(rnxmark::byte_moving::copy, output);
         });
         fs::remove(copy);
         fs::remove(output);
         std::printf("backup %.3f s, first read %.3f s, second read copying %.3f s, rewriting %.3f s; "
-                    "both reads beside the backup %.3f s (%zu marks)\n",
-                    backup, first, second[0], second[1], together, plan.marks.size());
+                    "both reads beside the backup, the output %s %.3f s (%zu marks)\n",
+                    backup, first, second[0], second[1], trailed ? "behind the first read" : "after it", together,
+                    plan.marks.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "phase_times: %s\n", e.what());
         fs::remove(copy);
