@@ -12,7 +12,7 @@ namespace {
 // Ranges at least this long go through the kernel when copying: a kernel
 // copy saves a copy through our memory, but costs a call of its own, which
 // short ranges between dense marks would pay many times over.
-constexpr std::uint64_t kernel_copy_size = std::uint64_t{256} << 10;
+constexpr std::uint64_t kernel_copy_size = std::uint64_t{64} << 10;
 
 }  // namespace
 

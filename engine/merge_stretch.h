@@ -23,9 +23,18 @@ namespace rnxmark {
 // ranges to the kernel, rewriting makes each line end the platform's own.
 class byte_mover {
 public:
+    // Copying reads ahead only a little: the ranges between marks are read
+    // only when too short for the kernel, and what was read ahead of one
+    // goes through our memory too, while the kernel copies it in one go.
+    static constexpr std::size_t copy_read_ahead = std::size_t{64} << 10;
+
     byte_mover(const byte_source& input, const output_plan& plan, byte_moving way, output_lines& out,
                stop_request stop)
-        : input_(input), plan_(plan), way_(way), reader_(input, false, stop), out_(out) {}
+        : input_(input),
+          plan_(plan),
+          way_(way),
+          reader_(input, false, stop, way == byte_moving::copy ? copy_read_ahead : chunk_reader::default_block_size),
+          out_(out) {}
 
     void move(std::uint64_t from, std::uint64_t to);
 

@@ -9,12 +9,11 @@
 namespace rnxmark {
 namespace {
 
-constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t direct_write_size = std::size_t{64} << 10;
 
 }  // namespace
 
-output_lines::output_lines(byte_sink& sink) : sink_(sink) {}
+output_lines::output_lines(byte_sink& sink, std::size_t gather) : sink_(sink), gather_(gather) {}
 
 void output_lines::flush() {
     if (used_ == 0) return;
@@ -33,8 +32,8 @@ void output_lines::put(std::string_view bytes) {
     }
     if (bytes.size() > buffer_.size() - used_) {
         // Grown as it fills, so that a small output takes little memory.
-        if (buffer_.size() < buffer_size)
-            buffer_.resize(std::min(buffer_size, std::max(2 * buffer_.size(), used_ + direct_write_size)));
+        if (buffer_.size() < gather_)
+            buffer_.resize(std::min(gather_, std::max(2 * buffer_.size(), used_ + direct_write_size)));
         else
             flush();
     }

@@ -13,7 +13,8 @@ namespace rnxmark {
 
 class output_lines {
 public:
-    explicit output_lines(byte_sink& sink);
+    // `gather`: how much of the small writes is gathered at most.
+    explicit output_lines(byte_sink& sink, std::size_t gather = std::size_t{1} << 20);
     output_lines(const output_lines&) = delete;
     output_lines& operator=(const output_lines&) = delete;
 
@@ -38,6 +39,7 @@ private:
     void put(std::string_view bytes);
 
     byte_sink& sink_;
+    std::size_t gather_;
     byte_buffer buffer_;
     std::size_t used_ = 0;
     bool missing_end_ = false;

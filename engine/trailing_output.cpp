@@ -9,6 +9,10 @@
 namespace rnxmark {
 namespace {
 
+// Where the writer falls behind, the marks handed on wait in copies: no more
+// than these many, so that many marks cost no more memory than before.
+constexpr std::size_t most_marks_waiting = 4096;
+
 // The furthest back the offsets move a mark, in milliseconds.
 std::int64_t furthest_back_ms(const run_settings& s) {
     const std::int64_t lowest = s.offset + std::min<std::int64_t>(0, s.duplicate ? s.offset2 : 0);
@@ -45,6 +49,10 @@ void trailing_output::seen(const first_read_point& point) {
     }
     const std::optional<full_time> latest = point.placement.latest_epoch();
     if (!point.notes_placed || !latest) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (marks_in_stretches_ >= most_marks_waiting) return;
+    }
     full_time back{latest->window - std::chrono::milliseconds(look_back_ms_)};
     const std::optional<std::uint64_t> to = point.placement.place_among_seen(back);
     if (to && *to > handed_to_) hand_on(point, *to);
@@ -80,18 +88,20 @@ void trailing_output::hand_on(const first_read_point& point, std::uint64_t to) {
                      [](const timed_mark& a, const timed_mark& b) { return a.time < b.time; });
     for (; drops_handed_ < plan.drops.size() && plan.drops[drops_handed_].begin < to; ++drops_handed_)
         ready.drops.push_back(plan.drops[drops_handed_]);
-    marks_handed_.insert(marks_handed_.end(), ready.marks.begin(), ready.marks.end());
-    drops_handed_on_.insert(drops_handed_on_.end(), ready.drops.begin(), ready.drops.end());
+    marks_handed_ += ready.marks.size();
     handed_to_ = to;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        marks_in_stretches_ += ready.marks.size();
         stretches_.push_back(std::move(ready));
     }
     ready_.notify_one();
 }
 
 void trailing_output::write() {
-    output_lines out(out_);
+    // Beside the first read's block: gathering less keeps the two within
+    // the memory the merge alone takes.
+    output_lines out(out_, std::size_t{256} << 10);
     byte_mover bytes(input_, written_, byte_moving::copy, out, stop_.and_when(&abandoned_));
     std::uint64_t at = 0;
     for (;;) {
@@ -102,10 +112,13 @@ void trailing_output::write() {
             if (stretches_.empty() || abandoned_.load()) break;
             ready = std::move(stretches_.front());
             stretches_.pop_front();
+            marks_in_stretches_ -= ready.marks.size();
         }
+        // Each stretch's marks and dropped lines lie within it: the plan
+        // holds one stretch at a time.
         written_.notes_at = ready.notes_at;
-        written_.marks.insert(written_.marks.end(), ready.marks.begin(), ready.marks.end());
-        written_.drops.insert(written_.drops.end(), ready.drops.begin(), ready.drops.end());
+        written_.marks = std::move(ready.marks);
+        written_.drops = std::move(ready.drops);
         merge_stretch({input_, written_, notes_}, stretch_of(written_, at, ready.to), bytes, out,
                       [&] { marks_written_.fetch_add(1, std::memory_order_relaxed); });
         at = ready.to;
@@ -119,15 +132,19 @@ bool trailing_output::lines_up_with(const merge_input& what, byte_moving way) co
     if (what.notes != notes_) return false;
     const bool notes_written = notes_at_ < handed_to_;
     if ((plan.notes_at < handed_to_) != notes_written || (notes_written && plan.notes_at != notes_at_)) return false;
-    const auto drops_end = std::partition_point(plan.drops.begin(), plan.drops.end(),
-                                                [&](const byte_range& d) { return d.begin < handed_to_; });
-    if (!std::equal(plan.drops.begin(), drops_end, drops_handed_on_.begin(), drops_handed_on_.end(),
-                    [](const byte_range& a, const byte_range& b) { return a.begin == b.begin && a.end == b.end; }))
-        return false;
-    const auto marks_end = std::partition_point(plan.marks.begin(), plan.marks.end(),
-                                                [&](const timed_mark& m) { return m.place < handed_to_; });
-    return std::equal(plan.marks.begin(), marks_end, marks_handed_.begin(), marks_handed_.end(),
-                      [](const timed_mark& a, const timed_mark& b) { return a.line == b.line && a.place == b.place; });
+    // Counting is enough. The dropped lines handed on are the first of the
+    // plan's, which only grows at its end, past what was read. The marks
+    // handed on are marks of the plan at the places the plan gives them (a
+    // place once known stays), each with its own line; a mark that goes
+    // earlier goes no later, so stretch after stretch, each in time order,
+    // they are the plan's order. What was written is the plan's output up
+    // to there unless some other mark goes there too, which the count shows.
+    const auto drops_before = std::partition_point(plan.drops.begin(), plan.drops.end(),
+                                                   [&](const byte_range& d) { return d.begin < handed_to_; });
+    const auto marks_before = std::partition_point(plan.marks.begin(), plan.marks.end(),
+                                                   [&](const timed_mark& m) { return m.place < handed_to_; });
+    return static_cast<std::size_t>(drops_before - plan.drops.begin()) == drops_handed_ &&
+           static_cast<std::size_t>(marks_before - plan.marks.begin()) == marks_handed_;
 }
 
 bool trailing_output::finish(const merge_input& what, byte_moving way, run_log& log) {

@@ -82,18 +82,18 @@ private:
     std::uint64_t handed_to_ = 0;
     std::uint64_t notes_at_ = 0;
     std::size_t marks_seen_ = 0;
+    std::size_t marks_handed_ = 0;
     std::size_t drops_handed_ = 0;
     std::vector<std::size_t> marks_waiting_;  // read, not handed on
-    std::vector<timed_mark> marks_handed_;
-    std::vector<byte_range> drops_handed_on_;
 
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<stretch_ready> stretches_;
-    bool closed_ = false;  // nothing more is handed on
+    std::size_t marks_in_stretches_ = 0;  // handed on, not yet taken by the writer
+    bool closed_ = false;                 // nothing more is handed on
 
     // The writer's own.
-    output_plan written_;  // the plan as far as handed on
+    output_plan written_;  // the plan of the stretch being written
     std::atomic<std::size_t> marks_written_{0};
     std::future<void> writer_;
 };
