@@ -40,9 +40,11 @@ trailing_output::~trailing_output() {
 
 void trailing_output::seen(const first_read_point& point) {
     if (!handing_on_) return;
-    // What cannot be copied, or is placed only once the file is read again,
-    // is not written ahead.
-    if (!point.native_so_far || point.plan.failure || point.placement.reads_again()) {
+    if (!writing_way_) writing_way_ = point.native_so_far ? byte_moving::copy : byte_moving::rewrite;
+    // What can no longer be copied where copying began, or is placed only
+    // once the file is read again, is not written ahead.
+    const bool copying = *writing_way_ == byte_moving::copy;
+    if ((copying && !point.native_so_far) || point.plan.failure || point.placement.reads_again()) {
         handing_on_ = false;
         close();
         return;
@@ -61,6 +63,7 @@ void trailing_output::seen(const first_read_point& point) {
 void trailing_output::hand_on(const first_read_point& point, std::uint64_t to) {
     const output_plan& plan = point.plan;
     stretch_ready ready;
+    ready.way = *writing_way_;
     ready.to = to;
     ready.notes_at = notes_at_ = plan.notes_at;
     for (; marks_seen_ < plan.marks.size(); ++marks_seen_) marks_waiting_.push_back(marks_seen_);
@@ -102,7 +105,7 @@ void trailing_output::write() {
     // Beside the first read's block: gathering less keeps the two within
     // the memory the merge alone takes.
     output_lines out(out_, std::size_t{256} << 10);
-    byte_mover bytes(input_, written_, byte_moving::copy, out, stop_.and_when(&abandoned_));
+    std::optional<byte_mover> bytes;
     std::uint64_t at = 0;
     for (;;) {
         stretch_ready ready;
@@ -116,10 +119,11 @@ void trailing_output::write() {
         }
         // Each stretch's marks and dropped lines lie within it: the plan
         // holds one stretch at a time.
+        if (!bytes) bytes.emplace(input_, written_, ready.way, out, stop_.and_when(&abandoned_));
         written_.notes_at = ready.notes_at;
         written_.marks = std::move(ready.marks);
         written_.drops = std::move(ready.drops);
-        merge_stretch({input_, written_, notes_}, stretch_of(written_, at, ready.to), bytes, out,
+        merge_stretch({input_, written_, notes_}, stretch_of(written_, at, ready.to), *bytes, out,
                       [&] { marks_written_.fetch_add(1, std::memory_order_relaxed); });
         at = ready.to;
     }
@@ -128,7 +132,10 @@ void trailing_output::write() {
 
 bool trailing_output::lines_up_with(const merge_input& what, byte_moving way) const {
     const output_plan& plan = what.plan;
-    if (handed_to_ == 0 || way != byte_moving::copy || plan.failure || plan.marks_from_outside) return false;
+    // Rewriting gives the bytes copying gives, not the other way round.
+    if (handed_to_ == 0 || (writing_way_ == byte_moving::copy && way != byte_moving::copy) || plan.failure ||
+        plan.marks_from_outside)
+        return false;
     if (what.notes != notes_) return false;
     const bool notes_written = notes_at_ < handed_to_;
     if ((plan.notes_at < handed_to_) != notes_written || (notes_written && plan.notes_at != notes_at_)) return false;
@@ -164,7 +171,7 @@ bool trailing_output::finish(const merge_input& what, byte_moving way, run_log& 
     progress.tell(done);
 
     output_lines out(out_);
-    byte_mover bytes(what.input, what.plan, byte_moving::copy, out, stop_);
+    byte_mover bytes(what.input, what.plan, way, out, stop_);
     merge_stretch(what, stretch_of(what.plan, handed_to_, what.plan.size), bytes, out,
                   [&] { progress.tell(++done); });
     out.flush();

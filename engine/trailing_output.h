@@ -10,7 +10,10 @@
 // not the platform's, a mark before every epoch remembered) shows it once
 // the read is done, when what was written is checked against the plan: if
 // it is not the start of the output the plan gives, byte for byte, it is
-// thrown away and the output written anew, as without this.
+// thrown away and the output written anew, as without this. The writer
+// copies the lines as they stand when the first chunk's line ends are the
+// platform's own (a later line end that is not stops it), and otherwise
+// rewrites them, which gives the same bytes for any file.
 #pragma once
 
 #include <atomic>
@@ -19,6 +22,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,7 @@ private:
     // A stretch of the input the writer may write: its marks (placed, in
     // the order they go back) and dropped lines.
     struct stretch_ready {
+        byte_moving way = byte_moving::copy;
         std::vector<timed_mark> marks;
         std::vector<byte_range> drops;
         std::uint64_t notes_at = 0;
@@ -79,6 +84,7 @@ private:
 
     // On the reading thread: what was handed on.
     bool handing_on_ = true;
+    std::optional<byte_moving> writing_way_;  // chosen at the first chunk
     std::uint64_t handed_to_ = 0;
     std::uint64_t notes_at_ = 0;
     std::size_t marks_seen_ = 0;

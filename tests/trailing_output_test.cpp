@@ -104,26 +104,41 @@ TEST(trailing_output, gives_the_bytes_and_log_of_a_run_that_writes_after_the_rea
     }
 }
 
-TEST(trailing_output, line_ends_not_the_platforms_are_rewritten_after_the_read) {
-    std::string input = flight(600);
-    // One line in the middle ends the other way.
-    const std::size_t middle = input.find(testing::native("\n"), input.size() / 2);
-    input.replace(middle, testing::native("\n").size(), testing::native("\n") == "\n" ? "\r\n" : "\n");
-    recording_log log;
-    run_options options;
-    options.trail_from = 0;
-    bool kept = true;
-    bool copied = true;
-    options.trailed = &kept;
-    options.copied = &copied;
-    const testing::memory_run run = testing::run_in_memory(input, {"", 100, false, 0}, log, options);
-    ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
-    EXPECT_FALSE(kept);
-    EXPECT_FALSE(copied);
-    recording_log after_log;
-    run_options after;
-    after.trail_from = UINT64_MAX;
-    EXPECT_TRUE(testing::run_in_memory(input, {"", 100, false, 0}, after_log, after).output == run.output);
+// Line ends that are not the platform's: rewritten behind the read when the
+// first block shows them, written after the read when a later one does.
+TEST(trailing_output, line_ends_not_the_platforms_are_rewritten) {
+    const std::string end = testing::native("\n");
+    const std::string other = end == "\n" ? "\r\n" : "\n";
+    const std::string plain = flight(1500);
+    const auto other_at = [&](double share) {
+        std::string text = plain;
+        const std::size_t at = text.find(end, static_cast<std::size_t>(static_cast<double>(text.size()) * share));
+        return text.replace(at, end.size(), other);
+    };
+    std::string all_other;
+    for (std::size_t from = 0, at; (at = plain.find(end, from)) != std::string::npos; from = at + end.size())
+        all_other += plain.substr(from, at - from) + other;
+    const std::pair<std::string, bool> cases[] = {
+        {other_at(0.1), true}, {other_at(0.6), false}, {all_other, true}};
+    for (const auto& [input, kept_expected] : cases) {
+        recording_log log;
+        run_options options;
+        options.trail_from = 0;
+        bool kept = !kept_expected;
+        bool copied = true;
+        options.trailed = &kept;
+        options.copied = &copied;
+        const testing::memory_run run = testing::run_in_memory(input, {"", 100, true, 250}, log, options);
+        ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
+        EXPECT_EQ(kept, kept_expected);
+        EXPECT_FALSE(copied);
+        recording_log after_log;
+        run_options after;
+        after.trail_from = UINT64_MAX;
+        const testing::memory_run expected = testing::run_in_memory(input, {"", 100, true, 250}, after_log, after);
+        EXPECT_TRUE(expected.output == run.output) << "the outputs differ";
+        EXPECT_EQ(log.text, after_log.text);
+    }
 }
 
 TEST(trailing_output, a_stop_asked_while_the_rest_is_written_ends_the_run) {
