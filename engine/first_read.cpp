@@ -186,8 +186,7 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
             notes_placed = true;
             notes_after_long_line = false;
         }
-        if (watch)
-            watch({reader.chunk_offset() + chunk.size(), plan, marks.placement, notes_placed, ends.all_native()});
+        if (watch) watch({plan, marks.placement, notes_placed, ends.all_native()});
     }
     plan.size = reader.bytes_read();
     plan.native_line_ends = ends.all_native();

@@ -61,7 +61,6 @@ class mark_placement;
 // How far the first read has got, after each chunk: for an output written
 // behind it (trailing_output.h), on the reading thread.
 struct first_read_point {
-    std::uint64_t read_to = 0;        // every line before this byte is read
     const output_plan& plan;          // as far as read: the marks' places not set yet
     const mark_placement& placement;  // where the marks read go, as far as the epochs seen tell
     bool notes_placed = false;        // plan.notes_at holds where the notes go

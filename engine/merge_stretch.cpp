@@ -46,30 +46,22 @@ void byte_mover::move(std::uint64_t from, std::uint64_t to) {
     }
 }
 
-stretch stretch_of(const output_plan& plan, std::uint64_t begin, std::uint64_t end) {
-    stretch part{begin, end, end == plan.size};
-    part.first_mark = static_cast<std::size_t>(
-        std::partition_point(plan.marks.begin(), plan.marks.end(),
-                             [&](const timed_mark& m) { return m.place < begin; }) -
-        plan.marks.begin());
-    part.first_drop = static_cast<std::size_t>(
-        std::partition_point(plan.drops.begin(), plan.drops.end(),
-                             [&](const byte_range& d) { return d.begin < begin; }) -
-        plan.drops.begin());
-    part.notes_given = plan.notes_at < begin;
-    return part;
-}
-
-void merge_stretch(const merge_input& what, const stretch& part, byte_mover& bytes, output_lines& out,
-                   const std::function<void()>& written) {
+void merge_stretch(const merge_input& what, std::uint64_t begin, std::uint64_t end, byte_mover& bytes,
+                   output_lines& out, const std::function<void()>& written) {
     const output_plan& plan = what.plan;
     const std::vector<timed_mark>& marks = plan.marks;
     constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
     const bool fails = plan.failure && plan.failure->pass == pass::merge;
-    std::uint64_t pos = part.begin;
-    std::size_t next_mark = part.first_mark;
-    std::size_t next_drop = part.first_drop;
-    bool notes_given = part.notes_given;
+    const bool ends_file = end == plan.size;
+    std::uint64_t pos = begin;
+    std::size_t next_mark = static_cast<std::size_t>(
+        std::partition_point(marks.begin(), marks.end(), [&](const timed_mark& m) { return m.place < begin; }) -
+        marks.begin());
+    std::size_t next_drop = static_cast<std::size_t>(
+        std::partition_point(plan.drops.begin(), plan.drops.end(),
+                             [&](const byte_range& d) { return d.begin < begin; }) -
+        plan.drops.begin());
+    bool notes_given = plan.notes_at < begin;
     // Ties at one place: the notes, then the marks, then a dropped line
     // (output_line_of_mark counts lines by the same order).
     for (;;) {
@@ -77,11 +69,11 @@ void merge_stretch(const merge_input& what, const stretch& part, byte_mover& byt
         const std::uint64_t mark_at = next_mark < marks.size() ? marks[next_mark].place : never;
         const std::uint64_t drop_at = next_drop < plan.drops.size() ? plan.drops[next_drop].begin : never;
         const std::uint64_t fail_at = fails ? plan.failure->at : never;
-        const std::uint64_t target = std::min({notes_at, mark_at, drop_at, fail_at, part.end});
+        const std::uint64_t target = std::min({notes_at, mark_at, drop_at, fail_at, end});
         if (target < pos) throw std::logic_error("the output plan goes back in the file");
         bytes.move(pos, target);
         pos = target;
-        if (target == part.end && !part.last) break;  // what goes there is the next stretch's
+        if (target == end && !ends_file) break;  // what goes there is the next stretch's
         if (target == notes_at) {
             for (const std::string& note : what.notes) out.write_line(note, true);
             notes_given = true;

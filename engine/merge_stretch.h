@@ -5,7 +5,6 @@
 // and ends it from where that stopped.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -48,28 +47,16 @@ private:
     std::uint64_t chunk_at_ = 0;
 };
 
-// The output of a stretch of the input, [begin, end), with what the plan
-// puts among its bytes. What goes at `begin` (the notes, marks, a dropped
-// line) is this stretch's, what goes at `end` the next one's; the last
-// stretch ends at the end of the file and takes all that goes there. A
-// stretch begins at a line start outside the dropped lines.
-struct stretch {
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    bool last = true;
-    std::size_t first_mark = 0;  // the first of the plan's marks placed at or after begin
-    std::size_t first_drop = 0;  // the first of its dropped lines that begins at or after begin
-    bool notes_given = false;    // the notes went before begin
-};
-
-stretch stretch_of(const output_plan& plan, std::uint64_t begin, std::uint64_t end);
-
-// Writes a stretch's output: its bytes through `bytes`, the notes and the
-// marks put in, the dropped lines left out; `written` after each mark.
-// Stretches written one after the other through one output_lines give the
+// Writes the output of the stretch of the input [begin, end): its bytes
+// through `bytes`, the plan's notes and marks put in among them, its dropped
+// lines left out; `written` after each mark. What goes at `begin` (the
+// notes, marks, a dropped line) is this stretch's, what goes at `end` the
+// next one's, but for the stretch that ends the file, which takes all that
+// goes there. A stretch begins at a line start outside the dropped lines;
+// stretches written one after the other through one output_lines give the
 // bytes of one stretch that holds them all.
-void merge_stretch(const merge_input& what, const stretch& part, byte_mover& bytes, output_lines& out,
-                   const std::function<void()>& written);
+void merge_stretch(const merge_input& what, std::uint64_t begin, std::uint64_t end, byte_mover& bytes,
+                   output_lines& out, const std::function<void()>& written);
 
 // The marks' progress as one merge tells it, whichever thread writes them:
 // the share of each mark before it goes in, told on the calling thread.

@@ -16,7 +16,7 @@ void merge_time_marks(const merge_input& what, byte_moving way, byte_sink& sink,
     byte_mover bytes(what.input, what.plan, way, out, stop);
     marks_written progress(what.plan.marks.size(), log);
     std::size_t done = 0;
-    merge_stretch(what, stretch_of(what.plan, 0, what.plan.size), bytes, out, [&] { progress.tell(++done); });
+    merge_stretch(what, 0, what.plan.size, bytes, out, [&] { progress.tell(++done); });
     out.flush();
 }
 

@@ -123,7 +123,7 @@ void trailing_output::write() {
         written_.notes_at = ready.notes_at;
         written_.marks = std::move(ready.marks);
         written_.drops = std::move(ready.drops);
-        merge_stretch({input_, written_, notes_}, stretch_of(written_, at, ready.to), *bytes, out,
+        merge_stretch({input_, written_, notes_}, at, ready.to, *bytes, out,
                       [&] { marks_written_.fetch_add(1, std::memory_order_relaxed); });
         at = ready.to;
     }
@@ -172,7 +172,7 @@ bool trailing_output::finish(const merge_input& what, byte_moving way, run_log& 
 
     output_lines out(out_);
     byte_mover bytes(what.input, what.plan, way, out, stop_);
-    merge_stretch(what, stretch_of(what.plan, handed_to_, what.plan.size), bytes, out,
+    merge_stretch(what, handed_to_, what.plan.size, bytes, out,
                   [&] { progress.tell(++done); });
     out.flush();
     return true;
