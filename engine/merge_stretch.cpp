@@ -16,6 +16,10 @@ constexpr std::uint64_t kernel_copy_size = std::uint64_t{64} << 10;
 
 }  // namespace
 
+byte_moving way_for(const output_plan& plan, bool may_copy) {
+    return may_copy && plan.native_line_ends ? byte_moving::copy : byte_moving::rewrite;
+}
+
 void byte_mover::move(std::uint64_t from, std::uint64_t to) {
     // Chunks end at line ends, and so do the ranges: every piece is whole
     // lines, but for the pieces of a line too long to be read whole.

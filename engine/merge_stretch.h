@@ -10,11 +10,27 @@
 #include <string_view>
 
 #include "chunk_reader.h"
+#include "first_read.h"
 #include "mark_progress.h"
 #include "output_lines.h"
-#include "second_read.h"
 
 namespace rnxmark {
+
+enum class byte_moving {
+    copy,     // ranges as they stand, through the kernel where it can
+    rewrite,  // line by line, each line end made the platform's own
+};
+
+// The way the plan allows: copying needs native line ends.
+byte_moving way_for(const output_plan& plan, bool may_copy);
+
+// What a merge writes out: the input, as the first read planned
+// it, with these header notes.
+struct merge_input {
+    const byte_source& input;
+    const output_plan& plan;
+    const std::vector<std::string>& notes;
+};
 
 // Moves the input's lines in [from, to) to the output; each call starts at
 // or after where the one before ended. Both ways read the file ahead in

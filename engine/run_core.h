@@ -4,10 +4,14 @@
 // output file around it; tests give it bytes in memory.
 #pragma once
 
+#include <filesystem>
+
 #include "byte_sink.h"
 #include "byte_source.h"
 #include "image_log_marks.h"
-#include "run.h"
+#include "run_log.h"
+#include "run_options.h"
+#include "run_settings.h"
 
 namespace rnxmark {
 

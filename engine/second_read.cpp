@@ -7,10 +7,6 @@
 
 namespace rnxmark {
 
-byte_moving way_for(const output_plan& plan, bool may_copy) {
-    return may_copy && plan.native_line_ends ? byte_moving::copy : byte_moving::rewrite;
-}
-
 void merge_time_marks(const merge_input& what, byte_moving way, byte_sink& sink, run_log& log, stop_request stop) {
     output_lines out(sink);
     byte_mover bytes(what.input, what.plan, way, out, stop);

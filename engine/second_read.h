@@ -11,26 +11,11 @@
 #include "byte_sink.h"
 #include "byte_source.h"
 #include "first_read.h"
+#include "merge_stretch.h"
 #include "run_log.h"
 #include "stop_request.h"
 
 namespace rnxmark {
-
-enum class byte_moving {
-    copy,     // ranges as they stand, through the kernel where it can
-    rewrite,  // line by line, each line end made the platform's own
-};
-
-// The way the plan allows: copying needs native line ends.
-byte_moving way_for(const output_plan& plan, bool may_copy);
-
-// What the second read writes out: the input, as the first read planned
-// it, with these header notes.
-struct merge_input {
-    const byte_source& input;
-    const output_plan& plan;
-    const std::vector<std::string>& notes;
-};
 
 // Pass 3: writes the input to `out` with the plan's notes and marks put in,
 // reporting each mark's progress; fails where the plan says the merge does.
