@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "qt_application.h"
 #include "qt_window.h"
 #include "stop_signals.h"

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "text_win32.h"
 #include "window_win32.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "file_source.h"
-#include "first_read.h"
-#include "output_file.h"
+#include "files/file_source.h"
+#include "rinex/first_read.h"
+#include "files/output_file.h"
 #include "run.h"
-#include "second_read.h"
-#include "trailing_output.h"
+#include "rinex/second_read.h"
+#include "rinex/trailing_output.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "stop_request.h"
 
 namespace rnxmark::console {

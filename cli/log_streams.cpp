@@ -1,9 +1,9 @@
 #include "log_streams.h"
 
 #include "console.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "run_error.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 namespace rnxmark {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "command_line.h"
 #include "console.h"
-#include "platform.h"
+#include "files/platform.h"
 
 int main(int argc, char** argv) {
     rnxmark::platform::settle_standard_streams();

@@ -2,8 +2,8 @@
 
 #include "command_line.h"
 #include "console.h"
-#include "marks_csv.h"
-#include "platform.h"
+#include "photos/marks_csv.h"
+#include "files/platform.h"
 #include "run_error.h"
 
 namespace rnxmark {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "photo_check.h"
-#include "photo_folder.h"
+#include "photos/photo_check.h"
+#include "photos/photo_folder.h"
 #include "terminal_log.h"
 
 namespace rnxmark {

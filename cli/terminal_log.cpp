@@ -1,7 +1,7 @@
 #include "terminal_log.h"
 
 #include "console.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "run_error.h"
 
 namespace rnxmark {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "long_path_win32.h"
+#include "files/long_path_win32.h"
 #include "wildcards.h"
 
 namespace rnxmark {

@@ -1,8 +1,8 @@
 #include "written_files.h"
 
-#include "platform.h"
+#include "files/platform.h"
 #include "run_error.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 namespace rnxmark {
 

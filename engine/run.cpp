@@ -5,17 +5,17 @@
 
 #include <optional>
 
-#include "backup.h"
-#include "file_source.h"
-#include "header_note.h"
-#include "image_log_marks.h"
-#include "input_file.h"
-#include "input_kind.h"
-#include "output_file.h"
-#include "platform.h"
+#include "files/backup.h"
+#include "files/file_source.h"
+#include "rinex/header_note.h"
+#include "image_log/image_log_marks.h"
+#include "files/input_file.h"
+#include "rinex/input_kind.h"
+#include "files/output_file.h"
+#include "files/platform.h"
 #include "run_core.h"
-#include "run_paths.h"
-#include "target_checks.h"
+#include "files/run_paths.h"
+#include "files/target_checks.h"
 
 namespace rnxmark {
 namespace {

@@ -1,13 +1,13 @@
 #include "run_core.h"
 
-#include "first_read.h"
-#include "header_note.h"
-#include "line_numbers.h"
-#include "mark_pattern.h"
-#include "offset_text.h"
-#include "photo_check.h"
-#include "second_read.h"
-#include "trailing_output.h"
+#include "rinex/first_read.h"
+#include "rinex/header_note.h"
+#include "rinex/line_numbers.h"
+#include "rinex/mark_pattern.h"
+#include "rinex/offset_text.h"
+#include "photos/photo_check.h"
+#include "rinex/second_read.h"
+#include "rinex/trailing_output.h"
 
 namespace rnxmark {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "byte_sink.h"
-#include "byte_source.h"
-#include "image_log_marks.h"
+#include "files/byte_sink.h"
+#include "files/byte_source.h"
+#include "image_log/image_log_marks.h"
 #include "run_log.h"
 #include "run_options.h"
 #include "run_settings.h"

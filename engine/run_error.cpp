@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform.h"
+#include "files/platform.h"
 
 namespace rnxmark {
 

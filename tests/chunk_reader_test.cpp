@@ -1,15 +1,15 @@
-#include "chunk_reader.h"
+#include "rinex/chunk_reader.h"
 
-#include "line_scan.h"
+#include "rinex/line_scan.h"
 
 #include <gtest/gtest.h>
 
-#include "input_file.h"
+#include "files/input_file.h"
 #include "memory_bytes.h"
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
-#include "time_marks.h"
+#include "rinex/time_marks.h"
 
 namespace rnxmark {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "exif_photo.h"
 #include "flight_file.h"
 #include "image_log_file.h"
@@ -13,7 +13,7 @@
 #include "run_error.h"
 #include "temp_folder.h"
 #include "terminal_log.h"
-#include "mark_progress.h"
+#include "rinex/mark_progress.h"
 
 namespace rnxmark {
 namespace {

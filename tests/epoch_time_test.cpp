@@ -1,8 +1,8 @@
-#include "epoch_time.h"
+#include "rinex/epoch_time.h"
 
 #include <gtest/gtest.h>
 
-#include "line_kinds.h"
+#include "rinex/line_kinds.h"
 
 namespace rnxmark {
 namespace {

@@ -1,12 +1,12 @@
-#include "exif_reader.h"
+#include "photos/exif_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "exif_photo.h"
-#include "photo_folder.h"
+#include "photos/photo_folder.h"
 #include "run_error.h"
 #include "temp_folder.h"
-#include "time_text.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 namespace rnxmark {
 namespace {

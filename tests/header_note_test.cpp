@@ -1,4 +1,4 @@
-#include "header_note.h"
+#include "rinex/header_note.h"
 
 #include <gtest/gtest.h>
 

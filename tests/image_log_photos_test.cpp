@@ -13,13 +13,13 @@
 #include "exif_photo.h"
 #include "flight_file.h"
 #include "image_log_file.h"
-#include "photo_check.h"
-#include "photo_folder.h"
-#include "photo_numbers.h"
+#include "photos/photo_check.h"
+#include "photos/photo_folder.h"
+#include "photos/photo_numbers.h"
 #include "recording_log.h"
 #include "run.h"
 #include "temp_folder.h"
-#include "time_text.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

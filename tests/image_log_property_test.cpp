@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <random>
 
-#include "epoch_time.h"
+#include "rinex/epoch_time.h"
 #include "image_log_file.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "recording_log.h"
 #include "reference_passes.h"
 #include "run.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 #include "temp_folder.h"
 
 namespace rnxmark {

@@ -1,7 +1,7 @@
 // A RINEX file without time marks and the image log its drone wrote beside
 // it: the log's photos become the marks. The suite runs with TZ=UTC and
 // SOURCE_DATE_EPOCH fixed.
-#include "image_log.h"
+#include "image_log/image_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "leap_seconds.h"
+#include "rinex/leap_seconds.h"
 
 #include <gtest/gtest.h>
 

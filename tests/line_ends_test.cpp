@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "line_ends.h"
+#include "files/line_ends.h"
 
 namespace rnxmark {
 

@@ -1,11 +1,11 @@
-#include "long_path_win32.h"
+#include "files/long_path_win32.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "marks_file.h"
 #include "run.h"
 #include "run_log.h"

@@ -1,16 +1,16 @@
-#include "mark_pattern.h"
+#include "rinex/mark_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "epoch_time.h"
+#include "rinex/epoch_time.h"
 #include "flight_file.h"
 #include "recording_log.h"
 #include "run.h"
 #include "temp_folder.h"
-#include "time_text.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

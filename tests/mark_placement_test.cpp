@@ -1,4 +1,4 @@
-#include "mark_placement.h"
+#include "rinex/mark_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "held_open.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run.h"

@@ -1,4 +1,4 @@
-#include "offset_text.h"
+#include "rinex/offset_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "our_files.h"
+#include "rinex/our_files.h"
 
 #include <gtest/gtest.h>
 
-#include "header_note.h"
-#include "platform.h"
+#include "rinex/header_note.h"
+#include "files/platform.h"
 #include "temp_folder.h"
 
 namespace rnxmark {

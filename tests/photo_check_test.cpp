@@ -1,11 +1,11 @@
-#include "photo_check.h"
+#include "photos/photo_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "time_text.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

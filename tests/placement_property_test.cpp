@@ -9,14 +9,14 @@
 #include <random>
 #include <sstream>
 
-#include "line_kinds.h"
+#include "rinex/line_kinds.h"
 #include "memory_bytes.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "reference_passes.h"
 #include "run.h"
-#include "time_marks.h"
+#include "rinex/time_marks.h"
 
 namespace rnxmark {
 namespace {

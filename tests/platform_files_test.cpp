@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "temp_folder.h"
 
 namespace rnxmark {

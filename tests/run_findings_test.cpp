@@ -1,4 +1,4 @@
-#include "run_findings.h"
+#include "rinex/run_findings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "run_error.h"
-#include "time_marks.h"
+#include "rinex/time_marks.h"
 
 namespace rnxmark {
 namespace {

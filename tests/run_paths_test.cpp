@@ -1,4 +1,4 @@
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "line_kinds.h"
+#include "rinex/line_kinds.h"
 #include "memory_bytes.h"
 #include "platform_expectations.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 #include "recording_log.h"
 #include "temp_folder.h"
-#include "time_marks.h"
+#include "rinex/time_marks.h"
 
 namespace rnxmark {
 namespace {

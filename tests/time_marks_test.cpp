@@ -1,16 +1,16 @@
-#include "time_marks.h"
+#include "rinex/time_marks.h"
 
 #include <gtest/gtest.h>
 
-#include "line_kinds.h"
-#include "first_read.h"
-#include "full_time.h"
-#include "mark_progress.h"
-#include "timed_mark.h"
+#include "rinex/line_kinds.h"
+#include "rinex/first_read.h"
+#include "rinex/full_time.h"
+#include "rinex/mark_progress.h"
+#include "rinex/timed_mark.h"
 #include "memory_bytes.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
-#include "second_read.h"
+#include "rinex/second_read.h"
 #include "run_error.h"
 
 namespace rnxmark {

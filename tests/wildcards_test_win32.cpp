@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "long_path_win32.h"
+#include "files/long_path_win32.h"
 #include "temp_folder.h"
 #include "wildcards.h"
 

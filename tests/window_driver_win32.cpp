@@ -43,8 +43,8 @@
 #include "about_win32.h"
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
-#include "platform.h"
-#include "run_paths.h"
+#include "files/platform.h"
+#include "files/run_paths.h"
 #include "text_win32.h"
 #include "window_texts.h"
 

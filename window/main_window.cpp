@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "batch_summary.h"
-#include "flights_tally.h"
-#include "marks_csv.h"
-#include "our_files.h"
+#include "photos/flights_tally.h"
+#include "photos/marks_csv.h"
+#include "rinex/our_files.h"
 #include "path_text.h"
-#include "photo_check.h"
-#include "platform.h"
+#include "photos/photo_check.h"
+#include "files/platform.h"
 #include "run.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 #include "window_settings.h"
 #include "window_texts.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "photo_folder.h"
+#include "photos/photo_folder.h"
 #include "run.h"
 #include "window_run_log.h"
 #include "window_view.h"

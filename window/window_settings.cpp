@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "offset_text.h"
+#include "rinex/offset_text.h"
 #include "path_text.h"
 
 namespace rnxmark {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chunk_reader.h"
-#include "line_scan.h"
+#include "rinex/chunk_reader.h"
+#include "rinex/line_scan.h"
 #include "memory_bytes.h"
 #include "run_error.h"
 

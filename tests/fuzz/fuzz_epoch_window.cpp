@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "epoch_time.h"
+#include "rinex/epoch_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < rnxmark::window_size) return 0;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "exif_reader.h"
+#include "photos/exif_reader.h"
 
 namespace {
 

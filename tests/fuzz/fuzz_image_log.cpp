@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "image_log.h"
-#include "line_kinds.h"
-#include "full_time.h"
+#include "image_log/image_log.h"
+#include "rinex/line_kinds.h"
+#include "rinex/full_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "memory_bytes.h"
-#include "platform.h"
+#include "files/platform.h"
 #include "reference_passes.h"
 #include "run.h"
 

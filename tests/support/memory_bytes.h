@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "byte_sink.h"
-#include "byte_source.h"
+#include "files/byte_sink.h"
+#include "files/byte_source.h"
 #include "run.h"
 #include "run_core.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "header_note.h"
-#include "line_kinds.h"
-#include "time_marks.h"
-#include "timed_mark.h"
+#include "rinex/header_note.h"
+#include "rinex/line_kinds.h"
+#include "rinex/time_marks.h"
+#include "rinex/timed_mark.h"
 
 namespace rnxmark::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 namespace rnxmark::testing {
 

@@ -1,0 +1,153 @@
+#include "image_log/image_log_marks.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "image_log/image_log.h"
+#include "files/input_file.h"
+#include "files/platform.h"
+#include "run_error.h"
+#include "rinex/time_marks.h"
+
+namespace rnxmark {
+namespace {
+
+// A log of a million photos is some 200 MB; no flight comes near that, so
+// a larger file named by mistake is refused rather than held in memory.
+constexpr std::size_t largest_log = std::size_t{64} << 20;
+
+// Beside the other header notes, with its value in the same column.
+constexpr std::string_view source_prefix = "event source:       ";
+constexpr std::size_t comment_width = 60;  // the label starts in column 61
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string name_stem(const std::filesystem::path& name) {
+    const std::string stem = platform::utf8_from_path(name.stem());
+    const std::size_t underscore = stem.rfind('_');
+    return underscore == std::string::npos ? stem : stem.substr(0, underscore);
+}
+
+std::string read_whole(const input_file& file) {
+    std::string text;
+    constexpr std::size_t block = std::size_t{1} << 16;
+    for (;;) {
+        const std::size_t had = text.size();
+        if (had > largest_log) throw cannot_read(file.path(), "too large for an image log (more than 64 MiB)");
+        text.resize(had + block);
+        const std::size_t got = file.read_at(had, text.data() + had, block);
+        text.resize(had + got);
+        if (got < block) return text;
+    }
+}
+
+std::string name_of(const image_log_marks& log) { return platform::utf8_from_path(log.path.filename()); }
+
+// A RINEX header is ASCII: a character beyond it becomes one '?'.
+std::string ascii_only(std::string_view text) {
+    std::string ascii;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            ascii.push_back(c >= ' ' && c <= '~' ? c : '?');
+        else if (byte >= 0xC0)
+            ascii.push_back('?');
+    }
+    return ascii;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> image_log_beside(const std::filesystem::path& input) {
+    const std::filesystem::path folder = input.has_parent_path() ? input.parent_path() : std::filesystem::path(".");
+    const std::string stem = name_stem(input.filename());
+    std::vector<std::filesystem::path> found;
+    std::error_code e;
+    // A folder that cannot be listed has no image log we could know of.
+    for (std::filesystem::directory_iterator entry(folder, e), end; !e && entry != end; entry.increment(e)) {
+        const std::filesystem::path name = entry->path().filename();
+        if (lower_ascii(platform::utf8_from_path(name.extension())) != ".mrk" || name_stem(name) != stem) continue;
+        std::error_code not_a_file;
+        if (std::filesystem::is_regular_file(entry->path(), not_a_file)) found.push_back(entry->path());
+    }
+    if (found.empty()) return std::nullopt;
+    if (found.size() > 1) {
+        std::sort(found.begin(), found.end());
+        std::string names;
+        for (const std::filesystem::path& f : found) names += (names.empty() ? "" : ", ") + quoted(f.filename());
+        throw cannot_read(input, "more than one image log beside it: " + names);
+    }
+    return found.front();
+}
+
+image_log_marks image_log_marks_for(const std::filesystem::path& input, const run_settings& s) {
+    image_log_marks marks;
+    if (!s.marks_from.empty()) {
+        marks.path = platform::path_from_utf8(s.marks_from);
+    } else if (const std::optional<std::filesystem::path> beside = image_log_beside(input)) {
+        marks.path = *beside;
+    } else {
+        return marks;
+    }
+    const input_file file(marks.path);
+    image_log log;
+    try {
+        log = read_image_log(read_whole(file));
+    } catch (const image_log_error& e) {
+        throw cannot_read(marks.path, e.what());
+    }
+    marks.photos = log.photos.size();
+    marks.not_fixed = log.not_fixed;
+    std::vector<std::string> events;
+    for (const logged_photo& p : log.photos) {
+        // The engine's own passes, so that a photo's mark is shifted and
+        // duplicated exactly as a mark found in the file would be.
+        try {
+            events.clear();
+            const std::string line = time_mark_line(p.time);
+            extract_time_marks(line, s.duplicate, s.offset2, events);
+            outside_marks& out = marks.marks;
+            flight_mark& mark = out.flight_marks.emplace_back(
+                valid_flight_mark(out.flight_marks.size() + 1, line, shift_time_marks(events, s.offset), out.lines));
+            mark.logged_number = p.number;
+        } catch (const epoch_time_error& e) {
+            throw run_error("cannot shift the time marks of " + quoted(marks.path) + ": line " +
+                            std::to_string(p.line) + ": " + e.what());
+        }
+    }
+    return marks;
+}
+
+std::vector<std::string> image_log_report(const image_log_marks& log, const output_plan& plan) {
+    if (log.path.empty()) return {};
+    if (plan.marks_from_outside) {
+        std::vector<std::string> lines{"time marks from " + name_of(log) + ": " + std::to_string(log.photos)};
+        if (log.not_fixed > 0) lines.push_back("photos without a fixed solution: " + std::to_string(log.not_fixed));
+        return lines;
+    }
+    if (plan.events > 0 || plan.failure) return {"the RINEX file has time marks of its own: " + name_of(log) + " left alone"};
+    return {"image log " + name_of(log) + " holds no photo"};
+}
+
+std::string image_log_note(const image_log_marks& log) {
+    std::string note(source_prefix);
+    note += std::to_string(log.photos) + " photos, ";
+    std::string name = ascii_only(name_of(log));
+    const std::size_t room = comment_width - std::min(comment_width, note.size());
+    if (name.size() > room) {
+        // The start names the flight and the end the file: the middle goes.
+        constexpr std::string_view cut = "...";
+        const std::size_t kept = room > cut.size() ? room - cut.size() : 0;
+        name = name.substr(0, kept - kept / 2) + std::string(cut) + name.substr(name.size() - kept / 2);
+        name.resize(std::min(name.size(), room));
+    }
+    note += name;
+    note.resize(comment_width, ' ');
+    return note + "COMMENT";
+}
+
+}  // namespace rnxmark

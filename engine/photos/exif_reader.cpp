@@ -1,0 +1,219 @@
+#include "photos/exif_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace rnxmark {
+namespace {
+
+constexpr std::uint16_t exif_ifd_tag = 0x8769;
+constexpr std::uint16_t date_time_original_tag = 0x9003;
+constexpr std::uint16_t offset_time_original_tag = 0x9011;
+constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
+constexpr std::uint16_t ascii_type = 2;
+constexpr std::size_t largest_ifd_entries = 1000;  // real ones hold a few dozen
+
+// The bytes of a TIFF structure, with offsets counted from its start at
+// `base` in the head; reads past the head say how far they wanted.
+class tiff_view {
+public:
+    tiff_view(std::span<const unsigned char> head, std::size_t base, bool little)
+        : head_(head), base_(base), little_(little) {}
+
+    // Bytes past the largest head never read, whatever else is asked for.
+    bool has(std::uint64_t offset, std::uint64_t size) {
+        const std::uint64_t end = base_ + offset + size;
+        if (end <= head_.size()) return true;
+        if (end <= largest_exif_head) wanted_ = std::max<std::uint64_t>(wanted_, end);
+        return false;
+    }
+    std::uint32_t u16(std::uint64_t offset) const { return read(offset, 2); }
+    std::uint32_t u32(std::uint64_t offset) const { return read(offset, 4); }
+    std::string_view text(std::uint64_t offset, std::size_t size) const {
+        return {reinterpret_cast<const char*>(head_.data() + base_ + offset), size};
+    }
+    std::uint64_t wanted() const { return wanted_; }
+
+private:
+    std::uint32_t read(std::uint64_t offset, int size) const {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint32_t byte = head_[base_ + offset + static_cast<std::uint64_t>(little_ ? size - 1 - i : i)];
+            value = value << 8 | byte;
+        }
+        return value;
+    }
+
+    std::span<const unsigned char> head_;
+    std::size_t base_;
+    bool little_;
+    std::uint64_t wanted_ = 0;
+};
+
+struct ifd_entry {
+    std::uint32_t type = 0;
+    std::uint32_t count = 0;
+    std::uint64_t value_at = 0;  // where the value is: in the entry when it fits
+};
+
+// Calls found(tag, entry) for each entry of the IFD at `offset`; false when
+// the IFD does not read (or lies beyond the head).
+template <typename Found>
+bool walk_ifd(tiff_view& tiff, std::uint64_t offset, Found&& found) {
+    if (!tiff.has(offset, 2)) return false;
+    const std::uint32_t entries = tiff.u16(offset);
+    if (entries > largest_ifd_entries || !tiff.has(offset + 2, 12ull * entries)) return false;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint64_t at = offset + 2 + 12ull * i;
+        ifd_entry e{tiff.u16(at + 2), tiff.u32(at + 4), at + 8};
+        if (e.type == ascii_type && e.count > 4) e.value_at = tiff.u32(at + 8);
+        found(tiff.u16(at), e);
+    }
+    return true;
+}
+
+// An ASCII value without its trailing NULs and blanks; empty when it does
+// not read.
+std::string_view ascii_of(tiff_view& tiff, const ifd_entry& e) {
+    if (e.type != ascii_type || e.count == 0 || e.count > 64 || !tiff.has(e.value_at, e.count)) return {};
+    std::string_view text = tiff.text(e.value_at, e.count);
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+bool digits(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// "YYYY:MM:DD HH:MM:SS"; a blank or zero date (cameras without a set clock
+// write one) is no time.
+std::optional<epoch_time> date_time_of(std::string_view text) {
+    using namespace std::chrono;
+    if (text.size() != 19 || text[4] != ':' || text[7] != ':' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!digits(text.substr(0, 4), y) || !digits(text.substr(5, 2), mo) || !digits(text.substr(8, 2), d) ||
+        !digits(text.substr(11, 2), h) || !digits(text.substr(14, 2), mi) || !digits(text.substr(17, 2), s))
+        return std::nullopt;
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (y < 1 || !date.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    return epoch_time{local_days{date}.time_since_epoch()} + hours{h} + minutes{mi} + seconds{s};
+}
+
+// "25" is 0.25 s; digits beyond microseconds are dropped.
+std::optional<std::chrono::microseconds> subseconds_of(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::int64_t us = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        int digit = 0;
+        if (i < text.size() && !digits(text.substr(i, 1), digit)) return std::nullopt;
+        us = us * 10 + digit;
+    }
+    for (std::size_t i = 6; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    return std::chrono::microseconds{us};
+}
+
+// "+02:00", "-05:30".
+std::optional<std::chrono::minutes> utc_offset_of(std::string_view text) {
+    int h = 0, m = 0;
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' || !digits(text.substr(1, 2), h) ||
+        !digits(text.substr(4, 2), m) || h > 14 || m > 59)
+        return std::nullopt;
+    const std::chrono::minutes offset{h * 60 + m};
+    return text[0] == '-' ? -offset : offset;
+}
+
+exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
+    exif_reading reading;
+    if (head.size() < base + 8) {
+        reading.more = base + 8;
+        return reading;
+    }
+    const bool little = head[base] == 'I' && head[base + 1] == 'I';
+    if (!little && !(head[base] == 'M' && head[base + 1] == 'M')) return reading;
+    tiff_view tiff(head, base, little);
+    const std::uint32_t magic = tiff.u16(2);
+    // TIFF's 42; Panasonic's RW2 and Olympus' ORF say their own.
+    if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return reading;
+    std::optional<std::uint64_t> exif_at;
+    walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
+        if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
+    });
+    std::string_view date, sub, offset;
+    if (exif_at) {
+        walk_ifd(tiff, *exif_at, [&](std::uint32_t tag, const ifd_entry& e) {
+            if (tag == date_time_original_tag) date = ascii_of(tiff, e);
+            if (tag == sub_sec_time_original_tag) sub = ascii_of(tiff, e);
+            if (tag == offset_time_original_tag) offset = ascii_of(tiff, e);
+        });
+    }
+    if (tiff.wanted() > head.size()) {
+        reading.more = static_cast<std::size_t>(tiff.wanted());
+        return reading;
+    }
+    const std::optional<epoch_time> clock = date_time_of(date);
+    if (!clock) return reading;
+    capture_time time{*clock};
+    if (const auto s = subseconds_of(sub)) {
+        time.clock += *s;
+        time.has_subseconds = true;
+    }
+    time.utc_offset = utc_offset_of(offset);
+    reading.time = time;
+    return reading;
+}
+
+exif_reading read_jpeg(std::span<const unsigned char> head) {
+    std::size_t at = 2;
+    for (;;) {
+        if (head.size() < at + 4) return {std::nullopt, at + 4 <= largest_exif_head ? at + 4 : 0};
+        if (head[at] != 0xff) return {};
+        const unsigned char marker = head[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xda || marker == 0xd9) return {};  // the image data: no EXIF before it
+        const std::size_t length = static_cast<std::size_t>(head[at + 2]) << 8 | head[at + 3];
+        if (length < 2) return {};
+        const std::size_t data = at + 4;
+        const std::size_t end = at + 2 + length;
+        static constexpr unsigned char exif_name[] = {'E', 'x', 'i', 'f', 0, 0};
+        if (marker == 0xe1 && length >= 2 + 6 + 8) {
+            if (head.size() < data + 6 + 8) return {std::nullopt, data + 6 + 8 <= largest_exif_head ? data + 6 + 8 : 0};
+            if (std::equal(std::begin(exif_name), std::end(exif_name), head.begin() + static_cast<std::ptrdiff_t>(data))) {
+                // The tags come before the thumbnail that fills most of the
+                // segment, so the segment is read only as far as they need;
+                // offsets must stay inside it.
+                exif_reading r = read_tiff(head.first(std::min(end, head.size())), data + 6);
+                if (r.more > end) r.more = 0;
+                return r;
+            }
+        }
+        at = end;
+    }
+}
+
+}  // namespace
+
+exif_reading read_capture_time(std::span<const unsigned char> head) {
+    if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
+    return read_tiff(head, 0);
+}
+
+}  // namespace rnxmark

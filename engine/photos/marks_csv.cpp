@@ -1,0 +1,91 @@
+#include "photos/marks_csv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "rinex/leap_seconds.h"
+#include "files/output_file.h"
+#include "files/platform.h"
+#include "run_error.h"
+#include "rinex/time_text.h"
+
+namespace rnxmark {
+namespace {
+
+constexpr const char* columns = "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time";
+constexpr const char* line_end = "\r\n";
+
+// A field with a comma, a quote or a line break in double quotes, its
+// quotes doubled.
+std::string field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// "2413,123456.7890123": the week and the seconds of the week since
+// 1980-01-06, to the 0.1 us of the mark's line.
+std::string week_and_seconds(const full_time& t) {
+    using namespace std::chrono;
+    const auto since = t.window - local_days{year{1980} / January / 6};
+    const auto week = floor<weeks>(since);
+    const auto whole = floor<seconds>(since - week);
+    const std::string text = time_text(t);
+    return std::to_string(week.count()) + "," + std::to_string(whole.count()) + text.substr(text.find('.'));
+}
+
+std::string utc_text(const full_time& t, const std::optional<int>& header_leap) {
+    full_time utc = t;
+    utc.window -= std::chrono::seconds{header_leap ? *header_leap : known_leap_seconds(t.window)};
+    return time_text(utc);
+}
+
+}  // namespace
+
+std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos) {
+    const bool several = parts.size() > 1;
+    std::string csv = std::string(several ? "file," : "") + columns + line_end;
+    for (const marks_list_part& part : parts) {
+        const std::string file = several ? field(part.file) + "," : "";
+        const marks_report& r = *part.report;
+        std::map<std::size_t, std::size_t> photo_of;  // mark index to photo index
+        if (r.photos)
+            for (const auto& [m, p] : r.photos->pairs) photo_of[m] = p;
+        const auto photo_fields = [&](std::size_t p) {
+            return field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
+        };
+        for (std::size_t i = 0; i < r.marks.size(); ++i) {
+            const flight_mark& m = r.marks[i];
+            csv += file + std::to_string(m.number) + "," + (m.valid ? "1" : "0") + ",";
+            csv += m.time ? week_and_seconds(*m.time) + "," + time_text(*m.time) + "," + utc_text(*m.time, r.leap_seconds)
+                          : std::string(",,,");
+            csv += ",";
+            if (m.valid && m.shifted) csv += time_text(*m.shifted);
+            csv += ",";
+            const auto photo = photo_of.find(i);
+            csv += photo != photo_of.end() && photos ? photo_fields(photo->second) : std::string(",");
+            csv += line_end;
+        }
+        if (r.photos && photos) {
+            // The folder's photos are in capture-time order already.
+            std::vector<std::size_t> left = r.photos->photos_without_mark;
+            std::sort(left.begin(), left.end());
+            for (const std::size_t p : left) csv += file + ",,,,,,," + photo_fields(p) + line_end;
+        }
+    }
+    return csv;
+}
+
+void write_marks_csv(const std::filesystem::path& path, const std::string& text) {
+    // Its lines end in CR LF on every platform: written as they stand.
+    output_file out(path, 0666);
+    out.write(text);
+    out.commit();
+}
+
+}  // namespace rnxmark

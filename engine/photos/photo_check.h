@@ -1,0 +1,62 @@
+// A flight's marks against the photos of a folder: which photo each valid
+// mark took, which are left over on either side, and what the log says of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rinex/flight_marks.h"
+#include "photos/photo_folder.h"
+
+namespace rnxmark {
+
+// Marks from an image log are matched with the photos by their numbers
+// when the photos' names carry them; other marks by capture times only.
+enum class matched_by { capture_times, log_numbers };
+
+struct marks_photos {
+    bool from_image_log = false;
+    matched_by by = matched_by::capture_times;
+    std::size_t marks_numbered = 0;  // from an image log: marks whose number some photo's name carries
+    bool numbers_ambiguous = false;  // from an image log: the numbers fit two flights' photos alike
+    bool aligned = false;
+    std::int64_t clock_offset = 0;      // us: camera clock minus GPS time
+    std::int64_t largest_residual = 0;  // us
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (index into the marks, into the folder's photos)
+    std::size_t valid_marks = 0;
+    std::vector<std::size_t> marks_without_photo;  // indexes into the marks, in time order
+    std::vector<std::size_t> photos_without_mark;  // indexes into the folder's photos, taken during the flight
+    std::size_t photos_outside = 0;                // taken outside the flight
+
+    bool agrees() const { return aligned && marks_without_photo.empty() && photos_without_mark.empty(); }
+    // Every photo of this flight, paired or not.
+    std::vector<std::size_t> photos_of_flight() const;
+};
+
+marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder);
+
+// The lines of the run's log, and those the operator must hear of (the first
+// twenty of each kind of leftover by name).
+std::vector<std::string> photo_summary_lines(const marks_photos& match);
+std::vector<std::string> photo_problem_lines(const marks_photos& match, const std::vector<flight_mark>& marks,
+                                             const photo_folder& folder);
+
+// "GPS time + 1 h 59 min 42.61 s"
+std::string clock_offset_text(std::int64_t us);
+
+// A photo's capture time in us of the camera's clock, taken back to UTC
+// when the camera says its zone: what the clock offset is found for.
+std::int64_t camera_clock_us(const capture_time& time);
+
+// What a run found of its marks, for the marks list.
+struct marks_report {
+    std::vector<flight_mark> marks;
+    std::optional<marks_photos> photos;
+    std::optional<int> leap_seconds;  // the header's
+};
+
+}  // namespace rnxmark

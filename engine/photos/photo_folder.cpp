@@ -1,0 +1,132 @@
+#include "photos/photo_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "files/platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+namespace {
+
+// What is read of a photo first: the capture-time tags of camera files sit
+// in their first few KiB (the reader asks for more where they point further),
+// so neither the image data nor a JPEG's thumbnail is read.
+constexpr std::size_t first_head = 16 * 1024;
+
+enum class photo_kind { none, jpeg, raw };
+
+photo_kind kind_of(const std::filesystem::path& file) {
+    std::string ext = platform::utf8_from_path(file.extension());
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    if (ext == ".jpg" || ext == ".jpeg") return photo_kind::jpeg;
+    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef"})
+        if (ext == raw) return photo_kind::raw;
+    return photo_kind::none;
+}
+
+bool is_hidden(const std::filesystem::path& entry) {
+    const std::string name = platform::utf8_from_path(entry.filename());
+    return name.starts_with('.');
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return text;
+}
+
+// One shot: its JPEG and its raw, either of which may be missing.
+struct shot {
+    std::filesystem::path jpeg;
+    std::filesystem::path raw;
+};
+
+// "DCIM/100MSDCF/DSC01234.JPG" on every platform, in UTF-8.
+std::string relative_name(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::string name;
+    for (const std::filesystem::path& part : file.lexically_relative(folder)) {
+        if (!name.empty()) name += '/';
+        name += platform::utf8_from_path(part);
+    }
+    return name;
+}
+
+}  // namespace
+
+std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
+                                      : std::string("the file could not be opened"));
+    std::vector<unsigned char> head;
+    std::size_t want = first_head;
+    for (;;) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        in.read(reinterpret_cast<char*>(head.data() + had), static_cast<std::streamsize>(want - had));
+        head.resize(had + static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) throw cannot_read(file, "the file could not be read");
+        const exif_reading reading = read_capture_time(head);
+        // A file that ends before the bytes asked for has no more to give.
+        if (reading.more <= head.size() || head.size() < want) return reading.time;
+        want = reading.more;
+    }
+}
+
+photo_folder read_photo_folder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    photo_folder result;
+    result.path = folder;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        if (error) throw cannot_read(folder, error.message());
+        if (!fs::exists(folder, error)) throw cannot_read(folder, "No such file or directory");
+        throw cannot_read(folder, "not a folder");
+    }
+    // By folder and name without extension, in the case the camera wrote.
+    std::map<std::pair<fs::path, std::string>, shot> shots;
+    fs::recursive_directory_iterator entry(folder, error), end;
+    if (error) throw cannot_read(folder, error.message());
+    // A subfolder that cannot be read ends the walk with its error.
+    for (; entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        if (is_hidden(path)) {
+            if (entry->is_directory(error)) entry.disable_recursion_pending();
+            continue;
+        }
+        const photo_kind kind = kind_of(path);
+        if (kind == photo_kind::none || !entry->is_regular_file(error)) continue;
+        shot& s = shots[{path.parent_path(), lower(platform::utf8_from_path(path.stem()))}];
+        (kind == photo_kind::jpeg ? s.jpeg : s.raw) = path;
+    }
+    if (error) throw cannot_read(folder, error.message());
+
+    for (const auto& [key, s] : shots) {
+        const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;
+        std::string name = relative_name(named, folder);
+        std::optional<capture_time> time = capture_time_of_file(named);
+        if (!time && !s.jpeg.empty() && !s.raw.empty()) time = capture_time_of_file(s.raw);
+        if (time) {
+            result.photos.push_back({std::move(name), *time});
+        } else if (result.without_time++ == 0 || name < result.first_without_time) {
+            result.first_without_time = std::move(name);
+        }
+    }
+    std::stable_sort(result.photos.begin(), result.photos.end(),
+                     [](const photo& a, const photo& b) { return a.time.clock < b.time.clock; });
+    return result;
+}
+
+std::optional<std::string> photo_folder_note(const photo_folder& folder) {
+    if (folder.without_time > 0)
+        return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
+               folder.first_without_time;
+    if (folder.photos.empty()) return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)";
+    return std::nullopt;
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,42 @@
+// The photos of a folder and its subfolders (DCIM/100MSDCF/...) with their
+// capture times. Hidden files and folders (a name starting with a dot) and
+// files that are no photos by their extension are left out; a raw and a
+// JPEG of the same name in the same folder are one shot.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "photos/exif_reader.h"
+
+namespace rnxmark {
+
+struct photo {
+    std::string name;  // relative to the folder, '/' between parts, UTF-8
+    capture_time time;
+};
+
+struct photo_folder {
+    std::filesystem::path path;
+    std::vector<photo> photos;  // those with a capture time, by time (then name)
+    std::size_t without_time = 0;  // shots whose EXIF gives no capture time
+    std::string first_without_time;  // by name
+};
+
+// Throws run_error ("cannot read "DIR": REASON") when the folder or one of
+// its subfolders or photos cannot be read; a photo whose EXIF does not read
+// is counted, never an error.
+photo_folder read_photo_folder(const std::filesystem::path& folder);
+
+// What the folder holds that no match can use, for the log: "photos
+// without a capture time: 3, the first DSC01234.JPG", or that it holds no
+// photos; nothing when every photo has its time.
+std::optional<std::string> photo_folder_note(const photo_folder& folder);
+
+// The capture time of one photo file from the head of it.
+std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
+
+}  // namespace rnxmark

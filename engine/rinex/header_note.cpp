@@ -1,0 +1,56 @@
+#include "rinex/header_note.h"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "files/platform.h"
+#include "run_error.h"
+
+namespace rnxmark {
+namespace {
+
+// 9999-12-31 00:00:00 UTC: a day short of the end, so that no time zone
+// takes the local date past the year 9999.
+constexpr long long last_seconds = 253402214400;
+
+}  // namespace
+
+std::optional<std::time_t> source_date_epoch() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text) return std::nullopt;
+    long long seconds = 0;
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto [stop, error] = std::from_chars(text, end, seconds);
+    if (error != std::errc{} || stop != end || seconds < 0 || seconds > last_seconds)
+        throw run_error("SOURCE_DATE_EPOCH \"" + std::string(text) +
+                        "\" is no number of seconds from 1970 to the year 9999");
+    return static_cast<std::time_t>(seconds);
+}
+
+std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when) {
+    std::array<char, 32> digits{};
+    // printf puts the zeros after the sign: -5 gives -005.
+    std::snprintf(digits.data(), digits.size(), "%04lld", static_cast<long long>(number));
+    std::string note(prefix);
+    note.append(digits.data());
+    note.append(" [ms] offset, ");
+    note.append(when);
+    note.append("   COMMENT");
+    return note;
+}
+
+std::string note_time_text() {
+    const std::time_t now = source_date_epoch().value_or(
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    const std::tm parts = platform::local_time(now);
+    std::array<char, 64> text{};
+    const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &parts);
+    return std::string(text.data(), n);
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,105 @@
+#include "rinex/mark_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "rinex/time_text.h"
+
+namespace rnxmark {
+namespace {
+
+// The intervals on either side that make an interval's local interval:
+// enough that a line turn or a lost mark among them does not move the
+// median, few enough to follow a distance-triggered camera through the wind.
+constexpr std::size_t neighbours_each_side = 5;
+// How far from a whole multiple of the local interval a gap may be and
+// still count as lost marks; a line turn or a break is rarely that close.
+constexpr double multiple_tolerance = 0.15;
+// A second mark within this share of the local interval is no second shot.
+constexpr double double_trigger_share = 0.25;
+
+// Marks whose middle half of intervals spreads wider than this share of
+// their median have no rhythm to judge by (a camera triggered by hand, a
+// synthetic file): a gap or a close pair there says nothing.
+constexpr double steadiest_spread = 0.3;
+
+// The median of the intervals around intervals[i], itself left out, or 0
+// when they keep no rhythm; near either end the window keeps its size by
+// reaching further the other way.
+double local_interval(const std::vector<double>& intervals, std::size_t i, std::vector<double>& scratch) {
+    const std::size_t want = 2 * neighbours_each_side;
+    const std::size_t n = intervals.size();
+    std::size_t first = i > neighbours_each_side ? i - neighbours_each_side : 0;
+    if (first + want + 1 > n) first = n > want + 1 ? n - want - 1 : 0;
+    scratch.clear();
+    for (std::size_t j = first; j < n && scratch.size() < want; ++j)
+        if (j != i) scratch.push_back(intervals[j]);
+    std::sort(scratch.begin(), scratch.end());
+    const std::size_t k = scratch.size();
+    const double median = k % 2 == 1 ? scratch[k / 2] : (scratch[k / 2 - 1] + scratch[k / 2]) / 2;
+    if (scratch[(3 * k) / 4] - scratch[k / 4] > steadiest_spread * median) return 0;
+    return median;
+}
+
+std::string seconds_text(double s, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, s);
+    return text;
+}
+
+// "0.5" for a threshold of 0.5025 s, "12" for 12.4 s.
+std::string threshold_text(double s) { return seconds_text(s, s >= 10 ? "%.0f" : "%.2g"); }
+
+}  // namespace
+
+mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks) {
+    mark_pattern found;
+    const std::vector<const flight_mark*> valid = valid_in_time_order(marks);
+    if (valid.size() < fewest_marks_for_a_pattern) return found;
+    std::vector<double> intervals;  // intervals[i]: from valid[i] to valid[i + 1]
+    for (std::size_t i = 1; i < valid.size(); ++i)
+        intervals.push_back(static_cast<double>(microseconds_of(*valid[i]->time) - microseconds_of(*valid[i - 1]->time)) /
+                            1e6);
+    std::vector<double> scratch;
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        const double local = local_interval(intervals, i, scratch);
+        if (local <= 0) continue;
+        const double ratio = intervals[i] / local;
+        if (ratio < double_trigger_share) {
+            found.doubles.push_back({valid[i + 1]->number, valid[i]->number, *valid[i + 1]->time, intervals[i],
+                                     local * double_trigger_share});
+            continue;
+        }
+        for (const int multiple : {2, 3}) {
+            if (std::abs(ratio - multiple) <= multiple_tolerance) {
+                found.gaps.push_back({valid[i]->number, *valid[i]->time, intervals[i], local, multiple - 1});
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> mark_pattern_lines(const mark_pattern& pattern) {
+    std::vector<std::string> lines;
+    if (!pattern.gaps.empty()) {
+        int missing = 0;
+        for (const missing_marks& gap : pattern.gaps) missing += gap.missing;
+        const missing_marks& first = pattern.gaps.front();
+        lines.push_back("time marks likely missing: " + std::to_string(missing) + ", the first after mark " +
+                        std::to_string(first.after) + " at " + time_text(first.at) + ": " +
+                        seconds_text(first.interval, "%.2f") + " s where marks come every " +
+                        seconds_text(first.local, "%.2f") + " s");
+    }
+    if (!pattern.doubles.empty()) {
+        const double_trigger& first = pattern.doubles.front();
+        lines.push_back("time marks closer than " + threshold_text(first.closest) + " s to the one before: " +
+                        std::to_string(pattern.doubles.size()) + ", mark " + std::to_string(first.mark) + " at " +
+                        time_text(first.at) + ", " + std::to_string(std::llround(first.apart * 1000)) +
+                        " ms after mark " + std::to_string(first.previous));
+    }
+    return lines;
+}
+
+}  // namespace rnxmark
