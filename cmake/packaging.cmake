@@ -16,40 +16,75 @@ if(TARGET rnxmark-gui)
 endif()
 set(RNXMARK_MAINTAINER "rnxmark developers <maintainers@rnxmark.invalid>")
 
-# The operator's guide and the licence, beside the programs on Windows (with
-# Windows line ends, for Notepad and the installer's licence page), in the
-# package's doc folder elsewhere. The README.md is the developers' own.
+# The operator's guide (docs/operators_guide.md) and the licence, beside the
+# programs on Windows (with Windows line ends, for Notepad and the
+# installer's licence page), in the package's doc folder elsewhere, where the
+# manual pages go too. The guide's plain text and the manual pages are made
+# from it at build time (cmake/make_guide.cmake), not kept by hand.
+find_program(PANDOC pandoc REQUIRED)
 set(VERSION ${PROJECT_VERSION})
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+set(guide ${CMAKE_SOURCE_DIR}/docs/operators_guide.md)
+set(make_guide ${CMAKE_COMMAND} -DPANDOC=${PANDOC} -DGUIDE=${guide} -DVERSION=${VERSION})
 if(WIN32)
-  configure_file(packaging/users_guide.txt ${packaging_out}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  set(guide_text ${packaging_out}/README.txt)
+  set(guide_newline CRLF)
+else()
+  set(guide_text ${packaging_out}/README)
+  set(guide_newline UNIX)
+endif()
+add_custom_command(OUTPUT ${guide_text}
+  COMMAND ${make_guide} -DMODE=guide -DNEWLINE=${guide_newline} -DOUTPUT=${guide_text}
+    -DPLAIN_FILTER=${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+  DEPENDS ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake ${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua
+  COMMENT "Making the installer's guide from the operator's guide" VERBATIM)
+set(guide_forms ${guide_text})
+
+if(WIN32)
   configure_file(LICENSE ${packaging_out}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${packaging_out}/README.txt ${packaging_out}/LICENSE.txt DESTINATION .)
+  install(FILES ${guide_text} ${packaging_out}/LICENSE.txt DESTINATION .)
   set(CPACK_RESOURCE_FILE_LICENSE ${packaging_out}/LICENSE.txt)
 else()
   set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/rnxmark)
-  configure_file(packaging/users_guide.txt ${packaging_out}/README @ONLY)
-  install(FILES ${packaging_out}/README DESTINATION ${doc_dir})
+  install(FILES ${guide_text} DESTINATION ${doc_dir})
   install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
   set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-  # Debian wants the changelog and the manual pages compressed to the most,
-  # without a time stamp in the gzip header.
-  set(MAINTAINER ${RNXMARK_MAINTAINER})
-  set(pages rnxmark.1)
+  # Each program's manual page: its synopsis and options from its own
+  # --help, then the guide's sections for it (| between them; "=" gives the
+  # manual page's title). Debian wants them compressed to the most, without
+  # a time stamp in the gzip header.
+  set(manual_rnxmark_name "rnxmark - move camera time marks in RINEX observation files")
+  set(manual_rnxmark_sections "What it does=DESCRIPTION|The command line|Several files and reruns|\
+What is written where|What is checked in the input|Where the marks go|Marks from a drone's image log|\
+Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
+  set(manual_rnxmark_see_also "rnxmark-gui(1)")
+  set(manual_rnxmark-gui_name "rnxmark-gui - window to move camera time marks in RINEX observation files")
+  set(manual_rnxmark-gui_sections "The window=DESCRIPTION|Stopping a run, and what a failed run leaves")
+  set(manual_rnxmark-gui_see_also "rnxmark(1)")
+  set(manual_pages rnxmark)
   if(TARGET rnxmark-gui)
-    list(APPEND pages rnxmark-gui.1)
+    list(APPEND manual_pages rnxmark-gui)
   endif()
-  foreach(text IN LISTS pages ITEMS changelog)
-    configure_file(packaging/linux/${text} ${packaging_out}/${text} @ONLY)
-    execute_process(COMMAND gzip -9nc ${packaging_out}/${text} OUTPUT_FILE ${packaging_out}/${text}.gz
-      COMMAND_ERROR_IS_FATAL ANY)
+  foreach(program IN LISTS manual_pages)
+    set(page ${packaging_out}/${program}.1.gz)
+    add_custom_command(OUTPUT ${page} ${packaging_out}/${program}.1
+      COMMAND ${make_guide} -DMODE=manual -DPROGRAM=$<TARGET_FILE:${program}> -DOUTPUT=${page}
+        -DFILTER=${CMAKE_SOURCE_DIR}/packaging/manual_page.lua "-DNAME_LINE=${manual_${program}_name}"
+        "-DSECTIONS=${manual_${program}_sections}" "-DSEE_ALSO=${manual_${program}_see_also}"
+        -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+      DEPENDS ${program} ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+        ${CMAKE_SOURCE_DIR}/packaging/manual_page.lua
+      COMMENT "Making the manual page ${program}(1) from its --help and the operator's guide" VERBATIM)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND guide_forms ${page})
   endforeach()
+  set(MAINTAINER ${RNXMARK_MAINTAINER})
+  configure_file(packaging/linux/changelog ${packaging_out}/changelog @ONLY)
+  execute_process(COMMAND gzip -9nc ${packaging_out}/changelog OUTPUT_FILE ${packaging_out}/changelog.gz
+    COMMAND_ERROR_IS_FATAL ANY)
   # The version has no Debian revision (we are upstream and packager), so
   # Debian takes the package as native, whose changelog is changelog.gz.
   install(FILES ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
-  foreach(page IN LISTS pages)
-    install(FILES ${packaging_out}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endforeach()
   if(TARGET rnxmark-gui)
     install(FILES packaging/linux/rnxmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
@@ -125,5 +160,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries it links
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RNXMARK_MAINTAINER})
 endif()
+
+# Made with every build, so that the tests read what a package would hold.
+add_custom_target(guide_forms ALL DEPENDS ${guide_forms})
 
 include(CPack)

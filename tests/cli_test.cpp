@@ -12,6 +12,7 @@
 #include "platform_expectations.h"
 #include "run_error.h"
 #include "temp_folder.h"
+#include "two_flights.h"
 #include "terminal_log.h"
 #include "rinex/mark_progress.h"
 
@@ -485,16 +486,9 @@ TEST(command_line, photos_are_checked_against_the_marks) {
 
 TEST(command_line, one_card_for_two_flights) {
     temp_folder dir;
-    const std::vector<double> morning = testing::steady_marks(30, 2.0);
-    const std::vector<double> afternoon = testing::steady_marks(20, 3.0);
-    std::vector<double> shots = morning;
-    for (const double t : afternoon) shots.push_back(t + 4 * 3600);
-    shots.push_back(9 * 3600);  // a test shot on the ground, in no flight
-    write_card(dir / "card", shots);
-    write_file(dir / "a.obs", testing::flight_file(morning));
-    write_file(dir / "b.obs", testing::flight_file(afternoon, 14));
-    const result r = run_cli({"--check", "--photos", (dir / "card").string(), (dir / "a.obs").string(),
-                              (dir / "b.obs").string()});
+    const testing::two_flights_one_card day = testing::write_two_flights_one_card(dir.path(), 30, 20);
+    const result r =
+        run_cli({"--check", "--photos", day.card.string(), day.morning.string(), day.afternoon.string()});
     EXPECT_EQ(r.code, exit_done) << r.err;
     EXPECT_NE(r.out.find("photos: 30, time marks: 30, matched: 30\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("photos: 20, time marks: 20, matched: 20\n"), std::string::npos) << r.out;

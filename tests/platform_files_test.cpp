@@ -1,11 +1,15 @@
 // The platform's files, taken one by one: the copy through our own memory
-// (the only one on Windows, the fallback elsewhere) and files that appear
-// under their name only once they are named.
+// (the only one on Windows, the fallback elsewhere), files that appear
+// under their name only once they are named, and such a file filled from
+// bytes that have no file to copy from.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "files/platform.h"
+#include "memory_bytes.h"
+#include "output_file.h"
+#include "platform.h"
+#include "run_error.h"
 #include "temp_folder.h"
 
 namespace rnxmark {
@@ -67,6 +71,38 @@ TEST(pending_file, appears_only_when_named_and_leaves_nothing_when_discarded) {
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out"});
         EXPECT_EQ(read_file(dir / "out"), named ? text : "older");
     }
+}
+
+// Bytes in memory give the kernel nothing to copy from: the output file reads
+// them through its own spare block (1 MiB), so a range of several blocks, at
+// an offset, lands whole between what was written around it, and bytes that
+// end before the range does fail the copy as a changed input, leaving no file.
+TEST(output_file, copies_bytes_without_a_file_through_its_spare_block) {
+    temp_folder dir;
+    std::string bytes((std::size_t{5} << 20) / 2 + 7, ' ');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const testing::memory_source from(bytes, dir / "in.obs");
+    {
+        output_file out(dir / "out.obs", 0644);
+        out.write("head|");
+        out.copy(from, 5, bytes.size() - 8);
+        out.write("|tail");
+        out.commit();
+    }
+    EXPECT_EQ(read_file(dir / "out.obs"), "head|" + bytes.substr(5, bytes.size() - 8) + "|tail");
+
+    testing::memory_source shrunk(bytes, dir / "in.obs");
+    shrunk.change_to(bytes.substr(0, std::size_t{3} << 19));
+    {
+        output_file out(dir / "other.obs", 0644);
+        try {
+            out.copy(shrunk, 0, bytes.size());
+            ADD_FAILURE() << "the copy went past the bytes' end";
+        } catch (const run_error& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot read " + quoted(dir / "in.obs") + ": the file changed during the run");
+        }
+    }
+    EXPECT_EQ(visible_names(dir), std::vector<std::string>{"out.obs"});
 }
 
 }  // namespace

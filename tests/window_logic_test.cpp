@@ -19,6 +19,7 @@
 #include "path_text.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
+#include "two_flights.h"
 #include "window_settings.h"
 #include "window_texts.h"
 
@@ -625,17 +626,10 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
 // each gets its own marks list, and the card's other photos are counted.
 TEST(main_window, a_batch_with_photos_writes_a_marks_list_per_file) {
     temp_folder dir;
-    const std::vector<double> morning = testing::steady_marks(12, 2.0);
-    const std::vector<double> afternoon = testing::steady_marks(12, 3.0);
-    std::vector<double> shots = morning;
-    for (const double t : afternoon) shots.push_back(t + 4 * 3600);
-    shots.push_back(9 * 3600);  // a test shot on the ground, in no flight
-    testing::write_card(dir / "card", shots);
-    write_file(dir / "a.obs", testing::flight_file(morning));
-    write_file(dir / "b.obs", testing::flight_file(afternoon, 14));
+    const testing::two_flights_one_card day = testing::write_two_flights_one_card(dir.path(), 12, 12);
     window_fixture f;
-    f.view.path = path_text_of_files({(dir / "a.obs").string(), (dir / "b.obs").string()});
-    f.view.photos = (dir / "card").string();
+    f.view.path = path_text_of_files({day.morning.string(), day.afternoon.string()});
+    f.view.photos = day.card.string();
     f.window.process();
     EXPECT_TRUE(f.view.boxes.empty()) << f.view.log;
     const std::vector<std::string> lines = f.view.log_lines();
