@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "memory_bytes.h"
-#include "output_file.h"
-#include "platform.h"
+#include "files/output_file.h"
+#include "files/platform.h"
 #include "run_error.h"
 #include "temp_folder.h"
 
