@@ -52,6 +52,9 @@ else()
   endforeach()
   if(TARGET rnxmark-gui)
     install(FILES packaging/linux/rnxmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The MIME type the desktop file opens: installed where shared-mime-info
+    # looks, whose package trigger updates the database.
+    install(FILES packaging/linux/rnxmark.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
     install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
   endif()
 endif()

@@ -558,6 +558,13 @@ TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
 
     f.window.path_given("/data/given.obs \n");
     EXPECT_EQ(f.view.path, "/data/given.obs ");
+    // A file manager's "open with" on several files passes each.
+    f.window.paths_given({"/data/a.obs", "/data/b b.25O"});
+    EXPECT_EQ(f.view.path, "\"/data/a.obs\" \"/data/b b.25O\"");
+    f.window.paths_given({});
+    EXPECT_EQ(f.view.path, "\"/data/a.obs\" \"/data/b b.25O\"");
+    f.window.paths_given({"/data/given.obs \n"});
+    EXPECT_EQ(f.view.path, "/data/given.obs ");
 
     f.view.files_to_choose = {"/data/chosen.obs"};
     f.window.choose_pos();
