@@ -94,6 +94,9 @@ if(WIN32)
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
+  # Its pages' header and side pictures, drawn with the icon, and the
+  # script that names the uninstaller in its version information.
+  set(CPACK_RNXMARK_INSTALLER_FILES ${CMAKE_SOURCE_DIR}/packaging/windows)
   if(TARGET rnxmark-gui)
     # "Open with" for .obs and .rnx files: the program and one ProgID offered
     # for both extensions, without taking either extension's default
