@@ -47,6 +47,7 @@
 #include "run_paths.h"
 #include "screen_bits_win32.h"
 #include "text_win32.h"
+#include "window_fields.h"
 #include "window_texts.h"
 
 namespace {
@@ -328,6 +329,15 @@ bool shows_icon(HWND box, bool (*colour)(rgb)) {
         10s);
 }
 
+// The log panel's pixels inside its frame, once its pending repaints are done.
+std::vector<std::uint32_t> log_on_screen(HWND log) {
+    std::this_thread::sleep_for(500ms);
+    RECT panel{};
+    GetClientRect(log, &panel);
+    MapWindowPoints(log, nullptr, reinterpret_cast<POINT*>(&panel), 2);
+    return pixels_of(panel);
+}
+
 // Keys as the keyboard sends them, to the window that has the focus.
 void press(std::initializer_list<WORD> keys) {
     std::vector<INPUT> events;
@@ -393,6 +403,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
     check(wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_CHECKED; }, 10s),
           "a click sets the check button");
+    const std::vector<std::uint32_t> before_run = log_on_screen(log);
     PostMessageW(execute, BM_CLICK, 0, 0);
     check(wait_for_log(log, "processing finished", 120s), "Execute runs to \"processing finished\"", text_of(log));
     const auto output = output_path(input, 100, true, 250);
@@ -403,6 +414,20 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(IsWindowEnabled(execute) && wait_for([&] { return focus_of(gui) == execute; }, 10s),
           "after the run Execute is enabled and has the focus again");
     check(log_end_in_view(log), "the log shows its end");
+    // While a run changes the log it is drawn at each pump only: once the
+    // run has ended, the panel must show its new text (not its first), as a
+    // full repaint draws it.
+    const std::vector<std::uint32_t> after_run = log_on_screen(log);
+    const auto grey = [](rgb c) {
+        return c.r == log_background.red && c.g == log_background.green && c.b == log_background.blue;
+    };
+    const auto dark = [](rgb c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    check(after_run != before_run && count_pixels(after_run, grey) > after_run.size() / 2 &&
+              count_pixels(after_run, dark) > 200,
+          "after the run the panel shows the log's new text on its grey");
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    std::this_thread::sleep_for(1s);
+    check(log_on_screen(log) == after_run, "after the run the panel shows what a full repaint draws");
 
     // Enter in the path box runs.
     set_text(field(control_id::offset), "200");

@@ -378,7 +378,9 @@ void win32_window::focus_execute() {
 // line's new place until the next full repaint: the log showed a line twice
 // mid-batch, though its text was right. So the panel draws nothing while it
 // changes, and at the next pump (or box, or return to the message loop) it
-// is drawn whole from its text.
+// is drawn whole from its text. (Under Wine the edit control went on
+// drawing each change with redrawing off; the whole repaint at the pump
+// still replaces any stale picture there.)
 HWND win32_window::log_to_change() {
     HWND log = field(control_id::log);
     if (!log_changed_) {
