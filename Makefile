@@ -86,15 +86,16 @@ test-threads: build-threads
 test-windows: build-windows
 	ctest --preset windows -j $(JOBS)
 
-# The installer is then tried under Wine: installed silently, checked and
-# uninstalled again; the .deb's contents are listed and it must pass lintian
+# The installer is then tried under Wine: its pages clicked through at three
+# DPIs, installed silently, checked and uninstalled again; the .deb's contents are listed and it must pass lintian
 # without an error or a warning.
 package: EXTRA_PACKAGES = lintian
 package: build build-windows
 	rm -rf build/packages
 	cd build/windows && cpack
 	cd build/release && cpack
-	bash packaging/check_windows_installer.sh build/packages/rnxmark-*-win64.exe LICENSE \
+	INSTALLER_DRIVER=build/windows/tests/installer_driver_win32.exe \
+	  bash packaging/check_windows_installer.sh build/packages/rnxmark-*-win64.exe LICENSE \
 	  build/packages/_CPack_Packages/win64/NSIS/project.nsi \
 	  $$(cd build/windows && ls cli/rnxmark.exe app/rnxmark-gui.exe 2>/dev/null | xargs -n1 basename)
 	dpkg-deb -c build/packages/rnxmark_*_amd64.deb

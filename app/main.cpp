@@ -1,9 +1,11 @@
-// rnxmark-gui [PATH]: the operator's window, with PATH in the path box when
-// given (for a file manager's "open with").
+// rnxmark-gui [PATH...]: the operator's window, with the paths in the path box
+// when given (for a file manager's "open with", which may pass several).
 #include <QApplication>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "files/platform.h"
 #include "qt_application.h"
@@ -18,11 +20,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: rnxmark-gui [PATH]\n\nOpens the rnxmark window, with PATH in its path box when given.\n"
-                  "The command line for batches is rnxmark (rnxmark --help).\n\n"
-                  "Options:\n"
-                  "  --help     show this help\n"
-                  "  --version  show the version");
+        std::puts("usage: rnxmark-gui [PATH...]\n\nOpens the rnxmark window, with the paths in its path box when given.\n"
+                  "The command line for batches is rnxmark (rnxmark --help).");
         return 0;
     }
     QApplication app(argc, argv);
@@ -30,7 +29,9 @@ int main(int argc, char** argv) {
     rnxmark::qt_window window;
     rnxmark::close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) window.logic().path_given(arguments.at(1).toStdString());
+    std::vector<std::string> paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) paths.push_back(arguments.at(i).toStdString());
+    window.logic().paths_given(paths);
     window.show();
     return app.exec();
 }

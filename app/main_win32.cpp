@@ -1,11 +1,14 @@
-// rnxmark-gui.exe [PATH]: the operator's window, with PATH in the path box
-// when given (Explorer's "Open with" and a file dropped on the program's icon).
+// rnxmark-gui.exe [PATH...]: the operator's window, with the paths in the path
+// box when given (Explorer's "Open with", files dropped on the program's icon).
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "files/platform.h"
+#include <string>
+#include <vector>
+
+#include "platform.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
@@ -17,7 +20,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
     rnxmark::win32_window window;
     int count = 0;
     if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        if (count > 1) window.logic().path_given(rnxmark::utf8_from_wide(arguments[1]));
+        std::vector<std::string> paths;
+        for (int i = 1; i < count; ++i) paths.push_back(rnxmark::utf8_from_wide(arguments[i]));
+        window.logic().paths_given(paths);
         LocalFree(arguments);
     }
     return window.run(show_command);

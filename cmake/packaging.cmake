@@ -87,6 +87,9 @@ Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
   install(FILES ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
   if(TARGET rnxmark-gui)
     install(FILES packaging/linux/rnxmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The MIME type the desktop file opens: installed where shared-mime-info
+    # looks, whose package trigger updates the database.
+    install(FILES packaging/linux/rnxmark.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
     install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
   endif()
 endif()
@@ -126,6 +129,9 @@ if(WIN32)
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
+  # Its pages' header and side pictures, drawn with the icon, and the
+  # script that names the uninstaller in its version information.
+  set(CPACK_RNXMARK_INSTALLER_FILES ${CMAKE_SOURCE_DIR}/packaging/windows)
   if(TARGET rnxmark-gui)
     # "Open with" for .obs and .rnx files: the program and one ProgID offered
     # for both extensions, without taking either extension's default

@@ -11,6 +11,11 @@
 # PROGRAMs are the programs the installer must bring (rnxmark.exe,
 # rnxmark-gui.exe); with rnxmark-gui.exe the Start-menu entry and the "Open
 # with" entries for .obs and .rnx files are checked too.
+#
+# With INSTALLER_DRIVER set to the Windows build's installer_driver_win32.exe
+# (the Makefile's package target sets it), the installer's pages are clicked
+# through on a virtual display at 100%, 125% and 150%: our branding line on
+# each, the licence page's heading, the components page's choices whole.
 set -euo pipefail
 
 installer=$(realpath "$1")
@@ -67,6 +72,28 @@ wineserver -w
 for text in LegalCopyright ProductVersion CompanyName; do
     check "the installer's version information has $text" has_version_text "$installer" "$text"
 done
+# The description, padded to the length of "uninstaller" (see the script).
+product_version=$(strings -el "$installer" | grep -A1 -x ProductVersion | tail -n 1)
+check "the installer describes itself as one (rnxmark $product_version installer)" \
+    has_version_text "$installer" "rnxmark $product_version installer  "
+
+if [[ -n "${INSTALLER_DRIVER:-}" ]] && command -v xvfb-run >/dev/null; then
+    for dpi in 96 120 144; do
+        echo "the installer's pages at $dpi DPI"
+        "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null
+        wineserver -k || true
+        wineserver -w
+        if timeout -k 10 300 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+            "$wine" "$(realpath "$INSTALLER_DRIVER")" "$installer" </dev/null | sed 's/^/    /'; then
+            check "the installer's pages at $dpi DPI" true
+        else
+            check "the installer's pages at $dpi DPI" false
+        fi
+        wineserver -k || true
+    done
+    "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f </dev/null >/dev/null
+    wineserver -w
+fi
 
 echo "installing $(basename "$installer") silently under Wine"
 wine_run "$installer" /S
@@ -96,6 +123,8 @@ check "Start-menu entry for the user's guide" test -f "$menu/rnxmark user's guid
 for value in Publisher EstimatedSize HelpLink DisplayVersion; do
     check "Settings > Apps shows $value" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark' /v $value
 done
+check "the uninstaller describes itself as one (rnxmark $product_version uninstaller)" \
+    has_version_text "$folder/Uninstall.exe" "rnxmark $product_version uninstaller"
 for program in "${programs[@]}" Uninstall.exe; do
     check "$program has LegalCopyright and a publisher" \
         bash -c "strings -el \"\$1\" | grep -qx LegalCopyright && strings -el \"\$1\" | grep -qx CompanyName" _ "$folder/$program"

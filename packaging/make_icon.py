@@ -3,7 +3,11 @@
 orange arc, the time offset that the tool applies to camera time marks.
 
 Writes packaging/rnxmark.ico (16 to 256 pixels, for the Windows programs and
-installer) and packaging/rnxmark.png (256 pixels, for the Linux desktop entry).
+installer), packaging/rnxmark.png (256 pixels, for the Linux desktop entry)
+and the installer's two pictures with that icon on them: its pages' header
+(packaging/windows/header.bmp, 150 x 57) and the side of its welcome and
+finish pages (packaging/windows/side.bmp, 164 x 314), both sizes as NSIS's
+Modern UI shows them at 100%.
 Only the standard library is used; the outputs are committed, so a build never
 runs this. Run it again after changing the drawing:
 
@@ -59,8 +63,7 @@ def sample(x, y):
         return FACE
     if 0.345 <= r <= 0.43 and clock_angle(x, y) <= 100.0:
         return OFFSET
-    t = y
-    return tuple(round(a + (b - a) * t) for a, b in zip(BACK_TOP, BACK_BOTTOM))
+    return gradient(y)
 
 
 def draw(size):
@@ -121,6 +124,45 @@ def ico_bytes(images):
     return header + entries + blobs
 
 
+def gradient(t):
+    return tuple(round(a + (b - a) * t) for a, b in zip(BACK_TOP, BACK_BOTTOM))
+
+
+def picture(width, height, background, icon_size, icon_x, icon_y):
+    """Rows of (r, g, b): background(x, y) with the icon laid over it at (icon_x, icon_y)."""
+    icon = draw(icon_size)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            under = background(x, y)
+            ix, iy = x - icon_x, y - icon_y
+            if 0 <= ix < icon_size and 0 <= iy < icon_size:
+                r, g, b, a = icon[iy][ix]
+                under = tuple(round((c * a + u * (255 - a)) / 255) for c, u in zip((r, g, b), under))
+            row.append(under)
+        rows.append(row)
+    return rows
+
+
+def bmp_bytes(rows):
+    """A 24-bit Windows bitmap, rows bottom-up as BGR, each padded to 4 bytes."""
+    height, width = len(rows), len(rows[0])
+    pad = b"\0" * ((4 - width * 3 % 4) % 4)
+    pixels = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) + pad for row in reversed(rows))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
+
+
+def installer_pictures():
+    # The header is white like the page header it sits in, the icon at its
+    # right; the side is the icon's blue with the icon large near its top.
+    header = picture(150, 57, lambda x, y: (0xFF, 0xFF, 0xFF), 48, 150 - 48 - 6, (57 - 48) // 2)
+    side = picture(164, 314, lambda x, y: gradient(y / 313), 128, (164 - 128) // 2, 40)
+    (HERE / "windows" / "header.bmp").write_bytes(bmp_bytes(header))
+    (HERE / "windows" / "side.bmp").write_bytes(bmp_bytes(side))
+
+
 def main():
     images = []
     big = None
@@ -133,6 +175,7 @@ def main():
             images.append((size, dib_bytes(rows)))
     (HERE / "rnxmark.ico").write_bytes(ico_bytes(images))
     (HERE / "rnxmark.png").write_bytes(big)
+    installer_pictures()
 
 
 if __name__ == "__main__":

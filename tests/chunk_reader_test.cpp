@@ -107,7 +107,7 @@ TEST(input_file, fails_on_a_missing_file_with_its_name) {
         const input_file input(dir / "none.obs");
         ADD_FAILURE() << "a missing file was opened";
     } catch (const run_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "cannot read " + quoted(dir / "none.obs") + ": " + testing::missing_file_reason());
     }
 }
 

@@ -122,7 +122,7 @@ TEST(command_line, the_worst_file_sets_the_exit_code_and_the_rest_still_run) {
         run_cli({"-q", missing, (dir / "b.obs").string(), (dir / "a.obs").string()});
     EXPECT_EQ(failed.code, exit_failed);
     EXPECT_NE(failed.err.find("rnxmark: error: cannot read " + rnxmark::quoted(std::filesystem::path(missing)) +
-                              ": No such file or directory\n"),
+                              ": " + testing::missing_file_reason() + "\n"),
               std::string::npos)
         << failed.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "a_0ms_offset.obs"));
@@ -474,7 +474,7 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     const result missing = run_cli({"--photos", (dir / "nowhere").string(), (dir / "f.obs").string()});
     EXPECT_EQ(missing.code, exit_failed);
     EXPECT_EQ(missing.err, "rnxmark: error: cannot read " + quoted(dir / "nowhere") +
-                               ": No such file or directory; nothing was written\n");
+                               ": " + testing::missing_file_reason() + "; nothing was written\n");
     EXPECT_EQ(dir.names(), before);
 
     // A run with photos writes as always and tells the same.

@@ -12,34 +12,47 @@
 namespace rnxmark {
 namespace {
 
-// Both dialogs match a pattern's * and ? regardless of case.
-bool dialog_matches(std::string_view pattern, std::string_view name) {
+// A pattern's * and ? as the dialogs match them: regardless of case in
+// ours, by case in a desktop's dialog that matches case.
+bool dialog_matches(std::string_view pattern, std::string_view name, bool by_case) {
     if (pattern.empty()) return name.empty();
     if (pattern[0] == '*')
-        return dialog_matches(pattern.substr(1), name) ||
-               (!name.empty() && dialog_matches(pattern, name.substr(1)));
-    return !name.empty() &&
-           (pattern[0] == '?' || std::tolower(static_cast<unsigned char>(pattern[0])) ==
-                                     std::tolower(static_cast<unsigned char>(name[0]))) &&
-           dialog_matches(pattern.substr(1), name.substr(1));
+        return dialog_matches(pattern.substr(1), name, by_case) ||
+               (!name.empty() && dialog_matches(pattern, name.substr(1), by_case));
+    const auto same = [by_case](char a, char b) {
+        return by_case ? a == b
+                       : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return !name.empty() && (pattern[0] == '?' || same(pattern[0], name[0])) &&
+           dialog_matches(pattern.substr(1), name.substr(1), by_case);
 }
 
-TEST(file_dialog_filters, offer_every_accepted_extension_between_obs_and_all_files) {
+bool shows(const file_filter& filter, std::string_view name, bool by_case) {
+    return std::any_of(filter.patterns.begin(), filter.patterns.end(),
+                       [&](const std::string& p) { return dialog_matches(p, name, by_case); });
+}
+
+TEST(file_dialog_filters, obs_files_then_one_filter_for_every_accepted_name_then_all_files) {
     const std::vector<file_filter> filters = observation_file_filters();
-    ASSERT_GE(filters.size(), 3u);
+    ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters.front(), (file_filter{"obs files", {"*.obs"}}));
     EXPECT_EQ(filters.back(), (file_filter{"all files", {"*.*"}}));
-    for (const char* name : {"site.obs", "SITE.OBS", "ESA00DEU_R_20191230000_01D_30S_MO.rnx", "Base.25O",
-                             "ob712480.23o"}) {
-        ASSERT_TRUE(is_accepted_name(name)) << name;
-        const auto shown_by = [&](const file_filter& f) {
-            return std::any_of(f.patterns.begin(), f.patterns.end(),
-                               [&](const std::string& p) { return dialog_matches(p, name); });
-        };
-        EXPECT_TRUE(std::any_of(filters.begin(), filters.end() - 1, shown_by)) << name;
+    const file_filter& observations = filters[1];
+    EXPECT_EQ(observations.label, "RINEX observation files");
+
+    struct name_case {
+        const char* name;
+        bool accepted;
+        bool shown_by_case;  // also by a dialog that matches case
+    };
+    for (const name_case& c : {name_case{"site.obs", true, true}, {"SITE.OBS", true, false},
+                               {"ESA00DEU_R_20191230000_01D_30S_MO.rnx", true, true}, {"Base.25O", true, true},
+                               {"ob712480.23o", true, true}, {"site.25n", false, false},
+                               {"DSC00001.JPG", false, false}}) {
+        ASSERT_EQ(is_accepted_name(c.name), c.accepted) << c.name;
+        EXPECT_EQ(shows(observations, c.name, false), c.accepted) << c.name;
+        EXPECT_EQ(shows(observations, c.name, true), c.shown_by_case) << c.name;
     }
-    for (std::size_t i = 1; i + 1 < filters.size(); ++i)
-        EXPECT_FALSE(dialog_matches(filters[i].patterns.front(), "site.obs")) << filters[i].label;
 }
 
 }  // namespace

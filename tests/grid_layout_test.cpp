@@ -91,5 +91,38 @@ TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
     EXPECT_EQ(g.margin_bottom, 2 * bottom_margin);
 }
 
+// The fields at sizes of their own kind, the log once narrower and once wider
+// than the path box and its "..." together: the fields of column 1 start at
+// one left edge, the "..." buttons end where the log does, and the room
+// right of them is the room left of the fields.
+TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
+    const auto index = [](field_id id) { return static_cast<std::size_t>(&window_field_of(id) - window_fields.data()); };
+    for (const int log_width : {300, 900}) {
+        const grid g = grid_of_fields(
+            [&](const window_field& f) {
+                switch (f.kind) {
+                    case field_kind::label: return grid_size{7 * static_cast<int>(f.text.size()), 16};
+                    case field_kind::entry: return grid_size{7 * f.chars, 22};
+                    case field_kind::text_area: return grid_size{log_width, 90};
+                    case field_kind::button: return grid_size{30 + 3 * f.chars, 26};
+                    case field_kind::check: return grid_size{150, 18};
+                }
+                return grid_size{};
+            },
+            [](int pixels) { return pixels; });
+        const grid_placement placed = lay_out(g, {});
+        const auto at = [&](field_id id) { return placed.fields[index(id)]; };
+        const auto right_of = [&](field_id id) { return at(id).x + at(id).width; };
+        SCOPED_TRACE("log " + std::to_string(log_width) + " px wide");
+        for (const field_id id : {field_id::file_label, field_id::path, field_id::photos, field_id::offset_label,
+                                  field_id::duplicate, field_id::log})
+            EXPECT_EQ(at(id).x, 10) << static_cast<int>(id);
+        EXPECT_EQ(right_of(field_id::choose), right_of(field_id::log));
+        EXPECT_EQ(right_of(field_id::choose_photos), right_of(field_id::log));
+        EXPECT_EQ(placed.minimum.width - right_of(field_id::log), 10);
+        EXPECT_EQ(at(field_id::offset).x, at(field_id::offset2).x);
+    }
+}
+
 }  // namespace
 }  // namespace rnxmark

@@ -48,7 +48,7 @@ std::string failure_of(const fs::path& file, run_settings s = {}) {
 TEST(run_failure, missing_file_or_a_name_we_cannot_derive_from_writes_nothing) {
     temp_folder dir;
     EXPECT_EQ(failure_of(dir / "none.obs"),
-              "cannot read " + quoted(dir / "none.obs") + ": No such file or directory");
+              "cannot read " + quoted(dir / "none.obs") + ": " + testing::missing_file_reason());
     EXPECT_TRUE(dir.names().empty());
 
     write_file(dir / "site.txt", good);
@@ -236,7 +236,7 @@ TEST(run_failure, a_name_longer_than_the_folder_takes_writes_nothing) {
     run_settings settings;
     settings.offset = 100;
     const fs::path output = dir / (std::string(241, 'a') + "_100ms_offset.obs");
-    EXPECT_EQ(failure_of(dir / name, settings, log), "cannot write " + quoted(output) + ": File name too long");
+    EXPECT_EQ(failure_of(dir / name, settings, log), "cannot write " + quoted(output) + ": " + testing::name_too_long_reason());
     EXPECT_EQ(dir.names(), std::vector<std::string>{name});
     EXPECT_EQ(log.text, "");
 }

@@ -43,9 +43,11 @@
 #include "about_win32.h"
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
-#include "files/platform.h"
-#include "files/run_paths.h"
+#include "platform.h"
+#include "run_paths.h"
+#include "screen_bits_win32.h"
 #include "text_win32.h"
+#include "window_fields.h"
 #include "window_texts.h"
 
 namespace {
@@ -284,28 +286,6 @@ void stop(gui_process& gui) {
     CloseHandle(gui.info.hThread);
 }
 
-// Copies a rectangle of the screen into a top-down 32-bit bitmap and hands
-// its header and bits to use(), whose result it returns.
-template <typename Use>
-auto with_screen_bits(const RECT& r, Use&& use) {
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    auto result = use(info.bmiHeader, static_cast<const std::uint32_t*>(bits));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return result;
-}
-
 // The screen's pixels in a rectangle of screen coordinates, as 0xRRGGBB.
 std::vector<std::uint32_t> pixels_of(const RECT& r) {
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -347,6 +327,15 @@ bool shows_icon(HWND box, bool (*colour)(rgb)) {
             return icon && GetWindowRect(icon, &r) && count_pixels(pixels_of(r), colour) > 20;
         },
         10s);
+}
+
+// The log panel's pixels inside its frame, once its pending repaints are done.
+std::vector<std::uint32_t> log_on_screen(HWND log) {
+    std::this_thread::sleep_for(500ms);
+    RECT panel{};
+    GetClientRect(log, &panel);
+    MapWindowPoints(log, nullptr, reinterpret_cast<POINT*>(&panel), 2);
+    return pixels_of(panel);
 }
 
 // Keys as the keyboard sends them, to the window that has the focus.
@@ -414,6 +403,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
     check(wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_CHECKED; }, 10s),
           "a click sets the check button");
+    const std::vector<std::uint32_t> before_run = log_on_screen(log);
     PostMessageW(execute, BM_CLICK, 0, 0);
     check(wait_for_log(log, "processing finished", 120s), "Execute runs to \"processing finished\"", text_of(log));
     const auto output = output_path(input, 100, true, 250);
@@ -424,6 +414,20 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(IsWindowEnabled(execute) && wait_for([&] { return focus_of(gui) == execute; }, 10s),
           "after the run Execute is enabled and has the focus again");
     check(log_end_in_view(log), "the log shows its end");
+    // While a run changes the log it is drawn at each pump only: once the
+    // run has ended, the panel must show its new text (not its first), as a
+    // full repaint draws it.
+    const std::vector<std::uint32_t> after_run = log_on_screen(log);
+    const auto grey = [](rgb c) {
+        return c.r == log_background.red && c.g == log_background.green && c.b == log_background.blue;
+    };
+    const auto dark = [](rgb c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    check(after_run != before_run && count_pixels(after_run, grey) > after_run.size() / 2 &&
+              count_pixels(after_run, dark) > 200,
+          "after the run the panel shows the log's new text on its grey");
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    std::this_thread::sleep_for(1s);
+    check(log_on_screen(log) == after_run, "after the run the panel shows what a full repaint draws");
 
     // Enter in the path box runs.
     set_text(field(control_id::offset), "200");
@@ -632,21 +636,6 @@ int check_layout(const std::wstring& program, UINT dpi) {
     stop(gui);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
-}
-
-// Writes the 32-bit top-down DIB as a BMP file, Windows' own picture format;
-// the screenshot script turns it into a PNG on the Linux side.
-bool write_bmp(const std::filesystem::path& file, const BITMAPINFOHEADER& header, const void* bits) {
-    const DWORD pixels = static_cast<DWORD>(header.biWidth) * static_cast<DWORD>(-header.biHeight) * 4;
-    BITMAPFILEHEADER head{};
-    head.bfType = 0x4D42;  // "BM"
-    head.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    head.bfSize = head.bfOffBits + pixels;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&head), sizeof head);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(static_cast<const char*>(bits), pixels);
-    return static_cast<bool>(out);
 }
 
 // The window with its frame, as the screen shows it.

@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "marks_file.h"
 #include "path_text.h"
+#include "platform_expectations.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
 #include "two_flights.h"
@@ -391,7 +392,7 @@ TEST(main_window, a_batch_runs_every_file_and_tells_what_failed_at_the_end) {
     f.view.on_box = [&] { log_during_box.push_back(f.view.log); };
     f.window.process();
 
-    const std::string cannot_read_b = "cannot read " + quoted(dir / "b.obs") + ": No such file or directory";
+    const std::string cannot_read_b = "cannot read " + quoted(dir / "b.obs") + ": " + testing::missing_file_reason();
     EXPECT_EQ(f.view.log_lines(),
               (std::vector<std::string>{
                   "processing started",
@@ -558,6 +559,13 @@ TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
 
     f.window.path_given("/data/given.obs \n");
     EXPECT_EQ(f.view.path, "/data/given.obs ");
+    // A file manager's "open with" on several files passes each.
+    f.window.paths_given({"/data/a.obs", "/data/b b.25O"});
+    EXPECT_EQ(f.view.path, "\"/data/a.obs\" \"/data/b b.25O\"");
+    f.window.paths_given({});
+    EXPECT_EQ(f.view.path, "\"/data/a.obs\" \"/data/b b.25O\"");
+    f.window.paths_given({"/data/given.obs \n"});
+    EXPECT_EQ(f.view.path, "/data/given.obs ");
 
     f.view.files_to_choose = {"/data/chosen.obs"};
     f.window.choose_pos();
@@ -616,7 +624,7 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
     unreadable.window.process();
     ASSERT_EQ(unreadable.view.boxes.size(), 1u);
     EXPECT_EQ(unreadable.view.boxes[0].kind, box_kind::error);
-    const std::string reason = "cannot read " + quoted(other / "nowhere") + ": No such file or directory";
+    const std::string reason = "cannot read " + quoted(other / "nowhere") + ": " + testing::missing_file_reason();
     EXPECT_EQ(unreadable.view.boxes[0].text, reason);
     EXPECT_EQ(unreadable.view.log_lines(), (std::vector<std::string>{"processing started", "run stopped: " + reason}));
     EXPECT_EQ(other.names(), std::vector<std::string>{"f.obs"});

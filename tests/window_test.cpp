@@ -373,13 +373,25 @@ TEST(qt_window_keys, the_log_scrolls_to_its_end_and_long_lines_can_be_read) {
     EXPECT_GT(across->maximum(), 0);
 }
 
-// Enlarging the window once left every field at its top left.
+// Enlarging the window once left every field at its top left. The "..."
+// buttons end where the log does, as far from the right edge as the fields
+// start from the left one, at either size.
 TEST(qt_window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) {
     fixture f;
     f.window.show();
     QApplication::processEvents();
+    // Fields sit in holders that pad them: their places in the window.
+    const auto left = [&](QWidget* w) { return w->mapTo(&f.window, QPoint(0, 0)).x(); };
+    const auto right = [&](QWidget* w) { return left(w) + w->width(); };
+    const auto expect_margins = [&] {
+        for (const char* name : {"choose_pos", "choose_photos"}) {
+            EXPECT_EQ(right(f.button(name)), right(f.log())) << name;
+            EXPECT_EQ(f.window.width() - right(f.button(name)), left(f.log())) << name;
+        }
+    };
+    expect_margins();
     const QSize path = f.path_box()->size(), log = f.log()->size(), execute = f.button("execute")->size();
-    const int choose_gap = f.button("choose_pos")->geometry().left() - f.path_box()->geometry().right();
+    const int choose_gap = left(f.button("choose_pos")) - right(f.path_box());
     f.window.resize(880, 550);
     QApplication::processEvents();
     EXPECT_EQ(f.path_box()->width(), path.width() + 300);
@@ -387,8 +399,8 @@ TEST(qt_window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) 
     EXPECT_EQ(f.log()->width(), log.width() + 300);
     EXPECT_EQ(f.log()->height(), log.height() + 200);
     EXPECT_EQ(f.button("execute")->size(), execute);
-    EXPECT_EQ(f.button("choose_pos")->geometry().left() - f.path_box()->geometry().right(), choose_gap);
-    EXPECT_LE(f.button("choose_pos")->geometry().right(), f.window.width());
+    EXPECT_EQ(left(f.button("choose_pos")) - right(f.path_box()), choose_gap);
+    expect_margins();
 }
 
 TEST(qt_window_drop, a_dropped_file_replaces_the_path_box_text) {

@@ -3,12 +3,12 @@
 namespace rnxmark {
 
 std::vector<file_filter> observation_file_filters() {
-    // Both dialogs match patterns regardless of case, so *.obs also shows
-    // SITE.OBS, and *.??o shows Base.25O.
+    // Our dialogs match patterns regardless of case, so *.obs also shows
+    // SITE.OBS; a desktop's own dialog may not, so the short names' capital
+    // O (Base.25O, as receivers write it) is named too.
     return {
         {"obs files", {"*.obs"}},
-        {"rnx files", {"*.rnx"}},
-        {"yyo files", {"*.??o"}},
+        {"RINEX observation files", {"*.obs", "*.rnx", "*.??o", "*.??O"}},
         {"all files", {"*.*"}},
     };
 }

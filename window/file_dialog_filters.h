@@ -13,8 +13,8 @@ struct file_filter {
     friend bool operator==(const file_filter&, const file_filter&) = default;
 };
 
-// "obs files" first, one for every other observation name a run accepts
-// (is_accepted_name in run_paths.h), and "all files" last.
+// "obs files" first, then one for every observation name a run accepts
+// (is_accepted_name in run_paths.h) together, and "all files" last.
 std::vector<file_filter> observation_file_filters();
 
 }  // namespace rnxmark

@@ -250,6 +250,11 @@ void main_window::files_dropped(const std::vector<std::string>& files) {
 
 void main_window::path_given(std::string_view text) { view_.set_path_text(given_path_text(text)); }
 
+void main_window::paths_given(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return path_given(paths.front());
+    if (!paths.empty()) view_.set_path_text(path_text_of_files(paths));
+}
+
 void main_window::path_focused() {
     if (view_.path_text() == window_texts::initial_path) view_.select_all_path();
 }

@@ -59,6 +59,10 @@ public:
     void files_dropped(const std::vector<std::string>& files);
     // The program's argument: the path box's text.
     void path_given(std::string_view text);
+    // The program's arguments (a file manager's "open with" on several
+    // files): one is taken as path_given takes it, several as the quoted
+    // list the file dialog shows; none leaves the path box as it is.
+    void paths_given(const std::vector<std::string>& paths);
     // The path box gained the focus: while it holds the placeholder, all of
     // it is selected, so that typing or pasting replaces it.
     void path_focused();

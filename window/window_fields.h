@@ -81,26 +81,31 @@ struct window_field {
 // numbers lets a reader check each field against that layout. Do not
 // renumber them. Row 5, the photos folder, came later: the gap below the
 // path lets it sit there without moving any of the others.
+//
+// Every field in column 1 starts 10 px (at 100%) from the window's left
+// edge, and the "..." buttons and the log end 10 px from its right edge:
+// the buttons' padding is the margin, the log spans their column, and the
+// spacer before them keeps the path box's gap to them.
 inline constexpr std::array<window_field, 15> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
      4, 1, 9, 10, 0, grid_stick::fill_x, text_align::left, false},
     {field_id::path_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,
-     4, 10, 1, 10, 5, grid_stick::west, text_align::left, false},
+     4, 10, 1, 5, 5, grid_stick::west, text_align::left, false},
     {field_id::choose, field_kind::button, window_texts::choose_button, {}, 3, 0,
-     4, 11, 1, 0, 0, grid_stick::west, text_align::left, false},
+     4, 11, 1, 10, 0, grid_stick::west, text_align::left, false},
     // Narrower than the path box, which it fills beside: the path box sets the columns' width.
     {field_id::photos, field_kind::entry, "", {font_family::fixed}, 40, 1,
      5, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false},
     {field_id::choose_photos, field_kind::button, window_texts::choose_button, {}, 3, 0,
-     5, 11, 1, 0, 2, grid_stick::west, text_align::left, false},
+     5, 11, 1, 10, 2, grid_stick::west, text_align::left, false},
     {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
      6, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,
      6, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
     {field_id::duplicate, field_kind::check, window_texts::duplicate_check, {}, 0, 0,
-     7, 1, 3, 5, 5, grid_stick::west, text_align::left, false},
+     7, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::offset2, field_kind::entry, window_texts::initial_offset2, {}, 18, 1,
      7, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
     {field_id::row_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,

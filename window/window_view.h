@@ -15,7 +15,7 @@
 //   text dropped on the window                 -> main_window::path_dropped()
 //   files dropped on the window                -> main_window::files_dropped()
 //   the path box gaining focus                 -> main_window::path_focused()
-//   the program's argument, at start-up        -> main_window::path_given()
+//   the program's arguments, at start-up       -> main_window::paths_given()
 // and never lets the path box hold a line break.
 #pragma once
 

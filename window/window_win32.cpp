@@ -149,7 +149,11 @@ int win32_window::run(int show_command) {
     UpdateWindow(window_);
     focus_execute();
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch(message);
+    for (;;) {
+        draw_log_changes();
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+        dispatch(message);
+    }
     return exit_code_;
 }
 
@@ -367,17 +371,44 @@ void win32_window::focus_execute() {
     SendMessageW(execute, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
-void win32_window::log_clear() { SetWindowTextW(field(control_id::log), L""); }
+// A run changes the log up to hundreds of times between two pumps. Drawn
+// as they come, each change that scrolls the panel moves the pixels on
+// screen, lines not yet redrawn with their new text among them, and such a
+// stale picture of a replaced progress line could stay in view beside the
+// line's new place until the next full repaint: the log showed a line twice
+// mid-batch, though its text was right. So the panel draws nothing while it
+// changes, and at the next pump (or box, or return to the message loop) it
+// is drawn whole from its text. (Under Wine the edit control went on
+// drawing each change with redrawing off; the whole repaint at the pump
+// still replaces any stale picture there.)
+HWND win32_window::log_to_change() {
+    HWND log = field(control_id::log);
+    if (!log_changed_) {
+        SendMessageW(log, WM_SETREDRAW, FALSE, 0);
+        log_changed_ = true;
+    }
+    return log;
+}
+
+void win32_window::draw_log_changes() {
+    if (!log_changed_) return;
+    log_changed_ = false;
+    HWND log = field(control_id::log);
+    SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+void win32_window::log_clear() { SetWindowTextW(log_to_change(), L""); }
 
 void win32_window::log_append(std::string_view text) {
-    HWND log = field(control_id::log);
+    HWND log = log_to_change();
     const int end = GetWindowTextLengthW(log);
     SendMessageW(log, EM_SETSEL, end, end);
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with_crlf(wide_from_utf8(text)).c_str()));
 }
 
 void win32_window::log_replace_last_line(std::string_view text) {
-    HWND log = field(control_id::log);
+    HWND log = log_to_change();
     SendMessageW(log, EM_SETSEL, last_line_start(log), GetWindowTextLengthW(log));
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(with_crlf(wide_from_utf8(text)).c_str()));
 }
@@ -385,7 +416,7 @@ void win32_window::log_replace_last_line(std::string_view text) {
 void win32_window::log_show_end() {
     // The caret at the start of the last line: the last line in view, read
     // from its beginning.
-    HWND log = field(control_id::log);
+    HWND log = log_to_change();
     const WPARAM start = last_line_start(log);
     SendMessageW(log, EM_SETSEL, start, static_cast<LPARAM>(start));
     SendMessageW(log, EM_SCROLLCARET, 0, 0);
@@ -398,10 +429,12 @@ std::optional<std::string> win32_window::choose_folder(std::string_view start) {
 }
 
 void win32_window::show_box(box_kind kind, std::string_view title, std::string_view text) {
+    draw_log_changes();
     message_box(window_, kind, title, text);
 }
 
 void win32_window::pump_events() {
+    draw_log_changes();
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -71,6 +71,10 @@ private:
     SIZE minimum_client_size() const;
     HWND field(int id) const { return GetDlgItem(window_, id); }
     std::string text_of(int id) const;
+    // The log's changes since it was last drawn: they draw nothing until
+    // draw_log_changes, which draws the panel whole from its text.
+    HWND log_to_change();
+    void draw_log_changes();
 
     main_window logic_;
     HWND window_ = nullptr;
@@ -80,6 +84,7 @@ private:
     HBRUSH log_background_ = nullptr;
     HWND focus_before_deactivation_ = nullptr;
     bool select_path_on_release_ = false;
+    bool log_changed_ = false;  // since it was last drawn
     int exit_code_ = 0;
 };
 

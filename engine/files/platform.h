@@ -32,8 +32,9 @@ struct file_identity {
     friend bool operator==(const file_identity&, const file_identity&) = default;
 };
 
-// The result of a file operation: 0 or the errno value (Windows errors are
-// mapped onto errno values, so that one message text serves).
+// The result of a file operation: 0 or the errno value. A Windows error
+// keeps its own code (error_text gives the system's message for it), but
+// for EEXIST and ENODATA, which callers test for.
 using error_code = int;
 
 class scoped_file;
@@ -180,7 +181,8 @@ error_code check_name_length(const folder& in, const std::filesystem::path& name
 // fails like any other write instead of ending the program.
 void settle_standard_streams();
 
-// The text of an error_code, for messages.
+// The text of an error_code, for messages: on Windows the system's own
+// words, in the user's language.
 std::string error_text(error_code error);
 
 // Checks bytes in the platform's default text encoding (UTF-8 here, the ANSI

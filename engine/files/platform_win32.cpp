@@ -19,25 +19,51 @@ namespace {
 
 HANDLE handle_of(native_file file) { return reinterpret_cast<HANDLE>(file); }
 
-// Windows errors that have an errno of the same meaning take it, so that
-// messages read alike everywhere; the rest keep their own text.
+// A Windows error keeps its own code, so that its message is the system's
+// own, in the user's language. Only those the shared code tells apart by
+// their errno value (a name taken, the end of a file) take it; error_text
+// gives those the system's words too.
 constexpr error_code windows_error_base = 100000;
 
 error_code last_error() {
     const DWORD e = GetLastError();
     switch (e) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME: return ENOENT;
-        case ERROR_ACCESS_DENIED: return EACCES;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return EEXIST;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
         case ERROR_HANDLE_EOF: return ENODATA;
         default: return windows_error_base + static_cast<error_code>(e);
     }
+}
+
+// The Windows error of the same meaning as an errno value that the shared
+// code or the C runtime gives; 0 for one Windows has none for.
+DWORD windows_error_for(error_code error) {
+    switch (error) {
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case EACCES: return ERROR_ACCESS_DENIED;
+        case EEXIST: return ERROR_FILE_EXISTS;
+        case ENOSPC: return ERROR_DISK_FULL;
+        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+        case ENODATA: return ERROR_HANDLE_EOF;
+        case EIO: return ERROR_WRITE_FAULT;
+        case EPIPE: return ERROR_BROKEN_PIPE;
+        default: return 0;
+    }
+}
+
+// The system's message for a Windows error, in the user's language (the
+// thread's, then the user's, then the system's), without its closing
+// full stop and line break; empty when the system has none.
+std::string system_message(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", text ? n : 0);
+    if (text) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.' || wide.back() == L' '))
+        wide.pop_back();
+    return utf8_from_path(std::filesystem::path(wide));
 }
 
 std::int64_t ticks(const LARGE_INTEGER& t) { return static_cast<std::int64_t>(t.QuadPart); }
@@ -372,17 +398,12 @@ void settle_standard_streams() {}
 
 std::string error_text(error_code error) {
     if (error == not_regular) return "not a regular file";
-    if (error < windows_error_base) return std::strerror(error);
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error - windows_error_base), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", n);
-    if (text) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.'))
-        wide.pop_back();
-    if (wide.empty()) return "Windows error " + std::to_string(error - windows_error_base);
-    return utf8_from_path(std::filesystem::path(wide));
+    const DWORD code = error >= windows_error_base ? static_cast<DWORD>(error - windows_error_base)
+                                                   : windows_error_for(error);
+    if (code == 0) return std::strerror(error);
+    std::string text = system_message(code);
+    if (text.empty()) return "Windows error " + std::to_string(code);
+    return text;
 }
 
 }  // namespace rnxmark::platform

@@ -60,8 +60,7 @@ std::optional<capture_time> capture_time_of_file(const std::filesystem::path& fi
     errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
-                                      : std::string("the file could not be opened"));
+        throw cannot_read(file, errno ? platform::error_text(errno) : std::string("the file could not be opened"));
     std::vector<unsigned char> head;
     std::size_t want = first_head;
     for (;;) {
@@ -77,20 +76,31 @@ std::optional<capture_time> capture_time_of_file(const std::filesystem::path& fi
     }
 }
 
+namespace {
+
+// The reason for a file system error in the words of the rest of a run's
+// errors: an errno value as platform::error_text gives it (the system's own
+// message on Windows).
+std::string reason_of(const std::error_code& error) {
+    return error.category() == std::generic_category() ? platform::error_text(error.value()) : error.message();
+}
+
+}  // namespace
+
 photo_folder read_photo_folder(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     photo_folder result;
     result.path = folder;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        if (error) throw cannot_read(folder, error.message());
-        if (!fs::exists(folder, error)) throw cannot_read(folder, "No such file or directory");
+        if (error) throw cannot_read(folder, reason_of(error));
+        if (!fs::exists(folder, error)) throw cannot_read(folder, platform::error_text(ENOENT));
         throw cannot_read(folder, "not a folder");
     }
     // By folder and name without extension, in the case the camera wrote.
     std::map<std::pair<fs::path, std::string>, shot> shots;
     fs::recursive_directory_iterator entry(folder, error), end;
-    if (error) throw cannot_read(folder, error.message());
+    if (error) throw cannot_read(folder, reason_of(error));
     // A subfolder that cannot be read ends the walk with its error.
     for (; entry != end; entry.increment(error)) {
         const fs::path& path = entry->path();
@@ -103,7 +113,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
         shot& s = shots[{path.parent_path(), lower(platform::utf8_from_path(path.stem()))}];
         (kind == photo_kind::jpeg ? s.jpeg : s.raw) = path;
     }
-    if (error) throw cannot_read(folder, error.message());
+    if (error) throw cannot_read(folder, reason_of(error));
 
     for (const auto& [key, s] : shots) {
         const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;

@@ -27,6 +27,13 @@ std::vector<refused_text> refused_texts();
 std::string accepted_text();
 std::string encoding_name();
 
+// The reason given for a file or folder that is not there: the C library's
+// text here, the system's own message (in the user's language) on Windows.
+std::string missing_file_reason();
+
+// The reason given for a name longer than the folder takes.
+std::string name_too_long_reason();
+
 // The reason given for a file that cannot be written because a folder of
 // its name is in the way.
 std::string folder_in_the_way();

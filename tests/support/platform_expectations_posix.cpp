@@ -21,6 +21,10 @@ std::string accepted_text() { return "caf\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e"
 
 std::string encoding_name() { return "UTF-8"; }
 
+std::string missing_file_reason() { return "No such file or directory"; }
+
+std::string name_too_long_reason() { return "File name too long"; }
+
 std::string folder_in_the_way() { return "Is a directory"; }
 
 bool open_files_can_be_replaced() { return true; }

@@ -16,6 +16,20 @@ void expect_code_page_1252() {
                                  std::to_string(GetACP()));
 }
 
+// What Windows itself says for an error, as FormatMessage gives it in the
+// user's language, without the closing full stop and line break.
+std::string system_message(DWORD error) {
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             512, nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
+    if (n == 0) throw std::runtime_error("the system has no message for error " + std::to_string(error));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
 bool undefined_in_1252(int b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
 }  // namespace
@@ -50,14 +64,20 @@ std::string encoding_name() {
     return "code page 1252 text";
 }
 
+// A name that is not there: "the system cannot find the file specified" in
+// the system's words, not the C library's "No such file or directory".
+std::string missing_file_reason() { return system_message(ERROR_FILE_NOT_FOUND); }
+
+std::string name_too_long_reason() { return system_message(ERROR_FILENAME_EXCED_RANGE); }
+
 // Windows refuses to open a folder as a file with "access denied".
-std::string folder_in_the_way() { return "Permission denied"; }
+std::string folder_in_the_way() { return system_message(ERROR_ACCESS_DENIED); }
 
 // A file that someone keeps open without sharing deleting cannot be
 // removed or renamed over.
 bool open_files_can_be_replaced() { return false; }
 
-std::string open_file_in_the_way() { return "Permission denied"; }
+std::string open_file_in_the_way() { return system_message(ERROR_ACCESS_DENIED); }
 
 std::vector<std::string> help_arguments() { return {"-h", "--help", "/?"}; }
 
