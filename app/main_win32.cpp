@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
