@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "photo_alignment.h"
 #include "photo_numbers.h"
@@ -40,6 +41,31 @@ std::string how_matched(const marks_photos& match) {
     return "photos matched by their capture times: too few photos with the image log's numbers were taken at its marks";
 }
 
+// How sure the clock is: how many the next best clock matches.
+std::string how_sure(const marks_photos& match) {
+    if (!match.runner_up)
+        return "next best camera clock: none matches " + std::to_string(fewest_pairs(match.valid_marks)) +
+               " or more of the marks";
+    return "next best camera clock: " + clock_offset_text(match.runner_up->clock_offset) +
+           ", matched: " + std::to_string(match.runner_up->pairs) + " (" + std::to_string(match.runner_up->fewer) + " fewer)";
+}
+
+std::string undecided_clock_line(const marks_photos& match) {
+    std::string other = clock_offset_text(match.runner_up->clock_offset, 1);
+    other.erase(0, std::string_view("GPS time ").size());
+    std::int64_t first = match.clock_offset, second = match.runner_up->clock_offset;
+    if (second < first) {
+        other = clock_offset_text(first, 1).erase(0, std::string_view("GPS time ").size());
+        first = match.runner_up->clock_offset;
+    }
+    char interval[32];
+    std::snprintf(interval, sizeof interval, "%.1f s", static_cast<double>(match.shot_interval) / 1e6);
+    return "camera clock: cannot tell between " + clock_offset_text(first, 1) + " and " + other + ": " +
+           (match.whole_seconds ? "the photos' times have whole seconds only and the shots come every "
+                                : "nothing in the flight tells them apart and the shots come every ") +
+           interval;
+}
+
 }  // namespace
 
 std::int64_t camera_clock_us(const capture_time& time) {
@@ -52,6 +78,7 @@ std::int64_t camera_clock_us(const capture_time& time) {
 std::vector<std::size_t> marks_photos::photos_of_flight() const {
     std::vector<std::size_t> photos = photos_without_mark;
     for (const auto& pair : pairs) photos.push_back(pair.second);
+    for (const undecided_mark& u : undecided) photos.insert(photos.end(), u.photos.begin(), u.photos.end());
     std::sort(photos.begin(), photos.end());
     return photos;
 }
@@ -88,25 +115,40 @@ marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_fol
     }
     if (match.by == matched_by::capture_times) a = align_photos(in);
     match.aligned = a.aligned;
+    match.clock_undecided = a.clock_undecided;
+    match.whole_seconds = in.whole_seconds;
+    match.shot_interval = a.shot_interval;
     match.clock_offset = a.clock_offset;
     match.largest_residual = a.largest_residual;
+    match.runner_up = a.runner_up;
+    match.residuals = a.residuals;
     match.valid_marks = in.marks.size();
     for (const auto& [m, p] : a.pairs) match.pairs.emplace_back(mark_index[m], photo_index[p]);
+    for (const undecided_mark& u : a.undecided) {
+        undecided_mark& named = match.undecided.emplace_back(undecided_mark{mark_index[u.mark], {}});
+        for (const std::size_t p : u.photos) named.photos.push_back(photo_index[p]);
+    }
     for (const std::size_t m : a.marks_without_photo) match.marks_without_photo.push_back(mark_index[m]);
     for (const std::size_t p : a.photos_without_mark) match.photos_without_mark.push_back(photo_index[p]);
     match.photos_outside = a.photos_outside.size();
     return match;
 }
 
-std::string clock_offset_text(std::int64_t us) {
-    const std::int64_t centis = std::llabs(us + (us < 0 ? -5000 : 5000) ) / 10000;
+std::string clock_offset_text(std::int64_t us, int decimals) {
+    std::int64_t unit = 1'000'000, per_second = 1;
+    for (int i = 0; i < decimals; ++i) {
+        unit /= 10;
+        per_second *= 10;
+    }
+    const std::int64_t units = (std::llabs(us) + unit / 2) / unit;
     std::string text = us < 0 ? "GPS time - " : "GPS time + ";
-    const std::int64_t h = centis / 360000, min = centis / 6000 % 60;
+    const std::int64_t seconds = units / per_second;
+    const std::int64_t h = seconds / 3600, min = seconds / 60 % 60;
     if (h > 0) text += std::to_string(h) + " h ";
     if (h > 0 || min > 0) text += std::to_string(min) + " min ";
-    char s[16];
-    std::snprintf(s, sizeof s, "%lld.%02lld s", static_cast<long long>(centis / 100 % 60),
-                  static_cast<long long>(centis % 100));
+    char s[32];
+    std::snprintf(s, sizeof s, "%lld.%0*lld s", static_cast<long long>(seconds % 60), decimals,
+                  static_cast<long long>(units % per_second));
     return text + s;
 }
 
@@ -117,13 +159,20 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match) {
     lines.push_back("photos: " + std::to_string(match.pairs.size() + match.photos_without_mark.size()) +
                     ", time marks: " + std::to_string(match.valid_marks) +
                     ", matched: " + std::to_string(match.pairs.size()));
-    if (match.aligned) lines.push_back("largest residual: " + seconds_text(match.largest_residual));
+    if (match.aligned) {
+        lines.push_back("largest residual: " + seconds_text(match.largest_residual));
+        if (match.by == matched_by::capture_times) lines.push_back(how_sure(match));
+    }
     return lines;
 }
 
 std::vector<std::string> photo_problem_lines(const marks_photos& match, const std::vector<flight_mark>& marks,
                                              const photo_folder& folder) {
     std::vector<std::string> lines;
+    if (match.clock_undecided) {
+        lines.push_back(undecided_clock_line(match));
+        return lines;
+    }
     if (!match.aligned) {
         if (match.valid_marks > 0 && !folder.photos.empty())
             lines.push_back("photos and time marks do not match: no camera-clock offset puts the photos on the marks");
@@ -153,6 +202,15 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
                return line;
            },
            match.marks_without_photo);
+    listed(match.undecided.size(), "time marks whose photo cannot be told",
+           [&](const undecided_mark& u) {
+               std::string line = "time mark " + std::to_string(marks[u.mark].number) + " at " +
+                                  time_text(*marks[u.mark].time) + ": cannot tell which photo it took: ";
+               for (std::size_t i = 0; i < u.photos.size(); ++i)
+                   line += (i > 0 ? " or " : "") + folder.photos[u.photos[i]].name;
+               return line;
+           },
+           match.undecided);
     return lines;
 }
 

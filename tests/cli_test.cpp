@@ -454,7 +454,9 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     EXPECT_EQ(clean.code, exit_done) << clean.err;
     EXPECT_EQ(clean.err, warning);
     EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.50 s\n"
-                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\ncheck finished\n"),
+                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\n"
+                             "next best camera clock: GPS time + 1 h 59 min 58.50 s, matched: 39 (1 fewer)\n"
+                             "check finished\n"),
               std::string::npos)
         << clean.out;
 

@@ -72,9 +72,11 @@ TEST(photo_check, a_flight_where_nothing_is_wrong) {
     EXPECT_EQ(match.pairs.size(), 90u);
     for (const auto& [m, p] : match.pairs) EXPECT_EQ(folder.photos[p].name.substr(3, 5), std::to_string(m + 100001).substr(1));
     const lines_t lines = all_lines(match, marks, folder);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "camera clock: GPS time + 1 h 59 min 42.61 s");
     EXPECT_EQ(lines[1], "photos: 90, time marks: 90, matched: 90");
+    // The clock a shot earlier pairs all but the last mark of each line.
+    EXPECT_EQ(lines[3], "next best camera clock: GPS time + 1 h 59 min 40.61 s, matched: 87 (3 fewer)");
     EXPECT_LE(match.largest_residual, 40'000);
 }
 
@@ -119,6 +121,24 @@ TEST(photo_check, whole_second_photo_times_still_pair_every_shot) {
     EXPECT_LE(match.largest_residual, 600'000);
 }
 
+// Whole-second times on a straight flight whose last pulse was lost: the
+// first or the last photo has no mark, the check cannot tell which and
+// pairs nothing. The clock is known to a second only: the shots' fractions
+// are all alike.
+TEST(photo_check, two_clocks_a_shot_apart_are_named_and_nothing_is_paired) {
+    const double offset = 0.38;
+    const std::vector<double> shots = mission(10 * hour, 80, 80, 1.0);
+    const std::vector<flight_mark> marks = marks_at(without(shots, 79));
+    const photo_folder folder = photos_of(shots, offset, true);
+    const marks_photos match = match_photos(marks, folder);
+    EXPECT_FALSE(match.agrees());
+    EXPECT_TRUE(match.pairs.empty());
+    EXPECT_EQ(all_lines(match, marks, folder),
+              (lines_t{"photos: 80, time marks: 79, matched: 0",
+                       "camera clock: cannot tell between GPS time + 0.3 s and + 1.2 s: the photos' times have whole "
+                       "seconds only and the shots come every 1.0 s"}));
+}
+
 TEST(photo_check, photos_of_two_flights_in_one_folder_go_each_to_its_own) {
     const double offset = 2 * hour + 0.8;
     std::vector<double> morning = mission(10 * hour);
@@ -149,6 +169,7 @@ TEST(photo_check, clock_offset_texts) {
     EXPECT_EQ(clock_offset_text(-18'000'000), "GPS time - 18.00 s");
     EXPECT_EQ(clock_offset_text(61'004'999), "GPS time + 1 min 1.00 s");
     EXPECT_EQ(clock_offset_text(0), "GPS time + 0.00 s");
+    EXPECT_EQ(clock_offset_text(7'200'380'000, 1), "GPS time + 2 h 0 min 0.4 s");
 }
 
 }  // namespace
