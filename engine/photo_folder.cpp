@@ -87,8 +87,10 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
         if (!fs::exists(folder, error)) throw cannot_read(folder, "No such file or directory");
         throw cannot_read(folder, "not a folder");
     }
-    // By folder and name without extension, in the case the camera wrote.
-    std::map<std::pair<fs::path, std::string>, shot> shots;
+    // By name without extension, in the case the camera wrote, then folder:
+    // a camera that writes its raws to one card and its JPEGs to the other
+    // leaves the two of a shot in different folders once both are copied.
+    std::map<std::pair<std::string, fs::path>, shot> shots;
     fs::recursive_directory_iterator entry(folder, error), end;
     if (error) throw cannot_read(folder, error.message());
     // A subfolder that cannot be read ends the walk with its error.
@@ -100,24 +102,61 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
         }
         const photo_kind kind = kind_of(path);
         if (kind == photo_kind::none || !entry->is_regular_file(error)) continue;
-        shot& s = shots[{path.parent_path(), lower(platform::utf8_from_path(path.stem()))}];
+        shot& s = shots[{lower(platform::utf8_from_path(path.stem())), path.parent_path()}];
         (kind == photo_kind::jpeg ? s.jpeg : s.raw) = path;
     }
     if (error) throw cannot_read(folder, error.message());
 
-    for (const auto& [key, s] : shots) {
-        const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;
-        std::string name = relative_name(named, folder);
-        std::optional<capture_time> time = capture_time_of_file(named);
-        if (!time && !s.jpeg.empty() && !s.raw.empty()) time = capture_time_of_file(s.raw);
-        if (time) {
-            result.photos.push_back({std::move(name), *time});
-        } else if (result.without_time++ == 0 || name < result.first_without_time) {
-            result.first_without_time = std::move(name);
+    // The shots of one name, in turn: a raw alone in its folder is the shot
+    // of a JPEG of the same name elsewhere that has no raw beside it and the
+    // same capture time.
+    for (auto named = shots.begin(); named != shots.end();) {
+        auto same_name = named;
+        while (same_name != shots.end() && same_name->first.first == named->first.first) ++same_name;
+        struct read_shot {
+            std::string name;
+            std::optional<capture_time> time;
+            bool jpeg_alone;  // a JPEG without a raw beside it
+        };
+        std::vector<read_shot> read;
+        std::vector<std::optional<capture_time>> lone_raws;
+        for (auto it = named; it != same_name; ++it) {
+            const shot& s = it->second;
+            if (s.jpeg.empty()) {
+                lone_raws.push_back(capture_time_of_file(s.raw));
+                continue;
+            }
+            std::optional<capture_time> time = capture_time_of_file(s.jpeg);
+            if (!time && !s.raw.empty()) time = capture_time_of_file(s.raw);
+            read.push_back({relative_name(s.jpeg, folder), time, s.raw.empty()});
         }
+        std::size_t raw_at = 0;
+        for (auto it = named; it != same_name; ++it) {
+            if (!it->second.jpeg.empty()) continue;
+            const std::optional<capture_time>& time = lone_raws[raw_at++];
+            const auto partner = std::find_if(read.begin(), read.end(), [&](const read_shot& r) {
+                return r.jpeg_alone && r.time && time && r.time->clock == time->clock;
+            });
+            if (partner != read.end()) {
+                partner->jpeg_alone = false;
+                continue;
+            }
+            read.push_back({relative_name(it->second.raw, folder), time, false});
+        }
+        for (read_shot& r : read) {
+            if (r.time) {
+                result.photos.push_back({std::move(r.name), *r.time});
+            } else if (result.without_time++ == 0 || r.name < result.first_without_time) {
+                result.first_without_time = std::move(r.name);
+            }
+        }
+        named = same_name;
     }
-    std::stable_sort(result.photos.begin(), result.photos.end(),
-                     [](const photo& a, const photo& b) { return a.time.clock < b.time.clock; });
+    // Photos of the same second (times without a fraction) in the order
+    // their folders and names give, as the camera wrote them.
+    std::sort(result.photos.begin(), result.photos.end(), [](const photo& a, const photo& b) {
+        return a.time.clock != b.time.clock ? a.time.clock < b.time.clock : a.name < b.name;
+    });
     return result;
 }
 

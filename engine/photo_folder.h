@@ -1,7 +1,9 @@
 // The photos of a folder and its subfolders (DCIM/100MSDCF/...) with their
 // capture times. Hidden files and folders (a name starting with a dot) and
 // files that are no photos by their extension are left out; a raw and a
-// JPEG of the same name in the same folder are one shot.
+// JPEG of the same name in the same folder are one shot, and so are they in
+// different folders when their capture times are the same (a camera that
+// writes raws to one card and JPEGs to the other).
 #pragma once
 
 #include <cstddef>
