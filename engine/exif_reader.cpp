@@ -8,6 +8,10 @@ namespace rnxmark {
 namespace {
 
 constexpr std::uint16_t exif_ifd_tag = 0x8769;
+constexpr std::uint16_t make_tag = 0x010f;
+constexpr std::uint16_t model_tag = 0x0110;
+constexpr std::uint16_t body_serial_number_tag = 0xa431;
+constexpr std::uint16_t dng_camera_serial_number_tag = 0xc62f;
 constexpr std::uint16_t date_time_original_tag = 0x9003;
 constexpr std::uint16_t offset_time_original_tag = 0x9011;
 constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
@@ -147,8 +151,12 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
     // TIFF's 42; Panasonic's RW2 and Olympus' ORF say their own.
     if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return reading;
     std::optional<std::uint64_t> exif_at;
+    std::string_view make, model, serial;
     walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
         if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
+        if (tag == make_tag) make = ascii_of(tiff, e);
+        if (tag == model_tag) model = ascii_of(tiff, e);
+        if (tag == dng_camera_serial_number_tag) serial = ascii_of(tiff, e);
     });
     std::string_view date, sub, offset;
     if (exif_at) {
@@ -156,6 +164,7 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
             if (tag == date_time_original_tag) date = ascii_of(tiff, e);
             if (tag == sub_sec_time_original_tag) sub = ascii_of(tiff, e);
             if (tag == offset_time_original_tag) offset = ascii_of(tiff, e);
+            if (tag == body_serial_number_tag) serial = ascii_of(tiff, e);
         });
     }
     if (tiff.wanted() > head.size()) {
@@ -170,6 +179,12 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
         time.has_subseconds = true;
     }
     time.utc_offset = utc_offset_of(offset);
+    time.camera_serial = !serial.empty();
+    for (const std::string_view part : {make, model, serial}) {
+        if (part.empty()) continue;
+        if (!time.camera.empty()) time.camera += ' ';
+        time.camera += part;
+    }
     reading.time = time;
     return reading;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "epoch_time.h"
 
@@ -18,6 +19,10 @@ struct capture_time {
     epoch_time clock;             // as the camera's clock said it
     bool has_subseconds = false;  // false: whole seconds only
     std::optional<std::chrono::minutes> utc_offset{};  // of the camera's clock, when it says
+    // "Make Model serial" as far as the EXIF says them (Make, Model, the
+    // body's serial number); empty when it says none.
+    std::string camera{};
+    bool camera_serial = false;  // the camera says its serial number
 };
 
 struct exif_reading {

@@ -18,7 +18,9 @@ struct marks_list_part {
     const marks_report* report;   // what its run found
 };
 
-// With more than one part the list starts with a `file` column.
+// With more than one part the list starts with a `file` column. When the
+// photos are a rig's, each mark has a row per camera (its photo from that
+// camera, or none) and a last column `camera` names it.
 // `photos` may be null: the photo columns stay empty.
 std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string_view>
 
 #include "photo_alignment.h"
@@ -83,15 +85,107 @@ std::vector<std::size_t> marks_photos::photos_of_flight() const {
     return photos;
 }
 
+namespace {
+
+// The top subfolder a photo lies in, or nothing.
+std::string top_folder(const std::string& name) {
+    const std::size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// The folder's photos by camera, each in the folder's order. Without a
+// serial number, photos of one make and model in different subfolders are
+// of different cameras when their times overlap (a rig fires all at once);
+// subfolders one after the other are one camera's (a card's flights).
+std::vector<std::vector<std::size_t>> photos_by_camera(const photo_folder& folder) {
+    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_folder;
+    for (std::size_t p = 0; p < folder.photos.size(); ++p) {
+        const capture_time& t = folder.photos[p].time;
+        by_folder[{t.camera + (t.camera_serial ? "\n" : ""),
+                   t.camera_serial ? std::string() : top_folder(folder.photos[p].name)}]
+            .push_back(p);
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    std::string camera;
+    std::size_t first_of_camera = 0;
+    for (auto& [key, photos] : by_folder) {
+        if (groups.empty() || key.first != camera) {
+            camera = key.first;
+            first_of_camera = groups.size();
+        }
+        // The folder's photos are in time order: a group of the same camera
+        // that ends before these start takes them.
+        const epoch_time start = folder.photos[photos.front()].time.clock;
+        const auto before = std::find_if(groups.begin() + static_cast<std::ptrdiff_t>(first_of_camera), groups.end(),
+                                         [&](const std::vector<std::size_t>& g) {
+                                             return folder.photos[g.back()].time.clock < start;
+                                         });
+        if (before != groups.end()) {
+            before->insert(before->end(), photos.begin(), photos.end());
+        } else {
+            groups.push_back(std::move(photos));
+        }
+    }
+    return groups;
+}
+
+std::string camera_name(const photo_folder& folder, const std::vector<std::size_t>& photos, std::size_t number) {
+    const std::string top = top_folder(folder.photos[photos.front()].name);
+    if (!top.empty() && std::all_of(photos.begin(), photos.end(),
+                                    [&](std::size_t p) { return top_folder(folder.photos[p].name) == top; }))
+        return top;
+    if (!folder.photos[photos.front()].time.camera.empty()) return folder.photos[photos.front()].time.camera;
+    return "camera " + std::to_string(number);
+}
+
+marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_folder& folder,
+                          std::vector<std::size_t> photo_index);
+
+}  // namespace
+
 marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder) {
+    std::vector<std::size_t> all(folder.photos.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    const std::size_t fewest = fewest_pairs(valid_in_time_order(marks).size());
+    std::vector<std::vector<std::size_t>> rig;
+    std::size_t others = 0;
+    for (std::vector<std::size_t>& photos : photos_by_camera(folder))
+        if (photos.size() >= fewest) rig.push_back(std::move(photos));
+        else others += photos.size();
+    if (rig.size() < 2) return match_camera(marks, folder, std::move(all));
+
+    marks_photos together;
+    together.aligned = true;
+    std::set<std::size_t> missing;
+    for (std::vector<std::size_t>& photos : rig) {
+        marks_photos one = match_camera(marks, folder, photos);
+        one.camera = camera_name(folder, photos, together.cameras.size() + 1);
+        together.aligned = together.aligned && one.aligned;
+        together.valid_marks = one.valid_marks;
+        together.from_image_log = together.from_image_log || one.from_image_log;
+        together.pairs.insert(together.pairs.end(), one.pairs.begin(), one.pairs.end());
+        together.photos_without_mark.insert(together.photos_without_mark.end(), one.photos_without_mark.begin(),
+                                            one.photos_without_mark.end());
+        together.undecided.insert(together.undecided.end(), one.undecided.begin(), one.undecided.end());
+        missing.insert(one.marks_without_photo.begin(), one.marks_without_photo.end());
+        together.photos_outside += one.photos_outside;
+        together.cameras.push_back(std::move(one));
+    }
+    together.marks_without_photo.assign(missing.begin(), missing.end());
+    together.photos_outside += others;
+    return together;
+}
+
+namespace {
+
+marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_folder& folder,
+                          std::vector<std::size_t> photo_index) {
     alignment_input in;
     std::vector<std::size_t> mark_index;
     for (const flight_mark* m : valid_in_time_order(marks)) {
         in.marks.push_back(microseconds_of(*m->time));
         mark_index.push_back(static_cast<std::size_t>(m - marks.data()));
     }
-    std::vector<std::size_t> photo_index(folder.photos.size());
-    for (std::size_t i = 0; i < photo_index.size(); ++i) photo_index[i] = i;
     std::stable_sort(photo_index.begin(), photo_index.end(), [&](std::size_t a, std::size_t b) {
         return camera_clock_us(folder.photos[a].time) < camera_clock_us(folder.photos[b].time);
     });
@@ -134,6 +228,8 @@ marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_fol
     return match;
 }
 
+}  // namespace
+
 std::string clock_offset_text(std::int64_t us, int decimals) {
     std::int64_t unit = 1'000'000, per_second = 1;
     for (int i = 0; i < decimals; ++i) {
@@ -154,6 +250,10 @@ std::string clock_offset_text(std::int64_t us, int decimals) {
 
 std::vector<std::string> photo_summary_lines(const marks_photos& match) {
     std::vector<std::string> lines;
+    // A rig: each camera's lines, its name before them.
+    for (const marks_photos& one : match.cameras)
+        for (const std::string& line : photo_summary_lines(one)) lines.push_back(one.camera + ": " + line);
+    if (!match.cameras.empty()) return lines;
     if (match.from_image_log) lines.push_back(how_matched(match));
     if (match.aligned) lines.push_back("camera clock: " + clock_offset_text(match.clock_offset));
     lines.push_back("photos: " + std::to_string(match.pairs.size() + match.photos_without_mark.size()) +
@@ -169,6 +269,9 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match) {
 std::vector<std::string> photo_problem_lines(const marks_photos& match, const std::vector<flight_mark>& marks,
                                              const photo_folder& folder) {
     std::vector<std::string> lines;
+    for (const marks_photos& one : match.cameras)
+        for (const std::string& line : photo_problem_lines(one, marks, folder)) lines.push_back(one.camera + ": " + line);
+    if (!match.cameras.empty()) return lines;
     if (match.clock_undecided) {
         lines.push_back(undecided_clock_line(match));
         return lines;

@@ -20,6 +20,11 @@ namespace rnxmark {
 enum class matched_by { capture_times, log_numbers };
 
 struct marks_photos {
+    std::string camera;  // of a rig's camera: its subfolder, or what its EXIF calls it
+    // A rig: the match of each camera on its own. The fields below are
+    // then theirs together (every camera's pairs, every mark some camera
+    // has no photo for).
+    std::vector<marks_photos> cameras;
     bool from_image_log = false;
     matched_by by = matched_by::capture_times;
     std::size_t marks_numbered = 0;  // from an image log: marks whose number some photo's name carries
@@ -48,6 +53,10 @@ struct marks_photos {
     std::vector<std::size_t> photos_of_flight() const;
 };
 
+// The photos of different cameras (their EXIF Make, Model and serial
+// number; without a serial number, their subfolder too) are matched each on
+// its own when the folder holds several with as many photos as a quarter of
+// the marks or more: a rig that fires them all from one pulse.
 marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder);
 
 // The lines of the run's log, and those the operator must hear of (the first

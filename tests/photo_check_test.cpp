@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "marks_csv.h"
 #include "time_text.h"
 
 namespace rnxmark {
@@ -137,6 +138,57 @@ TEST(photo_check, two_clocks_a_shot_apart_are_named_and_nothing_is_paired) {
               (lines_t{"photos: 80, time marks: 79, matched: 0",
                        "camera clock: cannot tell between GPS time + 0.3 s and + 1.2 s: the photos' times have whole "
                        "seconds only and the shots come every 1.0 s"}));
+}
+
+// Five cameras of one make and model fired by one pulse, each with its own
+// clock and card: each is matched on its own, and the one that missed a
+// shot is named with it. The marks list has a row per mark and camera.
+TEST(photo_check, a_rig_of_five_cameras_is_matched_camera_by_camera) {
+    const std::vector<double> shots = mission();
+    const std::vector<flight_mark> marks = marks_at(shots);
+    const char* names[] = {"CAM_A", "CAM_B", "CAM_C", "CAM_D", "CAM_E"};
+    photo_folder folder;
+    for (int c = 0; c < 5; ++c) {
+        photo_folder one = photos_of(c == 2 ? without(shots, 40) : shots, 2 * hour + 0.37 * c);
+        for (photo& p : one.photos) {
+            p.name = std::string(names[c]) + "/" + p.name;
+            p.time.camera = "Sony ILX-LR1";
+            folder.photos.push_back(p);
+        }
+    }
+    std::stable_sort(folder.photos.begin(), folder.photos.end(),
+                     [](const photo& a, const photo& b) { return a.time.clock < b.time.clock; });
+    const marks_photos match = match_photos(marks, folder);
+    ASSERT_EQ(match.cameras.size(), 5u);
+    EXPECT_FALSE(match.agrees());
+    EXPECT_EQ(match.pairs.size(), 5 * 90u - 1);
+    const lines_t summary = photo_summary_lines(match);
+    EXPECT_EQ(std::count_if(summary.begin(), summary.end(),
+                            [](const std::string& line) { return line.find(": camera clock: GPS time + 2 h") != std::string::npos; }),
+              5);
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: camera clock: GPS time + 2 h 0 min 0.74 s"), summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: photos: 89, time marks: 90, matched: 89"), summary.end());
+    EXPECT_EQ(photo_problem_lines(match, marks, folder),
+              (lines_t{"CAM_C: time marks without a photo: 1",
+                       "CAM_C: time mark without a photo: mark 41 at 2026-06-01 10:01:43.2473062"}));
+    for (const marks_photos& one : match.cameras) {
+        for (const auto& [m, p] : one.pairs) {
+            EXPECT_TRUE(folder.photos[p].name.starts_with(one.camera + "/"));
+            EXPECT_EQ(folder.photos[p].name.substr(folder.photos[p].name.size() - 9, 5),
+                      std::to_string(100001 + m - (one.camera == "CAM_C" && m > 40 ? 1 : 0)).substr(1));
+        }
+    }
+
+    // The list: a row per mark and camera, the camera last; CAM_C's row of
+    // mark 41 has no photo.
+    const marks_report report{marks, match, std::nullopt};
+    const std::string csv = marks_csv_text({{"f.obs", &report}}, &folder);
+    EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,camera\r\n"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 5 * 90);
+    EXPECT_NE(csv.find("\r\n41,1,2421,122503.2473062,2026-06-01 10:01:43.2473062,2026-06-01 10:01:25.2473062,"
+                       "2026-06-01 10:01:43.2473062,,,CAM_C\r\n"),
+              std::string::npos);
+    EXPECT_NE(csv.find(",CAM_B/DSC00041.JPG,"), std::string::npos);
 }
 
 TEST(photo_check, photos_of_two_flights_in_one_folder_go_each_to_its_own) {

@@ -13,6 +13,9 @@ struct exif_tags {
     std::string sub_sec{};    // "25"; empty: no tag
     std::string offset{};     // "+02:00"; empty: no tag
     bool big_endian = false;
+    std::string make{};    // empty: no tag
+    std::string model{};   // empty: no tag
+    std::string serial{};  // the body's serial number; empty: no tag
 };
 
 // The TIFF structure: header, IFD0 pointing to the Exif IFD, the tags.
