@@ -56,6 +56,8 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 
 }  // namespace
 
+bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
+
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
     errno = 0;
     std::ifstream in(file, std::ios::binary);

@@ -36,6 +36,10 @@ photo_folder read_photo_folder(const std::filesystem::path& folder);
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
+// Whether the name is a photo's by its extension (JPEG or one of the raws
+// above), in any case.
+bool is_photo_name(const std::filesystem::path& file);
+
 // The capture time of one photo file from the head of it.
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
 
