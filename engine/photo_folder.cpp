@@ -12,11 +12,6 @@
 namespace rnxmark {
 namespace {
 
-// What is read of a photo first: the capture-time tags of camera files sit
-// in their first few KiB (the reader asks for more where they point further),
-// so neither the image data nor a JPEG's thumbnail is read.
-constexpr std::size_t first_head = 16 * 1024;
-
 enum class photo_kind { none, jpeg, raw };
 
 photo_kind kind_of(const std::filesystem::path& file) {
@@ -64,19 +59,14 @@ std::optional<capture_time> capture_time_of_file(const std::filesystem::path& fi
     if (!in)
         throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
                                       : std::string("the file could not be opened"));
-    std::vector<unsigned char> head;
-    std::size_t want = first_head;
-    for (;;) {
-        const std::size_t had = head.size();
-        head.resize(want);
-        in.read(reinterpret_cast<char*>(head.data() + had), static_cast<std::streamsize>(want - had));
-        head.resize(had + static_cast<std::size_t>(in.gcount()));
+    return capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
         if (in.bad()) throw cannot_read(file, "the file could not be read");
-        const exif_reading reading = read_capture_time(head);
-        // A file that ends before the bytes asked for has no more to give.
-        if (reading.more <= head.size() || head.size() < want) return reading.time;
-        want = reading.more;
-    }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        in.clear();
+        return got;
+    });
 }
 
 photo_folder read_photo_folder(const std::filesystem::path& folder) {
