@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -54,22 +53,30 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
 
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
-                                      : std::string("the file could not be opened"));
+    // Opened as an input is, without blocking: a photo replaced by a FIFO
+    // after the folder was listed would otherwise wait for a writer forever.
+    platform::folder in;
+    if (const platform::error_code e = platform::open_folder(platform::folder_of(file), in))
+        throw cannot_read(file, platform::error_text(e));
+    platform::scoped_file opened;
+    const platform::error_code e = platform::open_input(in, file.filename(), opened);
+    if (e == platform::not_regular) return std::nullopt;  // no photo, so no time
+    if (e != 0) throw cannot_read(file, platform::error_text(e));
     return capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
-        in.seekg(static_cast<std::streamoff>(offset));
-        in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
-        if (in.bad()) throw cannot_read(file, "the file could not be read");
-        const auto got = static_cast<std::size_t>(in.gcount());
-        in.clear();
-        return got;
+        std::size_t done = 0;
+        while (done < into.size()) {
+            std::size_t got = 0;
+            if (const platform::error_code error = platform::read_at(
+                    opened.get(), offset + done, reinterpret_cast<char*>(into.data() + done), into.size() - done, got))
+                throw cannot_read(file, platform::error_text(error));
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
     });
 }
 
-photo_folder read_photo_folder(const std::filesystem::path& folder) {
+photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading) {
     namespace fs = std::filesystem;
     photo_folder result;
     result.path = folder;
@@ -97,7 +104,9 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
     }
     if (error) throw cannot_read(folder, error.message());
 
+    std::size_t done = 0;
     for (const auto& [key, s] : shots) {
+        if (reading.progress) reading.progress(done++, shots.size());
         const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;
         std::string name = relative_name(named, folder);
         std::optional<capture_time> time = capture_time_of_file(named);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "environment.h"
 #include "exif_photo.h"
 #include "photo_folder.h"
 #include "run_error.h"
@@ -133,6 +134,25 @@ TEST(exif_reader, a_photo_file_is_read_by_its_head) {
     EXPECT_EQ(time_text(a->clock), "2026-06-01 12:00:05.2500000");
     EXPECT_FALSE(capture_time_of_file(dir / "short.jpg"));
     EXPECT_THROW(capture_time_of_file(dir / "missing.jpg"), run_error);
+}
+
+// A photo that turns into a FIFO after the folder was listed is opened
+// without waiting for a writer, and counts as a photo without a time.
+TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
+    testing::temp_folder dir;
+    testing::write_card(dir / "card", {1.0, 2.0, 3.0});
+    const std::filesystem::path swapped = dir / "card" / "DCIM" / "100MSDCF" / "DSC00002.JPG";
+    bool made = false;
+    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t) {
+        if (done != 0) return;
+        std::filesystem::remove(swapped);
+        made = testing::make_fifo(swapped);
+    }});
+    if (!made) GTEST_SKIP() << "no FIFOs here";
+    EXPECT_EQ(folder.photos.size(), 2u);
+    EXPECT_EQ(folder.without_time, 2u);  // and the card's broken photo
+    EXPECT_EQ(folder.first_without_time, "DCIM/100MSDCF/DSC00002.JPG");
+    EXPECT_FALSE(capture_time_of_file(swapped));
 }
 
 }  // namespace
