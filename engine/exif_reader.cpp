@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace rnxmark {
 namespace {
@@ -229,6 +230,22 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
 exif_reading read_capture_time(std::span<const unsigned char> head) {
     if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
     return read_tiff(head, 0);
+}
+
+std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first) {
+    std::vector<unsigned char> head;
+    std::size_t want = std::clamp<std::size_t>(first, 1, largest_exif_head);
+    for (;;) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        head.resize(had + read(had, std::span(head).subspan(had)));
+        const exif_reading reading = read_capture_time(head);
+        // A file that ends before the bytes asked for has no more to give.
+        if (reading.more <= head.size() || head.size() < want) return reading.time;
+        // Asked for a few bytes more at a time, the reader's passes over the
+        // head from its start would add up to its square.
+        want = std::min(std::max(reading.more, 2 * head.size()), largest_exif_head);
+    }
 }
 
 }  // namespace rnxmark

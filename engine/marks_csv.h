@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "photo_check.h"
 #include "photo_folder.h"
 
@@ -28,5 +29,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
 // and an older list of the same name stays until then. Throws run_error:
 // "cannot write "FILE": REASON".
 void write_marks_csv(const std::filesystem::path& path, const std::string& text);
+// The same into a list created beforehand, which it commits.
+void write_marks_csv(output_file& list, const std::string& text);
 
 }  // namespace rnxmark

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -11,11 +10,6 @@
 
 namespace rnxmark {
 namespace {
-
-// What is read of a photo first: the capture-time tags of camera files sit
-// in their first few KiB (the reader asks for more where they point further),
-// so neither the image data nor a JPEG's thumbnail is read.
-constexpr std::size_t first_head = 16 * 1024;
 
 enum class photo_kind { none, jpeg, raw };
 
@@ -56,28 +50,33 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 
 }  // namespace
 
+bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
+
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw cannot_read(file, errno ? std::error_code(errno, std::generic_category()).message()
-                                      : std::string("the file could not be opened"));
-    std::vector<unsigned char> head;
-    std::size_t want = first_head;
-    for (;;) {
-        const std::size_t had = head.size();
-        head.resize(want);
-        in.read(reinterpret_cast<char*>(head.data() + had), static_cast<std::streamsize>(want - had));
-        head.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) throw cannot_read(file, "the file could not be read");
-        const exif_reading reading = read_capture_time(head);
-        // A file that ends before the bytes asked for has no more to give.
-        if (reading.more <= head.size() || head.size() < want) return reading.time;
-        want = reading.more;
-    }
+    // Opened as an input is, without blocking: a photo replaced by a FIFO
+    // after the folder was listed would otherwise wait for a writer forever.
+    platform::folder in;
+    if (const platform::error_code e = platform::open_folder(platform::folder_of(file), in))
+        throw cannot_read(file, platform::error_text(e));
+    platform::scoped_file opened;
+    const platform::error_code e = platform::open_input(in, file.filename(), opened);
+    if (e == platform::not_regular) return std::nullopt;  // no photo, so no time
+    if (e != 0) throw cannot_read(file, platform::error_text(e));
+    return capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            std::size_t got = 0;
+            if (const platform::error_code error = platform::read_at(
+                    opened.get(), offset + done, reinterpret_cast<char*>(into.data() + done), into.size() - done, got))
+                throw cannot_read(file, platform::error_text(error));
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    });
 }
 
-photo_folder read_photo_folder(const std::filesystem::path& folder) {
+photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading) {
     namespace fs = std::filesystem;
     photo_folder result;
     result.path = folder;
@@ -110,6 +109,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
     // The shots of one name, in turn: a raw alone in its folder is the shot
     // of a JPEG of the same name elsewhere that has no raw beside it and the
     // same capture time.
+    std::size_t done = 0;
     for (auto named = shots.begin(); named != shots.end();) {
         auto same_name = named;
         while (same_name != shots.end() && same_name->first.first == named->first.first) ++same_name;
@@ -121,6 +121,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
         std::vector<read_shot> read;
         std::vector<std::optional<capture_time>> lone_raws;
         for (auto it = named; it != same_name; ++it) {
+            if (reading.progress) reading.progress(done++, shots.size());
             const shot& s = it->second;
             if (s.jpeg.empty()) {
                 lone_raws.push_back(capture_time_of_file(s.raw));

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,17 +29,28 @@ struct photo_folder {
     std::string first_without_time;  // by name
 };
 
+struct photo_folder_reading {
+    // Before each shot's photo is read: how many were, of how many.
+    std::function<void(std::size_t done, std::size_t total)> progress{};
+};
+
 // Throws run_error ("cannot read "DIR": REASON") when the folder or one of
-// its subfolders or photos cannot be read; a photo whose EXIF does not read
-// is counted, never an error.
-photo_folder read_photo_folder(const std::filesystem::path& folder);
+// its subfolders or photos cannot be read; a photo whose EXIF does not read,
+// or that is no regular file by the time it is read, is counted as one
+// without a capture time, never an error.
+photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading = {});
 
 // What the folder holds that no match can use, for the log: "photos
 // without a capture time: 3, the first DSC01234.JPG", or that it holds no
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
-// The capture time of one photo file from the head of it.
+// Whether the name is a photo's by its extension (JPEG or one of the raws
+// above), in any case.
+bool is_photo_name(const std::filesystem::path& file);
+
+// The capture time of one photo file from the head of it; none when it is
+// no regular file (a FIFO is never waited on).
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
 
 }  // namespace rnxmark
