@@ -18,6 +18,7 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
     }
     log.set_file(folder);
     if (const std::optional<std::string> note = photo_folder_note(*photos)) log.report(*note);
+    for (const std::string& line : photo_folder_lines(*photos)) log.append(line + "\n");
     return photos;
 }
 

@@ -15,6 +15,9 @@ constexpr std::uint16_t body_serial_number_tag = 0xa431;
 constexpr std::uint16_t dng_camera_serial_number_tag = 0xc62f;
 constexpr std::uint16_t date_time_original_tag = 0x9003;
 constexpr std::uint16_t offset_time_original_tag = 0x9011;
+constexpr std::uint16_t date_time_digitized_tag = 0x9004;
+constexpr std::uint16_t offset_time_digitized_tag = 0x9012;
+constexpr std::uint16_t sub_sec_time_digitized_tag = 0x9292;
 constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
 constexpr std::uint16_t ascii_type = 2;
 constexpr std::size_t largest_ifd_entries = 1000;  // real ones hold a few dozen
@@ -159,22 +162,32 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
         if (tag == model_tag) model = ascii_of(tiff, e);
         if (tag == dng_camera_serial_number_tag) serial = ascii_of(tiff, e);
     });
-    std::string_view date, sub, offset;
+    std::string_view date, sub, offset, digitized_date, digitized_sub, digitized_offset;
     if (exif_at) {
         walk_ifd(tiff, *exif_at, [&](std::uint32_t tag, const ifd_entry& e) {
             if (tag == date_time_original_tag) date = ascii_of(tiff, e);
             if (tag == sub_sec_time_original_tag) sub = ascii_of(tiff, e);
             if (tag == offset_time_original_tag) offset = ascii_of(tiff, e);
             if (tag == body_serial_number_tag) serial = ascii_of(tiff, e);
+            if (tag == date_time_digitized_tag) digitized_date = ascii_of(tiff, e);
+            if (tag == sub_sec_time_digitized_tag) digitized_sub = ascii_of(tiff, e);
+            if (tag == offset_time_digitized_tag) digitized_offset = ascii_of(tiff, e);
         });
     }
     if (tiff.wanted() > head.size()) {
         reading.more = static_cast<std::size_t>(tiff.wanted());
         return reading;
     }
-    const std::optional<epoch_time> clock = date_time_of(date);
+    std::optional<epoch_time> clock = date_time_of(date);
+    const bool digitized = !clock;
+    if (digitized) {
+        clock = date_time_of(digitized_date);
+        sub = digitized_sub;
+        offset = digitized_offset;
+    }
     if (!clock) return reading;
     capture_time time{*clock};
+    time.digitized = digitized;
     if (const auto s = subseconds_of(sub)) {
         time.clock += *s;
         time.has_subseconds = true;

@@ -25,6 +25,9 @@ struct capture_time {
     // body's serial number); empty when it says none.
     std::string camera{};
     bool camera_serial = false;  // the camera says its serial number
+    // The EXIF has no original time: this is the digitized one, which
+    // cameras write alike when they write it.
+    bool digitized = false;
 };
 
 struct exif_reading {

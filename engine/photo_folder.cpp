@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <tuple>
 #include <system_error>
 
 #include "platform.h"
@@ -17,9 +18,37 @@ photo_kind kind_of(const std::filesystem::path& file) {
     std::string ext = platform::utf8_from_path(file.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
     if (ext == ".jpg" || ext == ".jpeg") return photo_kind::jpeg;
-    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef"})
+    // Raws and the TIFF images of band cameras and medium-format backs
+    // (.iiq): all TIFF structures with their EXIF in them.
+    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef", ".tif", ".tiff", ".iiq"})
         if (ext == raw) return photo_kind::raw;
     return photo_kind::none;
+}
+
+// A band camera writes one image per band of a capture, IMG_0001_1.tif to
+// IMG_0001_5.tif (or _10): the capture's name without the band, and the
+// band; a name without a band's suffix is its own.
+std::pair<std::string, int> capture_and_band(const std::string& stem) {
+    const std::size_t underscore = stem.rfind('_');
+    if (underscore == std::string::npos || underscore == 0) return {stem, 0};
+    const std::string band = stem.substr(underscore + 1);
+    if (band.empty() || band.size() > 2 || !std::all_of(band.begin(), band.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {stem, 0};
+    return {stem.substr(0, underscore), std::stoi(band)};
+}
+
+bool is_tiff_image(const std::filesystem::path& file) {
+    std::string ext = platform::utf8_from_path(file.extension());
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return ext == ".tif" || ext == ".tiff";
+}
+
+// ".MOV"; files without an extension as "no extension".
+std::string kind_name(const std::filesystem::path& file) {
+    std::string ext = platform::utf8_from_path(file.extension());
+    if (ext.empty()) return "no extension";
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    return ext;
 }
 
 bool is_hidden(const std::filesystem::path& entry) {
@@ -32,10 +61,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-// One shot: its JPEG and its raw, either of which may be missing.
+// One shot: its JPEG and its raw, either of which may be missing; of a band
+// camera's capture, the image of its lowest band as its raw.
 struct shot {
     std::filesystem::path jpeg;
     std::filesystem::path raw;
+    int band = 0;
 };
 
 // "DCIM/100MSDCF/DSC01234.JPG" on every platform, in UTF-8.
@@ -99,10 +130,22 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
             if (entry->is_directory(error)) entry.disable_recursion_pending();
             continue;
         }
+        if (!entry->is_regular_file(error)) continue;
         const photo_kind kind = kind_of(path);
-        if (kind == photo_kind::none || !entry->is_regular_file(error)) continue;
-        shot& s = shots[{lower(platform::utf8_from_path(path.stem())), path.parent_path()}];
-        (kind == photo_kind::jpeg ? s.jpeg : s.raw) = path;
+        if (kind == photo_kind::none) {
+            ++result.left_out[kind_name(path)];
+            continue;
+        }
+        std::string stem = lower(platform::utf8_from_path(path.stem()));
+        int band = 0;
+        if (is_tiff_image(path)) std::tie(stem, band) = capture_and_band(stem);
+        shot& s = shots[{std::move(stem), path.parent_path()}];
+        if (kind == photo_kind::jpeg) {
+            s.jpeg = path;
+        } else if (s.raw.empty() || band < s.band) {
+            s.raw = path;
+            s.band = band;
+        }
     }
     if (error) throw cannot_read(folder, error.message());
 
@@ -146,6 +189,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
         }
         for (read_shot& r : read) {
             if (r.time) {
+                if (r.time->digitized && result.digitized++ == 0) result.first_digitized = r.name;
                 result.photos.push_back({std::move(r.name), *r.time});
             } else if (result.without_time++ == 0 || r.name < result.first_without_time) {
                 result.first_without_time = std::move(r.name);
@@ -165,8 +209,24 @@ std::optional<std::string> photo_folder_note(const photo_folder& folder) {
     if (folder.without_time > 0)
         return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
                folder.first_without_time;
-    if (folder.photos.empty()) return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)";
+    if (folder.photos.empty())
+        return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF, TIFF, IIQ)";
     return std::nullopt;
+}
+
+std::vector<std::string> photo_folder_lines(const photo_folder& folder) {
+    std::vector<std::string> lines;
+    if (folder.digitized > 0)
+        lines.push_back("photos timed by their digitized time, having no original one: " +
+                        std::to_string(folder.digitized) + ", the first " + folder.first_digitized);
+    std::size_t left = 0;
+    std::string kinds;
+    for (const auto& [kind, count] : folder.left_out) {
+        left += count;
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    }
+    if (left > 0) lines.push_back("left out " + std::to_string(left) + " files: " + kinds);
+    return lines;
 }
 
 }  // namespace rnxmark

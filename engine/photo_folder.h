@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct photo_folder {
     std::vector<photo> photos;  // those with a capture time, by time (then name)
     std::size_t without_time = 0;  // shots whose EXIF gives no capture time
     std::string first_without_time;  // by name
+    std::size_t digitized = 0;       // photos whose time is the digitized one: they have no original time
+    std::string first_digitized;     // the first of them read
+    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV")
 };
 
 struct photo_folder_reading {
@@ -44,6 +48,11 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
 // without a capture time: 3, the first DSC01234.JPG", or that it holds no
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
+
+// What the log says of the folder besides: photos whose time is the
+// digitized one, and the files left out by kind ("left out 80 files:
+// .MOV 80").
+std::vector<std::string> photo_folder_lines(const photo_folder& folder);
 
 // Whether the name is a photo's by its extension (JPEG or one of the raws
 // above), in any case.

@@ -34,9 +34,11 @@ std::string exif_tiff(const exif_tags& tags) {
         std::string value;  // with its NUL
     };
     std::vector<tag> exif;
-    if (!tags.date_time.empty()) exif.push_back({0x9003, tags.date_time + '\0'});
+    const std::uint16_t date_tag = tags.digitized ? 0x9004 : 0x9003;
+    const std::uint16_t sub_sec_tag = tags.digitized ? 0x9292 : 0x9291;
+    if (!tags.date_time.empty()) exif.push_back({date_tag, tags.date_time + '\0'});
     if (!tags.offset.empty()) exif.push_back({0x9011, tags.offset + '\0'});
-    if (!tags.sub_sec.empty()) exif.push_back({0x9291, tags.sub_sec + '\0'});
+    if (!tags.sub_sec.empty()) exif.push_back({sub_sec_tag, tags.sub_sec + '\0'});
     if (!tags.serial.empty()) exif.push_back({0xa431, tags.serial + '\0'});
     std::vector<tag> ifd0;
     if (!tags.make.empty()) ifd0.push_back({0x010f, tags.make + '\0'});
