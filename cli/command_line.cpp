@@ -11,10 +11,11 @@
 #include "rinex/header_note.h"
 #include "help_format.h"
 #include "log_streams.h"
-#include "files/platform.h"
-#include "rinex/offset_text.h"
-#include "rinex/our_files.h"
-#include "photos/flights_tally.h"
+#include "marks_list_target.h"
+#include "platform.h"
+#include "offset_text.h"
+#include "our_files.h"
+#include "flights_tally.h"
 #include "photos_option.h"
 #include "run.h"
 #include "terminal_log.h"
@@ -244,7 +245,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
-    if (const std::string refusal = marks_list_refusal(marks_csv, to_run); !refusal.empty())
+    if (const std::string refusal = marks_list_refusal(
+            marks_csv, {to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}});
+        !refusal.empty())
         return usage_error(err, refusal);
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
@@ -254,6 +257,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     }
     counts.files += static_cast<int>(to_run.size());
 
+    // The list's folder and name are tried before the first backup: a list
+    // that cannot be written would otherwise fail after every output was.
+    std::optional<output_file> list;
+    if (!marks_csv.empty() && !open_marks_list(marks_csv, list, err)) return exit_failed;
     terminal_log log(out, err, console::is_terminal(out), quiet);
     std::optional<photo_folder> photos;
     if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err))) return exit_failed;
@@ -266,7 +273,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         marks_report report;
         const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
         flights.add(report);
-        if (!marks_csv.empty() && file_code != exit_failed && file_code != console::stopped_exit_code())
+        if (list && file_code != exit_failed && file_code != console::stopped_exit_code())
             reports.emplace_back(file, std::move(report));
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
@@ -275,7 +282,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
             return console::stopped_exit_code();
     }
-    if (!marks_csv.empty()) code = std::max(code, write_marks_list(marks_csv, reports, photos, err));
+    if (list) code = std::max(code, write_marks_list(*list, reports, photos, err));
     if (photos)
         if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     if (several) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");

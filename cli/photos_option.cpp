@@ -18,25 +18,26 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
     }
     log.set_file(folder);
     if (const std::optional<std::string> note = photo_folder_note(*photos)) log.report(*note);
+    for (const std::string& line : photo_folder_lines(*photos)) log.append(line + "\n");
     return photos;
 }
 
-std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs) {
-    if (csv.empty()) return {};
-    for (const std::string& file : inputs) {
-        std::error_code not_there;
-        if (std::filesystem::equivalent(platform::path_from_utf8(csv), platform::path_from_utf8(file), not_there))
-            return "--marks-csv " + quoted(platform::path_from_utf8(csv)) + " is an input file";
+bool open_marks_list(const std::string& csv, std::optional<output_file>& list, std::FILE* err) {
+    try {
+        list.emplace(platform::path_from_utf8(csv), 0666);
+        return true;
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "; nothing was written\n");
+        return false;
     }
-    return {};
 }
 
-int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
+int write_marks_list(output_file& list, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err) {
     std::vector<marks_list_part> parts;
     for (const auto& [file, report] : reports) parts.push_back({file, &report});
     try {
-        write_marks_csv(platform::path_from_utf8(csv), marks_csv_text(parts, photos ? &*photos : nullptr));
+        write_marks_csv(list, marks_csv_text(parts, photos ? &*photos : nullptr));
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
         return exit_failed;

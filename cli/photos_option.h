@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "photos/photo_check.h"
-#include "photos/photo_folder.h"
+#include "output_file.h"
+#include "photo_check.h"
+#include "photo_folder.h"
 #include "terminal_log.h"
 
 namespace rnxmark {
@@ -19,13 +20,14 @@ namespace rnxmark {
 // on the log what the folder holds that no match can use.
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err);
 
-// Why the marks list may not be written where it is asked for (it is one
-// of the inputs), or nothing.
-std::string marks_list_refusal(const std::string& csv, const std::vector<std::string>& inputs);
+// The marks list being written, created before any file runs so that a
+// list that cannot be written stops everything before anything is; false
+// after telling the error on err.
+bool open_marks_list(const std::string& csv, std::optional<output_file>& list, std::FILE* err);
 
-// The marks list of the files that ran; the exit code it adds (a failure to
-// write it is a failed run).
-int write_marks_list(const std::string& csv, const std::vector<std::pair<std::string, marks_report>>& reports,
+// The marks list of the files that ran, into the list opened above; the
+// exit code it adds (a failure to write it is a failed run).
+int write_marks_list(output_file& list, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err);
 
 }  // namespace rnxmark

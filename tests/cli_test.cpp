@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "files/platform.h"
+#include "platform.h"
+#include "environment.h"
 #include "exif_photo.h"
 #include "flight_file.h"
 #include "image_log_file.h"
@@ -455,7 +456,9 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     EXPECT_EQ(clean.code, exit_done) << clean.err;
     EXPECT_EQ(clean.err, warning);
     EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.50 s\n"
-                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\ncheck finished\n"),
+                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\n"
+                             "next best camera clock: GPS time + 1 h 59 min 58.50 s, matched: 39 (1 fewer)\n"
+                             "check finished\n"),
               std::string::npos)
         << clean.out;
 
@@ -591,6 +594,95 @@ TEST(command_line, the_marks_list_of_a_flight_whose_marks_come_from_its_image_lo
     expected.push_back("marks.csv");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.names(), expected);
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// Every file of the batch, by the list's name, a link or a stream, and
+// what is no regular file: refused before anything is written, each file
+// as it was.
+TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_a_device) {
+    temp_folder dir;
+    write_file(dir / "a.obs", with_marks);
+    write_file(dir / "b.obs", with_marks);
+    write_file(dir / "a_backup.obs", "an older backup\n");
+    write_file(dir / "b.MRK", "not read by a usage error\n");
+    write_file(dir / "flight.txt", "a log named by --marks-from\n");
+    write_card(dir / "card", testing::steady_marks(2));
+    std::filesystem::create_directory(dir / "folder");
+    const bool linked = testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv");
+    const std::string a = (dir / "a.obs").string(), b = (dir / "b.obs").string();
+    const std::string photo = (dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG").string();
+    const struct {
+        std::string list;
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {a, {a}, "is an input file"},
+        {(dir / "a_backup.obs").string(), {"-t", "10", a}, "is the backup of an input"},
+        {(dir / "A_BACKUP.OBS").string(), {"-t", "10", a}, "is the backup of an input"},
+        {(dir / "a_backup.obs").string(), {"--check", a}, "is the backup of an input"},
+        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, "is the output of an input"},
+        {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, "is the backup of an input"},
+        {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, "is the output of an input"},
+        {(dir / "b.mrk").string(), {b}, "is an image log"},
+        {(dir / "other.MRK").string(), {a}, "is named like an image log"},
+        {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a}, "is the image log"},
+        {photo, {"--photos", (dir / "card").string(), a}, "is a photo of the --photos folder"},
+        {(dir / "card" / "DCIM" / "new.jpg").string(), {"--photos", (dir / "card").string(), a},
+         "is a photo of the --photos folder"},
+        {(dir / "folder").string(), {a}, "is not a regular file"},
+        {(dir / "folder" / ".." / "a.obs").string(), {a}, "is an input file"},
+    };
+    const auto check_refused = [&](const std::string& list, std::vector<std::string> args, const std::string& reason) {
+        const std::vector<std::string> before = dir.names();
+        const std::string backup = read_file(dir / "a_backup.obs"), shot = read_file(photo);
+        args.insert(args.begin(), {"--marks-csv", list});
+        const result r = run_cli(args);
+        EXPECT_EQ(r.code, exit_usage) << list;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << list;
+        EXPECT_EQ(dir.names(), before) << list;
+        EXPECT_EQ(read_file(dir / "a.obs"), with_marks);
+        EXPECT_EQ(read_file(dir / "a_backup.obs"), backup);
+        EXPECT_EQ(read_file(photo), shot);
+    };
+    for (const auto& c : cases) check_refused(c.list, c.args, c.reason);
+    if (linked) check_refused((dir / "link_to_backup.csv").string(), {a}, "is the backup of an input");
+    if (std::filesystem::is_character_file("/dev/null")) check_refused("/dev/null", {a}, "is not a regular file");
+
+    // A list in a folder that is not there fails before the first backup.
+    const result missing = run_cli({"--marks-csv", (dir / "none" / "m.csv").string(), "-t", "10", a});
+    EXPECT_EQ(missing.code, exit_failed);
+    EXPECT_NE(missing.err.find("nothing was written"), std::string::npos) << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "a_10ms_offset.obs"));
+    EXPECT_EQ(read_file(dir / "a_backup.obs"), "an older backup\n");
+}
+
+// The log's own file (`--marks-csv log.txt ... > log.txt`) would be
+// replaced by the list when the batch ends.
+TEST(command_line, the_marks_list_is_never_the_file_of_a_log_stream) {
+    temp_folder dir;
+    write_file(dir / "a.obs", with_marks);
+    for (const bool as_out : {true, false}) {
+        write_file(dir / "log.txt", "older log\n");
+        std::FILE* log = std::fopen((dir / "log.txt").string().c_str(), "ab");
+        std::FILE* other = std::tmpfile();
+        const std::vector<std::string> args{"rnxmark", "--marks-csv", (dir / "log.txt").string(), (dir / "a.obs").string()};
+        const int code = as_out ? command_line_main(args, log, other) : command_line_main(args, other, log);
+        std::fclose(log);
+        const std::string said = contents(other);
+        EXPECT_EQ(code, exit_usage);
+        EXPECT_NE(read_file(dir / "log.txt").find(as_out ? "older log\n" : "is standard error"), std::string::npos);
+        if (as_out) {
+            EXPECT_NE(said.find("is standard output"), std::string::npos) << said;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "a_backup.obs"));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "environment.h"
 #include "exif_photo.h"
 #include "photos/photo_folder.h"
 #include "run_error.h"
@@ -76,6 +77,52 @@ TEST(exif_reader, asks_for_more_of_a_head_that_ends_too_soon_and_never_reads_pas
     EXPECT_EQ(time_or_none(read(far)), "none");
 }
 
+// Heads that make the reader ask for a few bytes more again and again.
+std::vector<std::pair<std::string, std::string>> hostile_jpegs() {
+    const std::string start = "\xff\xd8";
+    std::string comments = start;
+    for (int i = 0; i < 400'000; ++i) comments += std::string("\xff\xfe\x00\x02", 4);
+    std::string large_segments = start;
+    while (large_segments.size() < 2 * largest_exif_head) large_segments += "\xff\xe2\xff\xff" + std::string(65533, 'x');
+    return {{"100000 fill bytes", start + std::string(100'000, '\xff')},
+            {"fill bytes past the largest head", start + std::string(2 * largest_exif_head, '\xff')},
+            {"400000 empty comments", comments},
+            {"segments of 64 KiB", large_segments},
+            {"fill bytes, then the tags", start + std::string(200'000, '\xff') +
+                                              testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)}};
+}
+
+TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_passes) {
+    for (const auto& [name, bytes] : hostile_jpegs()) {
+        std::size_t reads = 0, read_bytes = 0, passed_bytes = 0;
+        const head_reader read = [&](std::uint64_t offset, std::span<unsigned char> into) {
+            EXPECT_EQ(offset, read_bytes) << name << ": each byte is read once, in order";
+            const std::size_t n = offset < bytes.size() ? std::min(into.size(), bytes.size() - offset) : 0;
+            std::copy_n(bytes.data() + offset, n, into.data());
+            ++reads;
+            read_bytes += n;
+            passed_bytes += offset + n;  // the reader goes over the whole head after each read
+            return n;
+        };
+        const std::optional<capture_time> time = capture_time_from(read);
+        EXPECT_LE(read_bytes, largest_exif_head) << name;
+        EXPECT_LE(passed_bytes, 3 * read_bytes) << name;
+        EXPECT_LE(reads, 8u) << name;  // 16 KiB doubled up to 1 MiB
+        EXPECT_EQ(time.has_value(), name == "fill bytes, then the tags") << name;
+    }
+    // An ordinary photo is one read of the first head.
+    const std::string photo = testing::jpeg_with_exif({"2026:06:01 12:00:05"}) + std::string(100'000, 'x');
+    std::size_t reads = 0;
+    const auto time = capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+        ++reads;
+        const std::size_t n = std::min(into.size(), photo.size() - static_cast<std::size_t>(offset));
+        std::copy_n(photo.data() + offset, n, into.data());
+        return n;
+    });
+    EXPECT_TRUE(time);
+    EXPECT_EQ(reads, 1u);
+}
+
 TEST(exif_reader, a_photo_file_is_read_by_its_head) {
     testing::temp_folder dir;
     std::string large = testing::jpeg_with_exif({"2026:06:01 12:00:05", "25"});
@@ -87,6 +134,25 @@ TEST(exif_reader, a_photo_file_is_read_by_its_head) {
     EXPECT_EQ(time_text(a->clock), "2026-06-01 12:00:05.2500000");
     EXPECT_FALSE(capture_time_of_file(dir / "short.jpg"));
     EXPECT_THROW(capture_time_of_file(dir / "missing.jpg"), run_error);
+}
+
+// A photo that turns into a FIFO after the folder was listed is opened
+// without waiting for a writer, and counts as a photo without a time.
+TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
+    testing::temp_folder dir;
+    testing::write_card(dir / "card", {1.0, 2.0, 3.0});
+    const std::filesystem::path swapped = dir / "card" / "DCIM" / "100MSDCF" / "DSC00002.JPG";
+    bool made = false;
+    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t) {
+        if (done != 0) return;
+        std::filesystem::remove(swapped);
+        made = testing::make_fifo(swapped);
+    }});
+    if (!made) GTEST_SKIP() << "no FIFOs here";
+    EXPECT_EQ(folder.photos.size(), 2u);
+    EXPECT_EQ(folder.without_time, 2u);  // and the card's broken photo
+    EXPECT_EQ(folder.first_without_time, "DCIM/100MSDCF/DSC00002.JPG");
+    EXPECT_FALSE(capture_time_of_file(swapped));
 }
 
 }  // namespace

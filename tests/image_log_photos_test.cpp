@@ -203,7 +203,8 @@ TEST(image_log_flight, photos_are_matched_by_their_numbers_in_the_image_log) {
           "time mark without a photo: mark 7 at 2026-06-01 10:00:17.2500000, photo 7 of the image log"}},
         {"names_without_numbers", unnumbered, check_outcome::agrees,
          {"photos matched by their capture times: no photo's name carries a number of the image log",
-          clean_summary[0], clean_summary[1], clean_summary[2]}},
+          clean_summary[0], clean_summary[1], clean_summary[2],
+          "next best camera clock: GPS time + 1 h 59 min 58.50 s, matched: 11 (1 fewer)"}},
     };
     for (const auto& c : cases) {
         temp_folder dir;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "rinex/time_text.h"
+#include "marks_csv.h"
+#include "time_text.h"
 
 namespace rnxmark {
 namespace {
@@ -72,9 +73,11 @@ TEST(photo_check, a_flight_where_nothing_is_wrong) {
     EXPECT_EQ(match.pairs.size(), 90u);
     for (const auto& [m, p] : match.pairs) EXPECT_EQ(folder.photos[p].name.substr(3, 5), std::to_string(m + 100001).substr(1));
     const lines_t lines = all_lines(match, marks, folder);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "camera clock: GPS time + 1 h 59 min 42.61 s");
     EXPECT_EQ(lines[1], "photos: 90, time marks: 90, matched: 90");
+    // The clock a shot earlier pairs all but the last mark of each line.
+    EXPECT_EQ(lines[3], "next best camera clock: GPS time + 1 h 59 min 40.61 s, matched: 87 (3 fewer)");
     EXPECT_LE(match.largest_residual, 40'000);
 }
 
@@ -119,6 +122,75 @@ TEST(photo_check, whole_second_photo_times_still_pair_every_shot) {
     EXPECT_LE(match.largest_residual, 600'000);
 }
 
+// Whole-second times on a straight flight whose last pulse was lost: the
+// first or the last photo has no mark, the check cannot tell which and
+// pairs nothing. The clock is known to a second only: the shots' fractions
+// are all alike.
+TEST(photo_check, two_clocks_a_shot_apart_are_named_and_nothing_is_paired) {
+    const double offset = 0.38;
+    const std::vector<double> shots = mission(10 * hour, 80, 80, 1.0);
+    const std::vector<flight_mark> marks = marks_at(without(shots, 79));
+    const photo_folder folder = photos_of(shots, offset, true);
+    const marks_photos match = match_photos(marks, folder);
+    EXPECT_FALSE(match.agrees());
+    EXPECT_TRUE(match.pairs.empty());
+    EXPECT_EQ(all_lines(match, marks, folder),
+              (lines_t{"photos: 80, time marks: 79, matched: 0",
+                       "camera clock: cannot tell between GPS time + 0.3 s and + 1.2 s: the photos' times have whole "
+                       "seconds only and the shots come every 1.0 s"}));
+}
+
+// Five cameras of one make and model fired by one pulse, each with its own
+// clock and card: each is matched on its own, and the one that missed a
+// shot is named with it. The marks list has a row per mark and camera.
+TEST(photo_check, a_rig_of_five_cameras_is_matched_camera_by_camera) {
+    const std::vector<double> shots = mission();
+    const std::vector<flight_mark> marks = marks_at(shots);
+    const char* names[] = {"CAM_A", "CAM_B", "CAM_C", "CAM_D", "CAM_E"};
+    photo_folder folder;
+    for (int c = 0; c < 5; ++c) {
+        photo_folder one = photos_of(c == 2 ? without(shots, 40) : shots, 2 * hour + 0.37 * c);
+        for (photo& p : one.photos) {
+            p.name = std::string(names[c]) + "/" + p.name;
+            p.time.camera = "Sony ILX-LR1";
+            folder.photos.push_back(p);
+        }
+    }
+    std::stable_sort(folder.photos.begin(), folder.photos.end(),
+                     [](const photo& a, const photo& b) { return a.time.clock < b.time.clock; });
+    const marks_photos match = match_photos(marks, folder);
+    ASSERT_EQ(match.cameras.size(), 5u);
+    EXPECT_FALSE(match.agrees());
+    EXPECT_EQ(match.pairs.size(), 5 * 90u - 1);
+    const lines_t summary = photo_summary_lines(match);
+    EXPECT_EQ(std::count_if(summary.begin(), summary.end(),
+                            [](const std::string& line) { return line.find(": camera clock: GPS time + 2 h") != std::string::npos; }),
+              5);
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: camera clock: GPS time + 2 h 0 min 0.74 s"), summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: photos: 89, time marks: 90, matched: 89"), summary.end());
+    EXPECT_EQ(photo_problem_lines(match, marks, folder),
+              (lines_t{"CAM_C: time marks without a photo: 1",
+                       "CAM_C: time mark without a photo: mark 41 at 2026-06-01 10:01:43.2473062"}));
+    for (const marks_photos& one : match.cameras) {
+        for (const auto& [m, p] : one.pairs) {
+            EXPECT_TRUE(folder.photos[p].name.starts_with(one.camera + "/"));
+            EXPECT_EQ(folder.photos[p].name.substr(folder.photos[p].name.size() - 9, 5),
+                      std::to_string(100001 + m - (one.camera == "CAM_C" && m > 40 ? 1 : 0)).substr(1));
+        }
+    }
+
+    // The list: a row per mark and camera, the camera last; CAM_C's row of
+    // mark 41 has no photo.
+    const marks_report report{marks, match, std::nullopt};
+    const std::string csv = marks_csv_text({{"f.obs", &report}}, &folder);
+    EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,camera\r\n"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 5 * 90);
+    EXPECT_NE(csv.find("\r\n41,1,2421,122503.2473062,2026-06-01 10:01:43.2473062,2026-06-01 10:01:25.2473062,"
+                       "2026-06-01 10:01:43.2473062,,,CAM_C\r\n"),
+              std::string::npos);
+    EXPECT_NE(csv.find(",CAM_B/DSC00041.JPG,"), std::string::npos);
+}
+
 TEST(photo_check, photos_of_two_flights_in_one_folder_go_each_to_its_own) {
     const double offset = 2 * hour + 0.8;
     std::vector<double> morning = mission(10 * hour);
@@ -149,6 +221,7 @@ TEST(photo_check, clock_offset_texts) {
     EXPECT_EQ(clock_offset_text(-18'000'000), "GPS time - 18.00 s");
     EXPECT_EQ(clock_offset_text(61'004'999), "GPS time + 1 min 1.00 s");
     EXPECT_EQ(clock_offset_text(0), "GPS time + 0.00 s");
+    EXPECT_EQ(clock_offset_text(7'200'380'000, 1), "GPS time + 2 h 0 min 0.4 s");
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log)
     if (text.empty()) return std::nullopt;
     photo_folder photos = read_photo_folder(platform::path_from_utf8(text));
     if (const std::optional<std::string> note = photo_folder_note(photos)) log.report(*note);
+    for (const std::string& line : photo_folder_lines(photos)) log.append(line + "\n");
     return photos;
 }
 

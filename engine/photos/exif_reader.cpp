@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace rnxmark {
 namespace {
 
 constexpr std::uint16_t exif_ifd_tag = 0x8769;
+constexpr std::uint16_t make_tag = 0x010f;
+constexpr std::uint16_t model_tag = 0x0110;
+constexpr std::uint16_t body_serial_number_tag = 0xa431;
+constexpr std::uint16_t dng_camera_serial_number_tag = 0xc62f;
 constexpr std::uint16_t date_time_original_tag = 0x9003;
 constexpr std::uint16_t offset_time_original_tag = 0x9011;
+constexpr std::uint16_t date_time_digitized_tag = 0x9004;
+constexpr std::uint16_t offset_time_digitized_tag = 0x9012;
+constexpr std::uint16_t sub_sec_time_digitized_tag = 0x9292;
 constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
 constexpr std::uint16_t ascii_type = 2;
 constexpr std::size_t largest_ifd_entries = 1000;  // real ones hold a few dozen
@@ -147,29 +155,50 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
     // TIFF's 42; Panasonic's RW2 and Olympus' ORF say their own.
     if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return reading;
     std::optional<std::uint64_t> exif_at;
+    std::string_view make, model, serial;
     walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
         if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
+        if (tag == make_tag) make = ascii_of(tiff, e);
+        if (tag == model_tag) model = ascii_of(tiff, e);
+        if (tag == dng_camera_serial_number_tag) serial = ascii_of(tiff, e);
     });
-    std::string_view date, sub, offset;
+    std::string_view date, sub, offset, digitized_date, digitized_sub, digitized_offset;
     if (exif_at) {
         walk_ifd(tiff, *exif_at, [&](std::uint32_t tag, const ifd_entry& e) {
             if (tag == date_time_original_tag) date = ascii_of(tiff, e);
             if (tag == sub_sec_time_original_tag) sub = ascii_of(tiff, e);
             if (tag == offset_time_original_tag) offset = ascii_of(tiff, e);
+            if (tag == body_serial_number_tag) serial = ascii_of(tiff, e);
+            if (tag == date_time_digitized_tag) digitized_date = ascii_of(tiff, e);
+            if (tag == sub_sec_time_digitized_tag) digitized_sub = ascii_of(tiff, e);
+            if (tag == offset_time_digitized_tag) digitized_offset = ascii_of(tiff, e);
         });
     }
     if (tiff.wanted() > head.size()) {
         reading.more = static_cast<std::size_t>(tiff.wanted());
         return reading;
     }
-    const std::optional<epoch_time> clock = date_time_of(date);
+    std::optional<epoch_time> clock = date_time_of(date);
+    const bool digitized = !clock;
+    if (digitized) {
+        clock = date_time_of(digitized_date);
+        sub = digitized_sub;
+        offset = digitized_offset;
+    }
     if (!clock) return reading;
     capture_time time{*clock};
+    time.digitized = digitized;
     if (const auto s = subseconds_of(sub)) {
         time.clock += *s;
         time.has_subseconds = true;
     }
     time.utc_offset = utc_offset_of(offset);
+    time.camera_serial = !serial.empty();
+    for (const std::string_view part : {make, model, serial}) {
+        if (part.empty()) continue;
+        if (!time.camera.empty()) time.camera += ' ';
+        time.camera += part;
+    }
     reading.time = time;
     return reading;
 }
@@ -214,6 +243,22 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
 exif_reading read_capture_time(std::span<const unsigned char> head) {
     if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
     return read_tiff(head, 0);
+}
+
+std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first) {
+    std::vector<unsigned char> head;
+    std::size_t want = std::clamp<std::size_t>(first, 1, largest_exif_head);
+    for (;;) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        head.resize(had + read(had, std::span(head).subspan(had)));
+        const exif_reading reading = read_capture_time(head);
+        // A file that ends before the bytes asked for has no more to give.
+        if (reading.more <= head.size() || head.size() < want) return reading.time;
+        // Asked for a few bytes more at a time, the reader's passes over the
+        // head from its start would add up to its square.
+        want = std::min(std::max(reading.more, 2 * head.size()), largest_exif_head);
+    }
 }
 
 }  // namespace rnxmark

@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "rinex/epoch_time.h"
 
@@ -18,6 +21,13 @@ struct capture_time {
     epoch_time clock;             // as the camera's clock said it
     bool has_subseconds = false;  // false: whole seconds only
     std::optional<std::chrono::minutes> utc_offset{};  // of the camera's clock, when it says
+    // "Make Model serial" as far as the EXIF says them (Make, Model, the
+    // body's serial number); empty when it says none.
+    std::string camera{};
+    bool camera_serial = false;  // the camera says its serial number
+    // The EXIF has no original time: this is the digitized one, which
+    // cameras write alike when they write it.
+    bool digitized = false;
 };
 
 struct exif_reading {
@@ -32,5 +42,19 @@ struct exif_reading {
 inline constexpr std::size_t largest_exif_head = 1 << 20;
 
 exif_reading read_capture_time(std::span<const unsigned char> head);
+
+// What is read of a file first: the tags of camera files sit in their
+// first few KiB, so neither the image data nor a JPEG's thumbnail is read.
+inline constexpr std::size_t first_exif_head = 16 * 1024;
+
+// Reads up to into.size() bytes at `offset`; fewer only at the file's end.
+using head_reader = std::function<std::size_t(std::uint64_t offset, std::span<unsigned char> into)>;
+
+// The capture time of a file from its head, read through `read` from
+// `first` bytes on. Each byte is read once, and where the tags lie further
+// the head at least doubles (up to largest_exif_head), so however the file
+// asks for more (fill bytes, thousands of tiny segments), the reader's
+// passes over the head add up to at most three times the bytes read.
+std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first = first_exif_head);
 
 }  // namespace rnxmark

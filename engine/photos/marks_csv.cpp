@@ -49,33 +49,56 @@ std::string utc_text(const full_time& t, const std::optional<int>& header_leap) 
 
 std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos) {
     const bool several = parts.size() > 1;
-    std::string csv = std::string(several ? "file," : "") + columns + line_end;
+    // A rig's list has a row per mark and camera, the camera last.
+    const bool rig = std::any_of(parts.begin(), parts.end(), [](const marks_list_part& part) {
+        return part.report->photos && !part.report->photos->cameras.empty();
+    });
+    std::string csv = std::string(several ? "file," : "") + columns + (rig ? ",camera" : "") + line_end;
     for (const marks_list_part& part : parts) {
         const std::string file = several ? field(part.file) + "," : "";
         const marks_report& r = *part.report;
-        std::map<std::size_t, std::size_t> photo_of;  // mark index to photo index
-        if (r.photos)
-            for (const auto& [m, p] : r.photos->pairs) photo_of[m] = p;
+        // Each camera's match; one without a name when there is no rig.
+        std::vector<const marks_photos*> cameras;
+        if (r.photos && !r.photos->cameras.empty()) {
+            for (const marks_photos& one : r.photos->cameras) cameras.push_back(&one);
+        } else {
+            cameras.push_back(r.photos ? &*r.photos : nullptr);
+        }
+        std::vector<std::map<std::size_t, std::size_t>> photo_of(cameras.size());  // mark index to photo index
+        for (std::size_t c = 0; c < cameras.size(); ++c)
+            if (cameras[c])
+                for (const auto& [m, p] : cameras[c]->pairs) photo_of[c][m] = p;
         const auto photo_fields = [&](std::size_t p) {
             return field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
         };
+        const auto camera_field = [&](std::size_t c) {
+            std::string text;
+            if (!rig) return text;
+            text += ',';
+            if (cameras[c]) text += field(cameras[c]->camera);
+            return text;
+        };
         for (std::size_t i = 0; i < r.marks.size(); ++i) {
             const flight_mark& m = r.marks[i];
-            csv += file + std::to_string(m.number) + "," + (m.valid ? "1" : "0") + ",";
-            csv += m.time ? week_and_seconds(*m.time) + "," + time_text(*m.time) + "," + utc_text(*m.time, r.leap_seconds)
-                          : std::string(",,,");
-            csv += ",";
-            if (m.valid && m.shifted) csv += time_text(*m.shifted);
-            csv += ",";
-            const auto photo = photo_of.find(i);
-            csv += photo != photo_of.end() && photos ? photo_fields(photo->second) : std::string(",");
-            csv += line_end;
+            std::string mark = file + std::to_string(m.number) + "," + (m.valid ? "1" : "0") + ",";
+            mark += m.time ? week_and_seconds(*m.time) + "," + time_text(*m.time) + "," + utc_text(*m.time, r.leap_seconds)
+                           : std::string(",,,");
+            mark += ",";
+            if (m.valid && m.shifted) mark += time_text(*m.shifted);
+            mark += ",";
+            for (std::size_t c = 0; c < cameras.size(); ++c) {
+                const auto photo = photo_of[c].find(i);
+                csv += mark + (photo != photo_of[c].end() && photos ? photo_fields(photo->second) : std::string(","));
+                csv += camera_field(c) + line_end;
+            }
         }
         if (r.photos && photos) {
-            // The folder's photos are in capture-time order already.
-            std::vector<std::size_t> left = r.photos->photos_without_mark;
-            std::sort(left.begin(), left.end());
-            for (const std::size_t p : left) csv += file + ",,,,,,," + photo_fields(p) + line_end;
+            for (std::size_t c = 0; c < cameras.size(); ++c) {
+                // The folder's photos are in capture-time order already.
+                std::vector<std::size_t> left = cameras[c]->photos_without_mark;
+                std::sort(left.begin(), left.end());
+                for (const std::size_t p : left) csv += file + ",,,,,,," + photo_fields(p) + camera_field(c) + line_end;
+            }
         }
     }
     return csv;
@@ -84,8 +107,12 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
 void write_marks_csv(const std::filesystem::path& path, const std::string& text) {
     // Its lines end in CR LF on every platform: written as they stand.
     output_file out(path, 0666);
-    out.write(text);
-    out.commit();
+    write_marks_csv(out, text);
+}
+
+void write_marks_csv(output_file& list, const std::string& text) {
+    list.write(text);
+    list.commit();
 }
 
 }  // namespace rnxmark

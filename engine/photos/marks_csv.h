@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "photos/photo_check.h"
-#include "photos/photo_folder.h"
+#include "output_file.h"
+#include "photo_check.h"
+#include "photo_folder.h"
 
 namespace rnxmark {
 
@@ -18,7 +19,9 @@ struct marks_list_part {
     const marks_report* report;   // what its run found
 };
 
-// With more than one part the list starts with a `file` column.
+// With more than one part the list starts with a `file` column. When the
+// photos are a rig's, each mark has a row per camera (its photo from that
+// camera, or none) and a last column `camera` names it.
 // `photos` may be null: the photo columns stay empty.
 std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos);
 
@@ -26,5 +29,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
 // and an older list of the same name stays until then. Throws run_error:
 // "cannot write "FILE": REASON".
 void write_marks_csv(const std::filesystem::path& path, const std::string& text);
+// The same into a list created beforehand, which it commits.
+void write_marks_csv(output_file& list, const std::string& text);
 
 }  // namespace rnxmark

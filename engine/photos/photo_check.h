@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "rinex/flight_marks.h"
-#include "photos/photo_folder.h"
+#include "flight_marks.h"
+#include "photo_alignment.h"
+#include "photo_folder.h"
 
 namespace rnxmark {
 
@@ -19,24 +20,43 @@ namespace rnxmark {
 enum class matched_by { capture_times, log_numbers };
 
 struct marks_photos {
+    std::string camera;  // of a rig's camera: its subfolder, or what its EXIF calls it
+    // A rig: the match of each camera on its own. The fields below are
+    // then theirs together (every camera's pairs, every mark some camera
+    // has no photo for).
+    std::vector<marks_photos> cameras;
     bool from_image_log = false;
     matched_by by = matched_by::capture_times;
     std::size_t marks_numbered = 0;  // from an image log: marks whose number some photo's name carries
     bool numbers_ambiguous = false;  // from an image log: the numbers fit two flights' photos alike
     bool aligned = false;
+    // Two camera clocks about a shot apart match as many: nothing is
+    // matched, and clock_offset and runner_up are the two.
+    bool clock_undecided = false;
+    bool whole_seconds = false;         // some photos' times have whole seconds only
+    std::int64_t shot_interval = 0;     // us, of the marks
     std::int64_t clock_offset = 0;      // us: camera clock minus GPS time
     std::int64_t largest_residual = 0;  // us
+    std::optional<other_clock> runner_up;  // the best other camera clock, when one matches more than chance
     std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (index into the marks, into the folder's photos)
+    std::vector<std::int64_t> residuals;                     // us, of each pair
+    std::vector<undecided_mark> undecided;  // marks that could take either of some photos: indexes as pairs
     std::size_t valid_marks = 0;
     std::vector<std::size_t> marks_without_photo;  // indexes into the marks, in time order
     std::vector<std::size_t> photos_without_mark;  // indexes into the folder's photos, taken during the flight
     std::size_t photos_outside = 0;                // taken outside the flight
 
-    bool agrees() const { return aligned && marks_without_photo.empty() && photos_without_mark.empty(); }
+    bool agrees() const {
+        return aligned && marks_without_photo.empty() && photos_without_mark.empty() && undecided.empty();
+    }
     // Every photo of this flight, paired or not.
     std::vector<std::size_t> photos_of_flight() const;
 };
 
+// The photos of different cameras (their EXIF Make, Model and serial
+// number; without a serial number, their subfolder too) are matched each on
+// its own when the folder holds several with as many photos as a quarter of
+// the marks or more: a rig that fires them all from one pulse.
 marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder);
 
 // The lines of the run's log, and those the operator must hear of (the first
@@ -45,8 +65,8 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match);
 std::vector<std::string> photo_problem_lines(const marks_photos& match, const std::vector<flight_mark>& marks,
                                              const photo_folder& folder);
 
-// "GPS time + 1 h 59 min 42.61 s"
-std::string clock_offset_text(std::int64_t us);
+// "GPS time + 1 h 59 min 42.61 s" (two decimals; or as many as asked)
+std::string clock_offset_text(std::int64_t us, int decimals = 2);
 
 // A photo's capture time in us of the camera's clock, taken back to UTC
 // when the camera says its zone: what the clock offset is found for.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <map>
+#include <tuple>
 #include <system_error>
 
 #include "files/platform.h"
@@ -12,20 +12,43 @@
 namespace rnxmark {
 namespace {
 
-// What is read of a photo first: the capture-time tags of camera files sit
-// in their first few KiB (the reader asks for more where they point further),
-// so neither the image data nor a JPEG's thumbnail is read.
-constexpr std::size_t first_head = 16 * 1024;
-
 enum class photo_kind { none, jpeg, raw };
 
 photo_kind kind_of(const std::filesystem::path& file) {
     std::string ext = platform::utf8_from_path(file.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
     if (ext == ".jpg" || ext == ".jpeg") return photo_kind::jpeg;
-    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef"})
+    // Raws and the TIFF images of band cameras and medium-format backs
+    // (.iiq): all TIFF structures with their EXIF in them.
+    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef", ".tif", ".tiff", ".iiq"})
         if (ext == raw) return photo_kind::raw;
     return photo_kind::none;
+}
+
+// A band camera writes one image per band of a capture, IMG_0001_1.tif to
+// IMG_0001_5.tif (or _10): the capture's name without the band, and the
+// band; a name without a band's suffix is its own.
+std::pair<std::string, int> capture_and_band(const std::string& stem) {
+    const std::size_t underscore = stem.rfind('_');
+    if (underscore == std::string::npos || underscore == 0) return {stem, 0};
+    const std::string band = stem.substr(underscore + 1);
+    if (band.empty() || band.size() > 2 || !std::all_of(band.begin(), band.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {stem, 0};
+    return {stem.substr(0, underscore), std::stoi(band)};
+}
+
+bool is_tiff_image(const std::filesystem::path& file) {
+    std::string ext = platform::utf8_from_path(file.extension());
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return ext == ".tif" || ext == ".tiff";
+}
+
+// ".MOV"; files without an extension as "no extension".
+std::string kind_name(const std::filesystem::path& file) {
+    std::string ext = platform::utf8_from_path(file.extension());
+    if (ext.empty()) return "no extension";
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    return ext;
 }
 
 bool is_hidden(const std::filesystem::path& entry) {
@@ -38,10 +61,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-// One shot: its JPEG and its raw, either of which may be missing.
+// One shot: its JPEG and its raw, either of which may be missing; of a band
+// camera's capture, the image of its lowest band as its raw.
 struct shot {
     std::filesystem::path jpeg;
     std::filesystem::path raw;
+    int band = 0;
 };
 
 // "DCIM/100MSDCF/DSC01234.JPG" on every platform, in UTF-8.
@@ -56,38 +81,33 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 
 }  // namespace
 
+bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
+
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw cannot_read(file, errno ? platform::error_text(errno) : std::string("the file could not be opened"));
-    std::vector<unsigned char> head;
-    std::size_t want = first_head;
-    for (;;) {
-        const std::size_t had = head.size();
-        head.resize(want);
-        in.read(reinterpret_cast<char*>(head.data() + had), static_cast<std::streamsize>(want - had));
-        head.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) throw cannot_read(file, "the file could not be read");
-        const exif_reading reading = read_capture_time(head);
-        // A file that ends before the bytes asked for has no more to give.
-        if (reading.more <= head.size() || head.size() < want) return reading.time;
-        want = reading.more;
-    }
+    // Opened as an input is, without blocking: a photo replaced by a FIFO
+    // after the folder was listed would otherwise wait for a writer forever.
+    platform::folder in;
+    if (const platform::error_code e = platform::open_folder(platform::folder_of(file), in))
+        throw cannot_read(file, platform::error_text(e));
+    platform::scoped_file opened;
+    const platform::error_code e = platform::open_input(in, file.filename(), opened);
+    if (e == platform::not_regular) return std::nullopt;  // no photo, so no time
+    if (e != 0) throw cannot_read(file, platform::error_text(e));
+    return capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            std::size_t got = 0;
+            if (const platform::error_code error = platform::read_at(
+                    opened.get(), offset + done, reinterpret_cast<char*>(into.data() + done), into.size() - done, got))
+                throw cannot_read(file, platform::error_text(error));
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    });
 }
 
-namespace {
-
-// The reason for a file system error in the words of the rest of a run's
-// errors: an errno value as platform::error_text gives it (the system's own
-// message on Windows).
-std::string reason_of(const std::error_code& error) {
-    return error.category() == std::generic_category() ? platform::error_text(error.value()) : error.message();
-}
-
-}  // namespace
-
-photo_folder read_photo_folder(const std::filesystem::path& folder) {
+photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading) {
     namespace fs = std::filesystem;
     photo_folder result;
     result.path = folder;
@@ -97,8 +117,10 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
         if (!fs::exists(folder, error)) throw cannot_read(folder, platform::error_text(ENOENT));
         throw cannot_read(folder, "not a folder");
     }
-    // By folder and name without extension, in the case the camera wrote.
-    std::map<std::pair<fs::path, std::string>, shot> shots;
+    // By name without extension, in the case the camera wrote, then folder:
+    // a camera that writes its raws to one card and its JPEGs to the other
+    // leaves the two of a shot in different folders once both are copied.
+    std::map<std::pair<std::string, fs::path>, shot> shots;
     fs::recursive_directory_iterator entry(folder, error), end;
     if (error) throw cannot_read(folder, reason_of(error));
     // A subfolder that cannot be read ends the walk with its error.
@@ -108,26 +130,78 @@ photo_folder read_photo_folder(const std::filesystem::path& folder) {
             if (entry->is_directory(error)) entry.disable_recursion_pending();
             continue;
         }
+        if (!entry->is_regular_file(error)) continue;
         const photo_kind kind = kind_of(path);
-        if (kind == photo_kind::none || !entry->is_regular_file(error)) continue;
-        shot& s = shots[{path.parent_path(), lower(platform::utf8_from_path(path.stem()))}];
-        (kind == photo_kind::jpeg ? s.jpeg : s.raw) = path;
+        if (kind == photo_kind::none) {
+            ++result.left_out[kind_name(path)];
+            continue;
+        }
+        std::string stem = lower(platform::utf8_from_path(path.stem()));
+        int band = 0;
+        if (is_tiff_image(path)) std::tie(stem, band) = capture_and_band(stem);
+        shot& s = shots[{std::move(stem), path.parent_path()}];
+        if (kind == photo_kind::jpeg) {
+            s.jpeg = path;
+        } else if (s.raw.empty() || band < s.band) {
+            s.raw = path;
+            s.band = band;
+        }
     }
     if (error) throw cannot_read(folder, reason_of(error));
 
-    for (const auto& [key, s] : shots) {
-        const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;
-        std::string name = relative_name(named, folder);
-        std::optional<capture_time> time = capture_time_of_file(named);
-        if (!time && !s.jpeg.empty() && !s.raw.empty()) time = capture_time_of_file(s.raw);
-        if (time) {
-            result.photos.push_back({std::move(name), *time});
-        } else if (result.without_time++ == 0 || name < result.first_without_time) {
-            result.first_without_time = std::move(name);
+    // The shots of one name, in turn: a raw alone in its folder is the shot
+    // of a JPEG of the same name elsewhere that has no raw beside it and the
+    // same capture time.
+    std::size_t done = 0;
+    for (auto named = shots.begin(); named != shots.end();) {
+        auto same_name = named;
+        while (same_name != shots.end() && same_name->first.first == named->first.first) ++same_name;
+        struct read_shot {
+            std::string name;
+            std::optional<capture_time> time;
+            bool jpeg_alone;  // a JPEG without a raw beside it
+        };
+        std::vector<read_shot> read;
+        std::vector<std::optional<capture_time>> lone_raws;
+        for (auto it = named; it != same_name; ++it) {
+            if (reading.progress) reading.progress(done++, shots.size());
+            const shot& s = it->second;
+            if (s.jpeg.empty()) {
+                lone_raws.push_back(capture_time_of_file(s.raw));
+                continue;
+            }
+            std::optional<capture_time> time = capture_time_of_file(s.jpeg);
+            if (!time && !s.raw.empty()) time = capture_time_of_file(s.raw);
+            read.push_back({relative_name(s.jpeg, folder), time, s.raw.empty()});
         }
+        std::size_t raw_at = 0;
+        for (auto it = named; it != same_name; ++it) {
+            if (!it->second.jpeg.empty()) continue;
+            const std::optional<capture_time>& time = lone_raws[raw_at++];
+            const auto partner = std::find_if(read.begin(), read.end(), [&](const read_shot& r) {
+                return r.jpeg_alone && r.time && time && r.time->clock == time->clock;
+            });
+            if (partner != read.end()) {
+                partner->jpeg_alone = false;
+                continue;
+            }
+            read.push_back({relative_name(it->second.raw, folder), time, false});
+        }
+        for (read_shot& r : read) {
+            if (r.time) {
+                if (r.time->digitized && result.digitized++ == 0) result.first_digitized = r.name;
+                result.photos.push_back({std::move(r.name), *r.time});
+            } else if (result.without_time++ == 0 || r.name < result.first_without_time) {
+                result.first_without_time = std::move(r.name);
+            }
+        }
+        named = same_name;
     }
-    std::stable_sort(result.photos.begin(), result.photos.end(),
-                     [](const photo& a, const photo& b) { return a.time.clock < b.time.clock; });
+    // Photos of the same second (times without a fraction) in the order
+    // their folders and names give, as the camera wrote them.
+    std::sort(result.photos.begin(), result.photos.end(), [](const photo& a, const photo& b) {
+        return a.time.clock != b.time.clock ? a.time.clock < b.time.clock : a.name < b.name;
+    });
     return result;
 }
 
@@ -135,8 +209,24 @@ std::optional<std::string> photo_folder_note(const photo_folder& folder) {
     if (folder.without_time > 0)
         return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
                folder.first_without_time;
-    if (folder.photos.empty()) return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)";
+    if (folder.photos.empty())
+        return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF, TIFF, IIQ)";
     return std::nullopt;
+}
+
+std::vector<std::string> photo_folder_lines(const photo_folder& folder) {
+    std::vector<std::string> lines;
+    if (folder.digitized > 0)
+        lines.push_back("photos timed by their digitized time, having no original one: " +
+                        std::to_string(folder.digitized) + ", the first " + folder.first_digitized);
+    std::size_t left = 0;
+    std::string kinds;
+    for (const auto& [kind, count] : folder.left_out) {
+        left += count;
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    }
+    if (left > 0) lines.push_back("left out " + std::to_string(left) + " files: " + kinds);
+    return lines;
 }
 
 }  // namespace rnxmark

@@ -1,11 +1,15 @@
 // The photos of a folder and its subfolders (DCIM/100MSDCF/...) with their
 // capture times. Hidden files and folders (a name starting with a dot) and
 // files that are no photos by their extension are left out; a raw and a
-// JPEG of the same name in the same folder are one shot.
+// JPEG of the same name in the same folder are one shot, and so are they in
+// different folders when their capture times are the same (a camera that
+// writes raws to one card and JPEGs to the other).
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,19 +28,38 @@ struct photo_folder {
     std::vector<photo> photos;  // those with a capture time, by time (then name)
     std::size_t without_time = 0;  // shots whose EXIF gives no capture time
     std::string first_without_time;  // by name
+    std::size_t digitized = 0;       // photos whose time is the digitized one: they have no original time
+    std::string first_digitized;     // the first of them read
+    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV")
+};
+
+struct photo_folder_reading {
+    // Before each shot's photo is read: how many were, of how many.
+    std::function<void(std::size_t done, std::size_t total)> progress{};
 };
 
 // Throws run_error ("cannot read "DIR": REASON") when the folder or one of
-// its subfolders or photos cannot be read; a photo whose EXIF does not read
-// is counted, never an error.
-photo_folder read_photo_folder(const std::filesystem::path& folder);
+// its subfolders or photos cannot be read; a photo whose EXIF does not read,
+// or that is no regular file by the time it is read, is counted as one
+// without a capture time, never an error.
+photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading = {});
 
 // What the folder holds that no match can use, for the log: "photos
 // without a capture time: 3, the first DSC01234.JPG", or that it holds no
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
-// The capture time of one photo file from the head of it.
+// What the log says of the folder besides: photos whose time is the
+// digitized one, and the files left out by kind ("left out 80 files:
+// .MOV 80").
+std::vector<std::string> photo_folder_lines(const photo_folder& folder);
+
+// Whether the name is a photo's by its extension (JPEG or one of the raws
+// above), in any case.
+bool is_photo_name(const std::filesystem::path& file);
+
+// The capture time of one photo file from the head of it; none when it is
+// no regular file (a FIFO is never waited on).
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
 
 }  // namespace rnxmark

@@ -1,11 +1,14 @@
 // The EXIF reader takes the head of any file in a photos folder: whatever
 // the bytes, it answers without reading past them, asks for more only
 // within its limit, and a time it gives is a real calendar time. A head cut
-// anywhere and then given as asked reads as the whole head does.
+// anywhere and then grown as a photo file's is reads as the whole head does,
+// in passes that add up to no more than three times what it read.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <optional>
 #include <span>
 
 #include "photos/exif_reader.h"
@@ -28,17 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rnxmark::exif_reading whole = rnxmark::read_capture_time(all);
     check(whole, size);
     if (whole.more != 0 || size < 2) return 0;
-    // The same head cut short, then grown as the reader asks.
-    std::size_t cut = 1 + data[0] % (size - 1);
-    rnxmark::exif_reading r = rnxmark::read_capture_time(all.first(cut));
-    check(r, cut);
-    while (r.more != 0 && r.more < size) {
-        cut = r.more;
-        r = rnxmark::read_capture_time(all.first(cut));
-        check(r, cut);
-    }
-    if (r.more == 0 && cut < size && (r.time.has_value() != whole.time.has_value() ||
-                                      (r.time && r.time->clock != whole.time->clock)))
-        std::abort();
+    // The same head read from a cut on, grown as a photo file's is; each
+    // pass of the reader goes over the whole head read so far.
+    std::size_t read = 0, passed = 0;
+    const std::optional<rnxmark::capture_time> grown = rnxmark::capture_time_from(
+        [&](std::uint64_t offset, std::span<unsigned char> into) {
+            if (offset != read) std::abort();
+            const std::size_t n = std::min(into.size(), size - read);
+            std::copy_n(data + read, n, into.data());
+            read += n;
+            passed += read;
+            check(rnxmark::read_capture_time(all.first(read)), read);
+            return n;
+        },
+        1 + data[0] % (size - 1));
+    if (passed > 3 * std::min(size, rnxmark::largest_exif_head)) std::abort();
+    if (grown.has_value() != whole.time.has_value() || (grown && grown->clock != whole.time->clock)) std::abort();
     return 0;
 }

@@ -16,4 +16,8 @@ void reread_time_zone();
 // link's folder); false where the system does not let us.
 bool make_symbolic_link(const std::filesystem::path& target, const std::filesystem::path& link);
 
+// Makes a FIFO of that name; false where the system has none in its
+// folders (Windows).
+bool make_fifo(const std::filesystem::path& path);
+
 }  // namespace rnxmark::testing

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace rnxmark::testing {
 
@@ -16,5 +17,7 @@ bool make_symbolic_link(const std::filesystem::path& target, const std::filesyst
     std::filesystem::create_symlink(target, link, failed);
     return !failed;
 }
+
+bool make_fifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 }  // namespace rnxmark::testing

@@ -22,4 +22,6 @@ bool make_symbolic_link(const std::filesystem::path& target, const std::filesyst
            std::filesystem::exists(link);
 }
 
+bool make_fifo(const std::filesystem::path&) { return false; }
+
 }  // namespace rnxmark::testing

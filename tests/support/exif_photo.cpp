@@ -34,35 +34,46 @@ std::string exif_tiff(const exif_tags& tags) {
         std::string value;  // with its NUL
     };
     std::vector<tag> exif;
-    if (!tags.date_time.empty()) exif.push_back({0x9003, tags.date_time + '\0'});
+    const std::uint16_t date_tag = tags.digitized ? 0x9004 : 0x9003;
+    const std::uint16_t sub_sec_tag = tags.digitized ? 0x9292 : 0x9291;
+    if (!tags.date_time.empty()) exif.push_back({date_tag, tags.date_time + '\0'});
     if (!tags.offset.empty()) exif.push_back({0x9011, tags.offset + '\0'});
-    if (!tags.sub_sec.empty()) exif.push_back({0x9291, tags.sub_sec + '\0'});
+    if (!tags.sub_sec.empty()) exif.push_back({sub_sec_tag, tags.sub_sec + '\0'});
+    if (!tags.serial.empty()) exif.push_back({0xa431, tags.serial + '\0'});
+    std::vector<tag> ifd0;
+    if (!tags.make.empty()) ifd0.push_back({0x010f, tags.make + '\0'});
+    if (!tags.model.empty()) ifd0.push_back({0x0110, tags.model + '\0'});
     tiff_writer w(tags.big_endian);
     w.bytes = tags.big_endian ? "MM" : "II";
     w.u16(42);
     w.u32(8);
-    // IFD0: the Exif IFD's pointer only.
-    w.u16(1);
-    w.u16(0x8769);
-    w.u16(4);
-    w.u32(1);
-    const std::uint32_t exif_at = 8 + 2 + 12 + 4;
-    w.u32(exif_at);
-    w.u32(0);
+    // IFD0: Make and Model, and the Exif IFD's pointer; their values after
+    // the Exif IFD's.
+    const auto entries0 = static_cast<std::uint32_t>(ifd0.size() + 1);
+    const std::uint32_t exif_at = 8 + 2 + 12 * entries0 + 4;
     std::uint32_t data_at = exif_at + 2 + 12 * static_cast<std::uint32_t>(exif.size()) + 4;
     std::string data;
-    w.u16(static_cast<std::uint32_t>(exif.size()));
-    for (const tag& t : exif) {
+    const auto put = [&](const tag& t) {
         w.u16(t.id);
         w.u16(2);
         w.u32(static_cast<std::uint32_t>(t.value.size()));
         if (t.value.size() <= 4) {
-            w.bytes += t.value + std::string(4 - t.value.size(), '\0');
+            w.bytes.append(t.value);
+            w.bytes.append(4 - t.value.size(), '\0');
         } else {
             w.u32(data_at + static_cast<std::uint32_t>(data.size()));
             data += t.value;
         }
-    }
+    };
+    w.u16(entries0);
+    for (const tag& t : ifd0) put(t);
+    w.u16(0x8769);
+    w.u16(4);
+    w.u32(1);
+    w.u32(exif_at);
+    w.u32(0);
+    w.u16(static_cast<std::uint32_t>(exif.size()));
+    for (const tag& t : exif) put(t);
     w.u32(0);
     return w.bytes + data;
 }

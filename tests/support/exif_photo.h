@@ -13,6 +13,10 @@ struct exif_tags {
     std::string sub_sec{};    // "25"; empty: no tag
     std::string offset{};     // "+02:00"; empty: no tag
     bool big_endian = false;
+    std::string make{};    // empty: no tag
+    std::string model{};   // empty: no tag
+    std::string serial{};  // the body's serial number; empty: no tag
+    bool digitized = false;  // the time and fraction as the digitized ones, no original ones
 };
 
 // The TIFF structure: header, IFD0 pointing to the Exif IFD, the tags.
