@@ -3,11 +3,11 @@
 #include <system_error>
 
 #include "console.h"
-#include "image_log_marks.h"
-#include "photo_folder.h"
-#include "platform.h"
+#include "image_log/image_log_marks.h"
+#include "photos/photo_folder.h"
+#include "files/platform.h"
 #include "run_error.h"
-#include "run_paths.h"
+#include "files/run_paths.h"
 
 namespace rnxmark {
 namespace {

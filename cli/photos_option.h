@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "output_file.h"
-#include "photo_check.h"
-#include "photo_folder.h"
+#include "files/output_file.h"
+#include "photos/photo_check.h"
+#include "photos/photo_folder.h"
 #include "terminal_log.h"
 
 namespace rnxmark {

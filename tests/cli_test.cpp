@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform.h"
+#include "files/platform.h"
 #include "environment.h"
 #include "exif_photo.h"
 #include "flight_file.h"

@@ -1,4 +1,4 @@
-#include "photo_alignment.h"
+#include "photos/photo_alignment.h"
 
 #include <gtest/gtest.h>
 

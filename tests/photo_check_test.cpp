@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "marks_csv.h"
-#include "time_text.h"
+#include "photos/marks_csv.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

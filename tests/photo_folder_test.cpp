@@ -1,4 +1,4 @@
-#include "photo_folder.h"
+#include "photos/photo_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "exif_photo.h"
 #include "temp_folder.h"
-#include "time_text.h"
+#include "rinex/time_text.h"
 
 namespace rnxmark {
 namespace {

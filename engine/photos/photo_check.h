@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "flight_marks.h"
-#include "photo_alignment.h"
-#include "photo_folder.h"
+#include "rinex/flight_marks.h"
+#include "photos/photo_alignment.h"
+#include "photos/photo_folder.h"
 
 namespace rnxmark {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "photo_alignment.h"
+#include "photos/photo_alignment.h"
 
 namespace rnxmark::testing {
 
