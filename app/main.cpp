@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::puts("usage: rnxmark-gui [PATH...]\n\nOpens the rnxmark window, with the paths in its path box when given.\n"
-                  "The command line for batches is rnxmark (rnxmark --help).");
+                  "The command line for batches is rnxmark (rnxmark --help).\n\n"
+                  "Options:\n"
+                  "  --help     show this help\n"
+                  "  --version  show the version");
         return 0;
     }
     QApplication app(argc, argv);

@@ -79,6 +79,13 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
     return name;
 }
 
+// The reason for a file system error in the words of the rest of a run's
+// errors: an errno value as platform::error_text gives it (the system's own
+// message on Windows).
+std::string reason_of(const std::error_code& error) {
+    return error.category() == std::generic_category() ? platform::error_text(error.value()) : error.message();
+}
+
 }  // namespace
 
 bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
