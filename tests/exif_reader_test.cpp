@@ -123,6 +123,96 @@ TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_pa
     EXPECT_EQ(reads, 1u);
 }
 
+// HEIC and CR3 keep their EXIF in boxes: HEIF's Exif item, found through
+// iinf and iloc wherever mdat holds it, and Canon's CMT1 and CMT2.
+TEST(exif_reader, reads_the_capture_time_in_the_boxes_of_heic_and_cr3) {
+    const exif_tags tags{"2026:06:01 12:00:05", "25", "+02:00", false, "Canon", "EOS R5", "0123"};
+    exif_tags big = tags;
+    big.big_endian = true;
+    exif_tags digitized{"2026:06:01 12:00:05", "5"};
+    digitized.digitized = true;
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string time;
+        std::string camera;
+    } cases[] = {
+        {"heic, Exif after the image", testing::heic_with_exif(tags), "2026-06-01 12:00:05.2500000 120 min",
+         "Canon EOS R5 0123"},
+        {"heic, Exif first", testing::heic_with_exif(big, true), "2026-06-01 12:00:05.2500000 120 min",
+         "Canon EOS R5 0123"},
+        {"cr3", testing::cr3_with_exif(tags), "2026-06-01 12:00:05.2500000 120 min", "Canon EOS R5 0123"},
+        {"cr3, big-endian", testing::cr3_with_exif(big), "2026-06-01 12:00:05.2500000 120 min", "Canon EOS R5 0123"},
+        {"cr3, digitized time only", testing::cr3_with_exif(digitized), "2026-06-01 12:00:05.5000000", ""},
+        {"heic without its Exif item", testing::heic_with_exif({""}), "none", ""},
+    };
+    for (const auto& c : cases) {
+        const exif_reading r = read(c.bytes);
+        EXPECT_EQ(r.more, 0u) << c.name;
+        EXPECT_EQ(time_or_none(r), c.time) << c.name;
+        if (r.time) {
+            EXPECT_EQ(r.time->camera, c.camera) << c.name;
+        }
+    }
+    // Cut anywhere, each asks for no more than the file has up to its tags,
+    // and the head it asks for gives the time (a box header at a time here;
+    // the file's reader at least doubles what it reads).
+    for (const std::string& whole : {testing::heic_with_exif(tags), testing::cr3_with_exif(tags)}) {
+        for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+            std::string head = whole.substr(0, cut);
+            exif_reading r = read(head);
+            for (int rounds = 0; r.more > head.size() && rounds < 100; ++rounds) {
+                ASSERT_LE(r.more, whole.size()) << cut;
+                head = whole.substr(0, r.more);
+                r = read(head);
+            }
+            if (cut >= 8) {
+                EXPECT_EQ(time_or_none(r), "2026-06-01 12:00:05.2500000 120 min") << cut;
+            }
+        }
+    }
+}
+
+// Boxes that make a walk long: a million tiny boxes before the meta box, a
+// box of no size (to the file's end), item lists that claim more than they
+// hold. Each is read in one pass of box headers, up to the largest head.
+TEST(exif_reader, hostile_boxes_are_read_once_up_to_the_largest_head) {
+    const std::string ftyp = std::string("\0\0\0\x10" "ftypheic\0\0\0\0", 16);
+    const std::string tiny_box = std::string("\0\0\0\x08" "free", 8);
+    std::string tiny;
+    for (std::size_t i = 0; i < 2 * largest_exif_head / tiny_box.size(); ++i) tiny += tiny_box;
+    std::string claims = testing::heic_with_exif({"2026:06:01 12:00:05"});
+    // The iloc's item count, made the largest there is.
+    const std::size_t iloc = claims.find("iloc");
+    claims[iloc + 4 + 4 + 2] = claims[iloc + 4 + 4 + 3] = '\xff';
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool has_time;  // the items it holds still say where the Exif is
+    } cases[] = {
+        {"two million tiny boxes", ftyp + tiny, false},
+        {"a box to the file's end", ftyp + std::string("\0\0\0\0meta", 8) + std::string(100'000, '\0'), false},
+        {"a box larger than the file",
+         ftyp + std::string("\0\0\0\x01moov\x7f\xff\xff\xff\xff\xff\xff\xff", 16), false},
+        {"an item list that claims 65535 items", claims, true},
+    };
+    for (const auto& c : cases) {
+        std::size_t reads = 0, read_bytes = 0, passed_bytes = 0;
+        const std::optional<capture_time> time = capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+            const std::size_t n = offset < c.bytes.size() ? std::min(into.size(), c.bytes.size() - offset) : 0;
+            std::copy_n(c.bytes.data() + offset, n, into.data());
+            ++reads;
+            read_bytes += n;
+            passed_bytes += offset + n;
+            return n;
+        });
+        EXPECT_EQ(time.has_value(), c.has_time) << c.name;
+        EXPECT_LE(read_bytes, largest_exif_head) << c.name;
+        EXPECT_LE(passed_bytes, 3 * read_bytes) << c.name;
+        EXPECT_LE(reads, 8u) << c.name;
+    }
+}
+
 TEST(exif_reader, a_photo_file_is_read_by_its_head) {
     testing::temp_folder dir;
     std::string large = testing::jpeg_with_exif({"2026:06:01 12:00:05", "25"});

@@ -89,5 +89,29 @@ TEST(photo_folder, band_images_iiq_digitized_times_and_files_left_out) {
                                         "left out 13 files: .MOV 12, .TXT 1"}));
 }
 
+// HEIC and CR3: a camera writing both of a shot is one shot, as a raw and a
+// JPEG are; a phone's HEIC alone is a photo of its own.
+TEST(photo_folder, heic_and_cr3_are_photos) {
+    testing::temp_folder dir;
+    const auto card = dir / "DCIM" / "100CANON";
+    std::filesystem::create_directories(card);
+    for (int shot = 1; shot <= 3; ++shot) {
+        const testing::exif_tags tags = testing::tags_at(12 * 3600 + shot * 2.0 + 0.5);
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d", shot);
+        testing::write_file(card / (std::string(name) + ".CR3"), testing::cr3_with_exif(tags));
+        testing::write_file(card / (std::string(name) + ".HEIC"), testing::heic_with_exif(tags));
+    }
+    testing::write_file(dir / "phone.heic", testing::heic_with_exif(testing::tags_at(12 * 3600 + 60.0)));
+
+    const photo_folder folder = read_photo_folder(dir.path());
+    ASSERT_EQ(folder.photos.size(), 4u);
+    EXPECT_EQ(folder.without_time, 0u);
+    EXPECT_EQ(folder.photos.front().name, "DCIM/100CANON/IMG_0001.HEIC");
+    EXPECT_EQ(time_text(folder.photos.front().time.clock), "2026-06-01 12:00:02.5000000");
+    EXPECT_EQ(folder.photos.back().name, "phone.heic");
+    EXPECT_TRUE(photo_folder_lines(folder).empty());
+}
+
 }  // namespace
 }  // namespace rnxmark

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "photos/iso_media.h"
+
 namespace rnxmark {
 namespace {
 
@@ -142,65 +144,115 @@ std::optional<std::chrono::minutes> utc_offset_of(std::string_view text) {
     return text[0] == '-' ? -offset : offset;
 }
 
-exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
-    exif_reading reading;
+// The tags a capture time is made of, as far as a file has them.
+struct exif_tags {
+    std::string_view make, model, serial;
+    std::string_view date, sub, offset;
+    std::string_view digitized_date, digitized_sub, digitized_offset;
+};
+
+// Gathers the tags of the TIFF structure at `base`: from IFD0 on through
+// its pointer to the Exif IFD or, where IFD0 is the Exif IFD itself (a
+// CR3's CMT2), from it. False when it is no TIFF structure; `wanted` grows
+// to how far the tags asked to read.
+bool gather_tiff(std::span<const unsigned char> head, std::size_t base, bool ifd0_is_exif, exif_tags& tags,
+                 std::uint64_t& wanted) {
     if (head.size() < base + 8) {
-        reading.more = base + 8;
-        return reading;
+        wanted = std::max<std::uint64_t>(wanted, base + 8);
+        return true;
     }
     const bool little = head[base] == 'I' && head[base + 1] == 'I';
-    if (!little && !(head[base] == 'M' && head[base + 1] == 'M')) return reading;
+    if (!little && !(head[base] == 'M' && head[base + 1] == 'M')) return false;
     tiff_view tiff(head, base, little);
     const std::uint32_t magic = tiff.u16(2);
     // TIFF's 42; Panasonic's RW2 and Olympus' ORF say their own.
-    if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return reading;
-    std::optional<std::uint64_t> exif_at;
-    std::string_view make, model, serial;
-    walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
-        if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
-        if (tag == make_tag) make = ascii_of(tiff, e);
-        if (tag == model_tag) model = ascii_of(tiff, e);
-        if (tag == dng_camera_serial_number_tag) serial = ascii_of(tiff, e);
-    });
-    std::string_view date, sub, offset, digitized_date, digitized_sub, digitized_offset;
-    if (exif_at) {
-        walk_ifd(tiff, *exif_at, [&](std::uint32_t tag, const ifd_entry& e) {
-            if (tag == date_time_original_tag) date = ascii_of(tiff, e);
-            if (tag == sub_sec_time_original_tag) sub = ascii_of(tiff, e);
-            if (tag == offset_time_original_tag) offset = ascii_of(tiff, e);
-            if (tag == body_serial_number_tag) serial = ascii_of(tiff, e);
-            if (tag == date_time_digitized_tag) digitized_date = ascii_of(tiff, e);
-            if (tag == sub_sec_time_digitized_tag) digitized_sub = ascii_of(tiff, e);
-            if (tag == offset_time_digitized_tag) digitized_offset = ascii_of(tiff, e);
+    if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return false;
+    auto exif_ifd = [&](std::uint32_t tag, const ifd_entry& e) {
+        if (tag == date_time_original_tag) tags.date = ascii_of(tiff, e);
+        if (tag == sub_sec_time_original_tag) tags.sub = ascii_of(tiff, e);
+        if (tag == offset_time_original_tag) tags.offset = ascii_of(tiff, e);
+        if (tag == body_serial_number_tag) tags.serial = ascii_of(tiff, e);
+        if (tag == date_time_digitized_tag) tags.digitized_date = ascii_of(tiff, e);
+        if (tag == sub_sec_time_digitized_tag) tags.digitized_sub = ascii_of(tiff, e);
+        if (tag == offset_time_digitized_tag) tags.digitized_offset = ascii_of(tiff, e);
+    };
+    if (ifd0_is_exif) {
+        walk_ifd(tiff, tiff.u32(4), exif_ifd);
+    } else {
+        std::optional<std::uint64_t> exif_at;
+        walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
+            if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
+            if (tag == make_tag) tags.make = ascii_of(tiff, e);
+            if (tag == model_tag) tags.model = ascii_of(tiff, e);
+            if (tag == dng_camera_serial_number_tag) tags.serial = ascii_of(tiff, e);
         });
+        if (exif_at) walk_ifd(tiff, *exif_at, exif_ifd);
     }
-    if (tiff.wanted() > head.size()) {
-        reading.more = static_cast<std::size_t>(tiff.wanted());
-        return reading;
-    }
-    std::optional<epoch_time> clock = date_time_of(date);
+    wanted = std::max(wanted, tiff.wanted());
+    return true;
+}
+
+// The capture time the tags give: the original time, else the digitized
+// one; none when neither reads.
+std::optional<capture_time> time_of(exif_tags tags) {
+    std::optional<epoch_time> clock = date_time_of(tags.date);
     const bool digitized = !clock;
     if (digitized) {
-        clock = date_time_of(digitized_date);
-        sub = digitized_sub;
-        offset = digitized_offset;
+        clock = date_time_of(tags.digitized_date);
+        tags.sub = tags.digitized_sub;
+        tags.offset = tags.digitized_offset;
     }
-    if (!clock) return reading;
+    if (!clock) return std::nullopt;
     capture_time time{*clock};
     time.digitized = digitized;
-    if (const auto s = subseconds_of(sub)) {
+    if (const auto s = subseconds_of(tags.sub)) {
         time.clock += *s;
         time.has_subseconds = true;
     }
-    time.utc_offset = utc_offset_of(offset);
-    time.camera_serial = !serial.empty();
-    for (const std::string_view part : {make, model, serial}) {
+    time.utc_offset = utc_offset_of(tags.offset);
+    time.camera_serial = !tags.serial.empty();
+    for (const std::string_view part : {tags.make, tags.model, tags.serial}) {
         if (part.empty()) continue;
         if (!time.camera.empty()) time.camera += ' ';
         time.camera += part;
     }
-    reading.time = time;
-    return reading;
+    return time;
+}
+
+exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
+    exif_tags tags;
+    std::uint64_t wanted = 0;
+    if (!gather_tiff(head, base, false, tags, wanted)) return {};
+    if (wanted > head.size()) return {std::nullopt, static_cast<std::size_t>(wanted)};
+    return {time_of(tags)};
+}
+
+// The head up to `end`: offsets inside a TIFF structure held in a segment
+// or a box must stay inside it.
+std::span<const unsigned char> up_to(std::span<const unsigned char> head, std::size_t end) {
+    return head.first(std::min(end, head.size()));
+}
+
+// HEIF/HEIC and CR3: the TIFF structures the boxes hold.
+exif_reading read_iso_media(std::span<const unsigned char> head) {
+    const iso_media_exif found = find_iso_media_exif(head, largest_exif_head);
+    if (found.tiff) {
+        exif_reading r = read_tiff(up_to(head, found.tiff->end), found.tiff->begin);
+        if (r.more > found.tiff->end) r.more = 0;
+        return r;
+    }
+    if (!found.exif_tiff) return {std::nullopt, found.more};
+    exif_tags tags;
+    std::uint64_t wanted = 0;
+    if (found.camera_tiff &&
+        !gather_tiff(up_to(head, found.camera_tiff->end), found.camera_tiff->begin, false, tags, wanted))
+        tags = {};
+    if (wanted > found.camera_tiff.value_or(head_stretch{}).end) wanted = 0;  // not inside its box: left out
+    std::uint64_t exif_wanted = 0;
+    if (!gather_tiff(up_to(head, found.exif_tiff->end), found.exif_tiff->begin, true, tags, exif_wanted)) return {};
+    if (exif_wanted <= found.exif_tiff->end) wanted = std::max(wanted, exif_wanted);
+    if (wanted > head.size()) return {std::nullopt, static_cast<std::size_t>(wanted)};
+    return {time_of(tags)};
 }
 
 exif_reading read_jpeg(std::span<const unsigned char> head) {
@@ -229,7 +281,7 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
                 // The tags come before the thumbnail that fills most of the
                 // segment, so the segment is read only as far as they need;
                 // offsets must stay inside it.
-                exif_reading r = read_tiff(head.first(std::min(end, head.size())), data + 6);
+                exif_reading r = read_tiff(up_to(head, end), data + 6);
                 if (r.more > end) r.more = 0;
                 return r;
             }
@@ -242,6 +294,7 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
 
 exif_reading read_capture_time(std::span<const unsigned char> head) {
     if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
+    if (is_iso_media(head)) return read_iso_media(head);
     return read_tiff(head, 0);
 }
 

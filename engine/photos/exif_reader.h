@@ -1,6 +1,7 @@
 // The capture time of a photo from the head of its file: EXIF's
 // DateTimeOriginal, SubSecTimeOriginal and OffsetTimeOriginal, in a JPEG's
-// APP1 segment or in a TIFF-based raw (DNG, ARW, NEF, CR2, ORF, RW2, PEF).
+// APP1 segment, in a TIFF-based raw (DNG, ARW, NEF, CR2, ORF, RW2, PEF, TIFF,
+// IIQ), or in the boxes of an ISO base media file (HEIC, CR3: iso_media.h).
 // Nothing else of the file is read, and any byte sequence is safe to give:
 // what does not read as these tags gives no time.
 #pragma once

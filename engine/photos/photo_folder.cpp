@@ -17,10 +17,13 @@ enum class photo_kind { none, jpeg, raw };
 photo_kind kind_of(const std::filesystem::path& file) {
     std::string ext = platform::utf8_from_path(file.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    if (ext == ".jpg" || ext == ".jpeg") return photo_kind::jpeg;
+    // HEIF is what some cameras and phones write in a JPEG's stead.
+    for (const char* picture : {".jpg", ".jpeg", ".heic", ".heif"})
+        if (ext == picture) return photo_kind::jpeg;
     // Raws and the TIFF images of band cameras and medium-format backs
-    // (.iiq): all TIFF structures with their EXIF in them.
-    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".orf", ".rw2", ".pef", ".tif", ".tiff", ".iiq"})
+    // (.iiq): TIFF structures with their EXIF in them; and Canon's CR3,
+    // whose EXIF sits in boxes.
+    for (const char* raw : {".dng", ".arw", ".nef", ".cr2", ".cr3", ".orf", ".rw2", ".pef", ".tif", ".tiff", ".iiq"})
         if (ext == raw) return photo_kind::raw;
     return photo_kind::none;
 }
@@ -217,7 +220,7 @@ std::optional<std::string> photo_folder_note(const photo_folder& folder) {
         return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
                folder.first_without_time;
     if (folder.photos.empty())
-        return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF, TIFF, IIQ)";
+        return "no photos in the folder (JPEG, HEIC, DNG, ARW, NEF, CR2, CR3, ORF, RW2, PEF, TIFF, IIQ)";
     return std::nullopt;
 }
 

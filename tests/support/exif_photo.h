@@ -1,5 +1,6 @@
 // Tiny photo files with the EXIF capture-time tags, written here: a JPEG
-// with an APP1 segment and a TIFF-based raw. No image data worth the name.
+// with an APP1 segment, a TIFF-based raw, a HEIC and a CR3. No image data
+// worth the name.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,12 @@ std::string jpeg_with_exif(const exif_tags& tags);
 // A raw as DNG, ARW, NEF and the others are: a TIFF file, padded like
 // image data.
 std::string raw_with_exif(const exif_tags& tags);
+// A HEIF/HEIC file: ftyp, a meta box whose iinf and iloc point at the Exif
+// item in mdat (before the image or after it), and the image's bytes.
+std::string heic_with_exif(const exif_tags& tags, bool exif_first = false);
+// A Canon CR3: ftyp, a moov box with Canon's uuid box holding CMT1 (make
+// and model) and CMT2 (the Exif IFD as a TIFF structure of its own).
+std::string cr3_with_exif(const exif_tags& tags);
 
 // The EXIF texts of a time `seconds` after 2026-06-01 00:00:00 on the
 // camera's clock; whole seconds drop the fraction as such cameras do.
