@@ -47,6 +47,9 @@ std::string read_whole(const input_file& file) {
 
 std::string name_of(const image_log_marks& log) { return platform::utf8_from_path(log.path.filename()); }
 
+// As messages show a name.
+std::string shown_name_of(const image_log_marks& log) { return quoted(log.path.filename()); }
+
 // A RINEX header is ASCII: a character beyond it becomes one '?'.
 std::string ascii_only(std::string_view text) {
     std::string ascii;
@@ -125,12 +128,12 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
 std::vector<std::string> image_log_report(const image_log_marks& log, const output_plan& plan) {
     if (log.path.empty()) return {};
     if (plan.marks_from_outside) {
-        std::vector<std::string> lines{"time marks from " + name_of(log) + ": " + std::to_string(log.photos)};
+        std::vector<std::string> lines{"time marks from " + shown_name_of(log) + ": " + std::to_string(log.photos)};
         if (log.not_fixed > 0) lines.push_back("photos without a fixed solution: " + std::to_string(log.not_fixed));
         return lines;
     }
-    if (plan.events > 0 || plan.failure) return {"the RINEX file has time marks of its own: " + name_of(log) + " left alone"};
-    return {"image log " + name_of(log) + " holds no photo"};
+    if (plan.events > 0 || plan.failure) return {"the RINEX file has time marks of its own: " + shown_name_of(log) + " left alone"};
+    return {"image log " + shown_name_of(log) + " holds no photo"};
 }
 
 std::string image_log_note(const image_log_marks& log) {

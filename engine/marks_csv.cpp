@@ -51,13 +51,13 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     const bool several = parts.size() > 1;
     std::string csv = std::string(several ? "file," : "") + columns + line_end;
     for (const marks_list_part& part : parts) {
-        const std::string file = several ? field(part.file) + "," : "";
+        const std::string file = several ? field(valid_utf8(part.file)) + "," : "";
         const marks_report& r = *part.report;
         std::map<std::size_t, std::size_t> photo_of;  // mark index to photo index
         if (r.photos)
             for (const auto& [m, p] : r.photos->pairs) photo_of[m] = p;
         const auto photo_fields = [&](std::size_t p) {
-            return field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
+            return field(valid_utf8(photos->photos[p].name)) + "," + time_text(photos->photos[p].time.clock);
         };
         for (std::size_t i = 0; i < r.marks.size(); ++i) {
             const flight_mark& m = r.marks[i];
