@@ -92,6 +92,8 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
     if (error) throw cannot_read(folder, error.message());
     // A subfolder that cannot be read ends the walk with its error.
     for (; entry != end; entry.increment(error)) {
+        reading.stop.check();
+        if (reading.progress) reading.progress(0, 0);
         const fs::path& path = entry->path();
         if (is_hidden(path)) {
             if (entry->is_directory(error)) entry.disable_recursion_pending();
@@ -106,6 +108,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
 
     std::size_t done = 0;
     for (const auto& [key, s] : shots) {
+        reading.stop.check();
         if (reading.progress) reading.progress(done++, shots.size());
         const fs::path& named = s.jpeg.empty() ? s.raw : s.jpeg;
         std::string name = relative_name(named, folder);
@@ -125,7 +128,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
 std::optional<std::string> photo_folder_note(const photo_folder& folder) {
     if (folder.without_time > 0)
         return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
-               folder.first_without_time;
+               quoted_name(folder.first_without_time);
     if (folder.photos.empty()) return "no photos in the folder (JPEG, DNG, ARW, NEF, CR2, ORF, RW2, PEF)";
     return std::nullopt;
 }

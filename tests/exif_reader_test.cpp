@@ -143,8 +143,8 @@ TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
     testing::write_card(dir / "card", {1.0, 2.0, 3.0});
     const std::filesystem::path swapped = dir / "card" / "DCIM" / "100MSDCF" / "DSC00002.JPG";
     bool made = false;
-    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t) {
-        if (done != 0) return;
+    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t total) {
+        if (total == 0 || done != 0) return;  // once, after the listing
         std::filesystem::remove(swapped);
         made = testing::make_fifo(swapped);
     }});
@@ -153,6 +153,31 @@ TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
     EXPECT_EQ(folder.without_time, 2u);  // and the card's broken photo
     EXPECT_EQ(folder.first_without_time, "DCIM/100MSDCF/DSC00002.JPG");
     EXPECT_FALSE(capture_time_of_file(swapped));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// A stop asked for while the folder is listed, or while its photos are
+// read, ends the read there rather than after the whole folder.
+TEST(photo_folder, a_stop_ends_the_read_of_a_folder_while_it_is_listed_or_read) {
+    testing::temp_folder dir;
+    testing::write_card(dir / "card", {1.0, 2.0, 3.0, 4.0});
+    for (const bool listing : {true, false}) {
+        stop_flag stop{false};
+        std::size_t calls_after_stop = 0;
+        const photo_folder_reading reading{
+            .stop = {&stop},
+            .progress = [&](std::size_t done, std::size_t total) {
+                if (stop) ++calls_after_stop;
+                if (listing ? total == 0 : done == 1) stop = true;
+            }};
+        EXPECT_THROW(read_photo_folder(dir / "card", reading), run_stopped) << listing;
+        EXPECT_EQ(calls_after_stop, 0u) << listing;
+    }
 }
 
 }  // namespace
