@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "environment.h"
 #include "image_log_file.h"
+#include "run_error.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run.h"
@@ -327,6 +331,66 @@ TEST(image_log_run, two_logs_beside_the_file_or_a_named_one_missing_are_refused)
         EXPECT_EQ(std::string(e.what()).rfind("cannot read " + quoted(dir / "missing.MRK") + ": ", 0), 0u) << e.what();
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{stem_rinex, stem_log}));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// The limit is exact: a log of 64 MiB is read (blank here, so it holds no
+// photo), one byte more is refused, as is the largest size that one block
+// more used to let through.
+TEST(image_log_run, the_size_limit_of_an_image_log_is_exact) {
+    constexpr std::size_t limit = std::size_t{64} << 20;
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{limit, true}, {limit + 1, false}, {limit + 64 * 1024 - 1, false}};
+    for (const auto& c : cases) {
+        temp_folder dir;
+        write_file(dir / stem_rinex, flight());
+        write_file(dir / stem_log, std::string(c.size - 1, ' ') + "\n");
+        recording_log log;
+        run_settings settings;
+        settings.log_file = (dir / stem_rinex).string();
+        if (c.read) {
+            EXPECT_EQ(run(settings, log), run_outcome::no_events) << c.size;
+            EXPECT_NE(log.text.find("holds no photo"), std::string::npos) << c.size;
+        } else {
+            try {
+                run(settings, log);
+                ADD_FAILURE() << c.size << " was read";
+            } catch (const run_error& e) {
+                EXPECT_EQ(e.what(), "cannot read " + quoted(dir / stem_log) + ": too large for an image log (more than 64 MiB)");
+            }
+            EXPECT_EQ(dir.names(), (std::vector<std::string>{stem_rinex, stem_log})) << c.size;
+        }
+    }
+}
+
+// Named like the log but no regular file: the run goes on without it, and
+// says once that it was not read and why.
+TEST(image_log_run, a_log_that_is_no_regular_file_is_said_once_and_not_read) {
+    const auto make_folder = [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); };
+    const auto make_device_link = [](const std::filesystem::path& p) {
+        return std::filesystem::exists("/dev/zero") && testing::make_symbolic_link("/dev/zero", p);
+    };
+    const std::function<bool(const std::filesystem::path&)> makers[] = {make_folder, make_device_link,
+                                                                         testing::make_fifo};
+    for (const auto& make : makers) {
+        temp_folder dir;
+        write_file(dir / stem_rinex, flight());
+        if (!make(dir / stem_log)) continue;
+        recording_log log;
+        run_settings settings;
+        settings.log_file = (dir / stem_rinex).string();
+        EXPECT_EQ(run(settings, log), run_outcome::no_events);
+        const std::string said = "image log " + quoted(std::filesystem::path(stem_log)) +
+                                 " not read: it is no regular file (a folder, a device, a FIFO or a link to one)\n";
+        EXPECT_EQ(log.text, "loading RINEX file, please be patient\n" + said);
+    }
 }
 
 }  // namespace
