@@ -50,7 +50,11 @@ int said_on(std::FILE* out, const std::string& text, std::FILE* err) {
 // option is the offset's short name, which the usage and the errors use.
 std::optional<std::int64_t> offset_or_report(const std::string& text, const char* option, std::FILE* err) {
     const std::optional<std::int64_t> ms = parse_offset(text);
-    if (!ms) usage_error(err, std::string(option) + " needs a number of milliseconds, got " + quoted_name(text));
+    if (!ms && is_number_beyond_offsets(text))
+        usage_error(err, std::string(option) + " " + std::string(offset_as_typed(text)) +
+                             " ms leaves every year a run can write: " + usable_offsets_text());
+    else if (!ms)
+        usage_error(err, std::string(option) + " needs a number of milliseconds, got " + quoted_name(text));
     return ms;
 }
 

@@ -151,6 +151,9 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
         // Offsets that would move every mark out of the years 1 to 9999.
         {{"-t", "1e18", "site.obs"}, "-t 1000000000000000000 ms leaves every year a run can write: " + usable_range},
+        {{"-t", "1e308", "site.obs"}, "-t 1e308 ms leaves every year a run can write: " + usable_range},
+        {{"-d", "-99999999999999999999", "site.obs"},
+         "-d -99999999999999999999 ms leaves every year a run can write: " + usable_range},
         {{"-t", "-9223372036854775807", "site.obs"},
          "-t -9223372036854775807 ms leaves every year a run can write: " + usable_range},
         {{"-t", "315537897600000", "site.obs"}, "-t 315537897600000 ms leaves every year a run can write: " + usable_range},
