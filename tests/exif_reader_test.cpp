@@ -88,8 +88,11 @@ std::vector<std::pair<std::string, std::string>> hostile_jpegs() {
             {"fill bytes past the largest head", start + std::string(2 * largest_exif_head, '\xff')},
             {"400000 empty comments", comments},
             {"segments of 64 KiB", large_segments},
-            {"fill bytes, then the tags", start + std::string(200'000, '\xff') +
-                                              testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)}};
+            // More fill than a camera writes gives up, a little is read through.
+            {"200000 fill bytes, then the tags", start + std::string(200'000, '\xff') +
+                                                     testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)},
+            {"a few fill bytes, then the tags", start + std::string(100, '\xff') +
+                                                    testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)}};
 }
 
 TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_passes) {
@@ -108,7 +111,7 @@ TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_pa
         EXPECT_LE(read_bytes, largest_exif_head) << name;
         EXPECT_LE(passed_bytes, 3 * read_bytes) << name;
         EXPECT_LE(reads, 8u) << name;  // 16 KiB doubled up to 1 MiB
-        EXPECT_EQ(time.has_value(), name == "fill bytes, then the tags") << name;
+        EXPECT_EQ(time.has_value(), name == "a few fill bytes, then the tags") << name;
     }
     // An ordinary photo is one read of the first head.
     const std::string photo = testing::jpeg_with_exif({"2026:06:01 12:00:05"}) + std::string(100'000, 'x');
