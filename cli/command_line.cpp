@@ -50,7 +50,11 @@ int said_on(std::FILE* out, const std::string& text, std::FILE* err) {
 // option is the offset's short name, which the usage and the errors use.
 std::optional<std::int64_t> offset_or_report(const std::string& text, const char* option, std::FILE* err) {
     const std::optional<std::int64_t> ms = parse_offset(text);
-    if (!ms) usage_error(err, std::string(option) + " needs a number of milliseconds, got \"" + text + "\"");
+    if (!ms && is_number_beyond_offsets(text))
+        usage_error(err, std::string(option) + " " + std::string(offset_as_typed(text)) +
+                             " ms leaves every year a run can write: " + usable_offsets_text());
+    else if (!ms)
+        usage_error(err, std::string(option) + " needs a number of milliseconds, got " + quoted_name(text));
     return ms;
 }
 
@@ -183,8 +187,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
         const std::string& extra = extras.front();
         if (extra.size() > 1 && extra[0] == '-')
-            return usage_error(err, "unknown option \"" + extra + "\" (a file whose name starts with - goes after --)");
-        return usage_error(err, "unexpected argument \"" + extra + "\"");
+            return usage_error(err, "unknown option " + quoted_name(extra) + " (a file whose name starts with - goes after --)");
+        return usage_error(err, "unexpected argument " + quoted_name(extra));
     }
 
     if (options_end != args.end()) files.insert(files.end(), options_end + 1, args.end());
@@ -263,7 +267,8 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     if (!marks_csv.empty() && !open_marks_list(marks_csv, list, err)) return exit_failed;
     terminal_log log(out, err, console::is_terminal(out), quiet);
     std::optional<photo_folder> photos;
-    if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err))) return exit_failed;
+    if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err)))
+        return console::interrupted() ? console::stopped_exit_code() : exit_failed;
     flights_tally flights;
     std::vector<std::pair<std::string, marks_report>> reports;
     if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");

@@ -11,7 +11,7 @@ namespace rnxmark {
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err) {
     std::optional<photo_folder> photos;
     try {
-        photos = read_photo_folder(platform::path_from_utf8(folder));
+        photos = read_photo_folder(platform::path_from_utf8(folder), {.stop = {&console::stop_request()}});
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "; nothing was written\n");
         return std::nullopt;

@@ -16,8 +16,9 @@
 
 namespace rnxmark {
 
-// Empty after telling the error on err when the folder cannot be read; says
-// on the log what the folder holds that no match can use.
+// Empty after telling the error on err when the folder cannot be read or a
+// stop signal came while it was read; says on the log what the folder holds
+// that no match can use.
 std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_log& log, std::FILE* err);
 
 // The marks list being written, created before any file runs so that a

@@ -6,29 +6,79 @@
 
 namespace rnxmark {
 
-std::string quoted(const std::filesystem::path& path) {
-    // Control characters in a name would split or rewrite the message on a
-    // terminal (a line break, "\r\e[2K"): they are shown escaped.
-    std::string text(1, '"');
-    for (const char c : platform::utf8_from_path(path)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            text.push_back(c);
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\r') {
-            text += "\\r";
-        } else if (c == '\t') {
-            text += "\\t";
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            text += escaped;
-        }
-    }
-    text.push_back('"');
-    return text;
+namespace {
+
+void append_escaped(std::string& text, unsigned char byte) {
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    text += escaped;
 }
+
+// The length of the UTF-8 character at the start of `text`, or 0 when it
+// is none (a stray continuation byte, an overlong form, a surrogate, a
+// character cut short).
+std::size_t utf8_length(std::string_view text) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the allowed range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (at(i) < 0x80 || at(i) > 0xbf) return 0;
+    return length;
+}
+
+// Each byte that is no UTF-8 escaped; with `controls`, control characters too.
+std::string escaped(std::string_view text, bool controls) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.front());
+        const std::size_t length = utf8_length(text);
+        if (length == 0) {
+            append_escaped(out, byte);
+            text.remove_prefix(1);
+            continue;
+        }
+        // C1 controls (U+0080 to U+009F) too: some terminals take U+009B for ESC [.
+        const bool c1 = length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0;
+        if (controls && c1) {
+            append_escaped(out, byte);
+            append_escaped(out, static_cast<unsigned char>(text[1]));
+        } else if (controls && length == 1 && (byte < 0x20 || byte == 0x7f)) {
+            if (byte == '\n') out += "\\n";
+            else if (byte == '\r') out += "\\r";
+            else if (byte == '\t') out += "\\t";
+            else append_escaped(out, byte);
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string quoted_name(std::string_view utf8) { return '"' + escaped(utf8, true) + '"'; }
+
+std::string quoted(const std::filesystem::path& path) { return quoted_name(platform::utf8_from_path(path)); }
+
+std::string valid_utf8(std::string_view text) { return escaped(text, false); }
 
 run_error cannot_read(const std::filesystem::path& path, std::string_view reason) {
     return run_error("cannot read " + quoted(path) + ": " + std::string(reason));

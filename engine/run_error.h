@@ -18,8 +18,16 @@ struct run_stopped : run_error {
 };
 
 // A path as messages show it: in double quotes, so that a blank at either
-// end can be seen.
+// end can be seen; control characters and bytes that are no UTF-8 escaped
+// (\n, \r, \t, \xNN), so that a name cannot forge a line of the log nor
+// send the terminal a sequence.
 std::string quoted(const std::filesystem::path& path);
+// The same for a name held as UTF-8 text (a photo's, relative to its folder).
+std::string quoted_name(std::string_view utf8);
+
+// The text with each byte that is not part of a UTF-8 character written
+// as \xNN, so that a file name of another encoding still gives valid UTF-8.
+std::string valid_utf8(std::string_view text);
 
 run_error cannot_read(const std::filesystem::path& path, std::string_view reason);
 run_error cannot_write(const std::filesystem::path& path, std::string_view reason);

@@ -152,6 +152,9 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
         // Offsets that would move every mark out of the years 1 to 9999.
         {{"-t", "1e18", "site.obs"}, "-t 1000000000000000000 ms leaves every year a run can write: " + usable_range},
+        {{"-t", "1e308", "site.obs"}, "-t 1e308 ms leaves every year a run can write: " + usable_range},
+        {{"-d", "-99999999999999999999", "site.obs"},
+         "-d -99999999999999999999 ms leaves every year a run can write: " + usable_range},
         {{"-t", "-9223372036854775807", "site.obs"},
          "-t -9223372036854775807 ms leaves every year a run can write: " + usable_range},
         {{"-t", "315537897600000", "site.obs"}, "-t 315537897600000 ms leaves every year a run can write: " + usable_range},
@@ -236,7 +239,7 @@ TEST(command_line, marks_from_names_the_image_log_of_one_file) {
     const result r = run_cli({"--marks-from", log, (dir / "a.obs").string()});
     EXPECT_EQ(r.code, exit_done) << r.err;
     EXPECT_EQ(r.out,
-              "processing started\nloading RINEX file, please be patient\ntime marks from camera.log: 1\n"
+              "processing started\nloading RINEX file, please be patient\ntime marks from \"camera.log\": 1\n"
               "time marks, valid: 1, invalid: 0\nmoving events: 100%\nwriting output file\nprocessing finished\n"
               "backup: " + quoted(dir / "a_backup.obs") + "\noutput: " + quoted(dir / "a_0ms_offset.obs") + "\n");
     EXPECT_NE(read_file(dir / "a_0ms_offset.obs").find("> 2019  6 12 10 15 30.5000000  5  0"), std::string::npos);
@@ -450,7 +453,7 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     const std::string card = (dir / "card").string();
     const std::vector<std::string> before = dir.names();
     const std::string warning = "rnxmark: warning: " + quoted(dir / "card") +
-                                ": photos without a capture time: 1, the first DCIM/100MSDCF/DSC09998.JPG\n";
+                                ": photos without a capture time: 1, the first \"DCIM/100MSDCF/DSC09998.JPG\"\n";
 
     const result clean = run_cli({"--check", "--photos", card, (dir / "f.obs").string()});
     EXPECT_EQ(clean.code, exit_done) << clean.err;
@@ -469,7 +472,7 @@ TEST(command_line, photos_are_checked_against_the_marks) {
                                  "time marks likely missing: 1, the first after mark 20 at 2026-06-01 "
                                  "10:00:43.2500000: 4.00 s where marks come every 2.00 s\n" +
                                  file + "photos without a time mark: 1\n" + file +
-                                 "photo without a time mark: DCIM/100MSDCF/DSC00021.JPG, taken 2026-06-01 "
+                                 "photo without a time mark: \"DCIM/100MSDCF/DSC00021.JPG\", taken 2026-06-01 "
                                  "12:00:45.7500000 by the camera's clock, 2026-06-01 10:00:45.2500000 GPS time\n");
     EXPECT_EQ(dir.names(), before);
 
@@ -682,6 +685,47 @@ TEST(command_line, the_marks_list_is_never_the_file_of_a_log_stream) {
             EXPECT_NE(said.find("is standard output"), std::string::npos) << said;
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "a_backup.obs"));
+    }
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// A photo's name reaches the log and the marks list: a line break or an
+// escape sequence in it is shown escaped, and the list stays UTF-8.
+TEST(command_line, photo_names_cannot_forge_a_line_nor_break_the_lists_utf8) {
+    const std::string hostile[] = {"a\nrnxmark: error: fake.JPG", "b\x1b[2K\r.JPG", "c\xff\xfe.JPG"};
+    for (const std::string& name : hostile) {
+        temp_folder dir;
+        const std::vector<double> shots = testing::steady_marks(8);
+        write_card(dir / "card", shots);
+        const std::filesystem::path photos = dir / "card" / "DCIM" / "100MSDCF";
+        std::error_code refused;
+        std::filesystem::rename(photos / "DSC00004.JPG", photos / platform::path_from_utf8(name), refused);
+        if (refused) continue;  // a name this system does not take
+        std::filesystem::rename(photos / "DSC09998.JPG", photos / platform::path_from_utf8("broken " + name));
+        std::vector<double> marks = shots;
+        marks.erase(marks.begin() + 3);
+        write_file(dir / "f.obs", testing::flight_file(marks));
+        const result r = run_cli({"--check", "-t", "40", "--photos", (dir / "card").string(), "--marks-csv",
+                                  (dir / "marks.csv").string(), (dir / "f.obs").string()});
+        const std::string shown = quoted_name("DCIM/100MSDCF/broken " + name);
+        EXPECT_NE(r.err.find("photos without a capture time: 1, the first " + shown + "\n"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("photo without a time mark: " + quoted_name("DCIM/100MSDCF/" + name)), std::string::npos)
+            << r.err;
+        for (const std::string& said : {r.out, r.err}) {
+            EXPECT_EQ(said.find_first_of("\r\x1b\xff"), std::string::npos) << said;
+            EXPECT_EQ(said.find("\nrnxmark: error: fake"), std::string::npos) << said;
+        }
+        const std::string csv = read_file(dir / "marks.csv");
+        EXPECT_EQ(csv.find_first_of("\xff\xfe"), std::string::npos) << csv;
+        if (name.starts_with("c")) {
+            EXPECT_NE(csv.find("DCIM/100MSDCF/c\\xff\\xfe.JPG"), std::string::npos) << csv;
+        }
     }
 }
 

@@ -88,8 +88,11 @@ std::vector<std::pair<std::string, std::string>> hostile_jpegs() {
             {"fill bytes past the largest head", start + std::string(2 * largest_exif_head, '\xff')},
             {"400000 empty comments", comments},
             {"segments of 64 KiB", large_segments},
-            {"fill bytes, then the tags", start + std::string(200'000, '\xff') +
-                                              testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)}};
+            // More fill than a camera writes gives up, a little is read through.
+            {"200000 fill bytes, then the tags", start + std::string(200'000, '\xff') +
+                                                     testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)},
+            {"a few fill bytes, then the tags", start + std::string(100, '\xff') +
+                                                    testing::jpeg_with_exif({"2026:06:01 12:00:05"}).substr(2)}};
 }
 
 TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_passes) {
@@ -108,7 +111,7 @@ TEST(exif_reader, a_hostile_head_is_read_once_up_to_the_largest_head_in_a_few_pa
         EXPECT_LE(read_bytes, largest_exif_head) << name;
         EXPECT_LE(passed_bytes, 3 * read_bytes) << name;
         EXPECT_LE(reads, 8u) << name;  // 16 KiB doubled up to 1 MiB
-        EXPECT_EQ(time.has_value(), name == "fill bytes, then the tags") << name;
+        EXPECT_EQ(time.has_value(), name == "a few fill bytes, then the tags") << name;
     }
     // An ordinary photo is one read of the first head.
     const std::string photo = testing::jpeg_with_exif({"2026:06:01 12:00:05"}) + std::string(100'000, 'x');
@@ -233,8 +236,8 @@ TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
     testing::write_card(dir / "card", {1.0, 2.0, 3.0});
     const std::filesystem::path swapped = dir / "card" / "DCIM" / "100MSDCF" / "DSC00002.JPG";
     bool made = false;
-    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t) {
-        if (done != 0) return;
+    const photo_folder folder = read_photo_folder(dir / "card", {.progress = [&](std::size_t done, std::size_t total) {
+        if (total == 0 || done != 0) return;  // once, after the listing
         std::filesystem::remove(swapped);
         made = testing::make_fifo(swapped);
     }});
@@ -243,6 +246,31 @@ TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
     EXPECT_EQ(folder.without_time, 2u);  // and the card's broken photo
     EXPECT_EQ(folder.first_without_time, "DCIM/100MSDCF/DSC00002.JPG");
     EXPECT_FALSE(capture_time_of_file(swapped));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// A stop asked for while the folder is listed, or while its photos are
+// read, ends the read there rather than after the whole folder.
+TEST(photo_folder, a_stop_ends_the_read_of_a_folder_while_it_is_listed_or_read) {
+    testing::temp_folder dir;
+    testing::write_card(dir / "card", {1.0, 2.0, 3.0, 4.0});
+    for (const bool listing : {true, false}) {
+        stop_flag stop{false};
+        std::size_t calls_after_stop = 0;
+        const photo_folder_reading reading{
+            .stop = {&stop},
+            .progress = [&](std::size_t done, std::size_t total) {
+                if (stop) ++calls_after_stop;
+                if (listing ? total == 0 : done == 1) stop = true;
+            }};
+        EXPECT_THROW(read_photo_folder(dir / "card", reading), run_stopped) << listing;
+        EXPECT_EQ(calls_after_stop, 0u) << listing;
+    }
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST(image_log_flight, photos_are_matched_by_their_numbers_in_the_image_log) {
         {"a_photo_without_a_line_and_a_line_without_a_photo", one_each_way, check_outcome::disagrees,
          {"photos matched by their numbers in the image log", clean_summary[0],
           "photos: 12, time marks: 12, matched: 11", "largest residual: 0.00 s", "photos without a time mark: 1",
-          "photo without a time mark: DJI_0020.JPG, taken 2026-06-01 12:00:17.7600000 by the camera's clock, "
+          "photo without a time mark: \"DJI_0020.JPG\", taken 2026-06-01 12:00:17.7600000 by the camera's clock, "
           "2026-06-01 10:00:17.2600000 GPS time",
           "time marks without a photo: 1",
           "time mark without a photo: mark 7 at 2026-06-01 10:00:17.2500000, photo 7 of the image log"}},

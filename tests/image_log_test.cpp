@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "environment.h"
 #include "image_log_file.h"
+#include "run_error.h"
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run.h"
@@ -141,7 +145,7 @@ std::vector<image_log_case> image_log_cases() {
          rinex_header + manipulation_0 +
              "event source:       3 photos, 100_0138_Timestamp.MRK        COMMENT\n" + epoch(40) +
              mark("40.2500000") + epoch(41) + mark("41.6690890") + epoch(42) + mark("42.5000000") + epoch(43),
-         {"loading RINEX file, please be patient", "time marks from 100_0138_Timestamp.MRK: 3",
+         {"loading RINEX file, please be patient", "time marks from \"100_0138_Timestamp.MRK\": 3",
           "photos without a fixed solution: 1", "time marks, valid: 3, invalid: 0", "moving events: 100%",
           "writing output file", "processing finished"}},
         {"offset_and_duplicate_with_a_lower_case_extension",
@@ -152,7 +156,7 @@ std::vector<image_log_case> image_log_cases() {
              "event source:       3 photos, 100_0138_Timestamp.mrk        COMMENT\n" + epoch(40) +
              mark("40.3500000") + mark("40.6000000") + epoch(41) + mark("41.7690890") + epoch(42) +
              mark("42.0190890") + mark("42.6000000") + mark("42.8500000") + epoch(43),
-         {"loading RINEX file, please be patient", "time marks from 100_0138_Timestamp.mrk: 3",
+         {"loading RINEX file, please be patient", "time marks from \"100_0138_Timestamp.mrk\": 3",
           "photos without a fixed solution: 1", "time marks, valid: 6, invalid: 0", "time offset [ms]: 100",
           "duplicating time marks, offset [ms]: 250", "moving events: 100%", "writing output file",
           "time marks sharing an epoch interval with an earlier mark: 3, the first at 2026-02-04 "
@@ -164,7 +168,7 @@ std::vector<image_log_case> image_log_cases() {
          rinex_header + "event manipulation: -040 [ms] offset, 2026-06-01 08:00:00   COMMENT\n" +
              "event source:       2 photos, site.Mrk                      COMMENT\n" + epoch(40) +
              mark("40.2100000") + epoch(41) + epoch(42) + epoch(43) + mark("44.9600000"),
-         {"loading RINEX file, please be patient", "time marks from site.Mrk: 2", "time marks, valid: 2, invalid: 0",
+         {"loading RINEX file, please be patient", "time marks from \"site.Mrk\": 2", "time marks, valid: 2, invalid: 0",
           "time offset [ms]: -40", "moving events: 100%", "writing output file",
           "time marks after the last epoch: 1, the first at 2026-02-04 06:26:44.9600000, written at the end of "
           "the file",
@@ -177,7 +181,7 @@ std::vector<image_log_case> image_log_cases() {
          rinex_header + manipulation_0 + "event source:       3 photos, flight.MRK                    COMMENT\n" +
              epoch(40) + mark("40.2500000") + epoch(41) + mark("41.6690890") + epoch(42) + mark("42.5000000") +
              epoch(43),
-         {"loading RINEX file, please be patient", "time marks from flight.MRK: 3",
+         {"loading RINEX file, please be patient", "time marks from \"flight.MRK\": 3",
           "photos without a fixed solution: 1", "time marks, valid: 3, invalid: 0", "moving events: 100%",
           "writing output file", "processing finished"}},
     };
@@ -272,7 +276,7 @@ TEST(image_log_run, a_rinex_file_with_marks_of_its_own_keeps_them_and_says_so_on
     ASSERT_EQ(run(settings, expected_log), run_outcome::written);
     std::vector<std::string> expected_lines = expected_log.lines();
     expected_lines.insert(expected_lines.begin() + 1,
-                          "the RINEX file has time marks of its own: 100_0138_Timestamp.MRK left alone");
+                          "the RINEX file has time marks of its own: \"100_0138_Timestamp.MRK\" left alone");
 
     for (const bool named : {false, true}) {
         temp_folder dir;
@@ -297,7 +301,7 @@ TEST(image_log_run, a_log_without_photos_is_said_and_the_run_has_no_marks) {
         run_settings settings;
         settings.log_file = (dir / stem_rinex).string();
         EXPECT_EQ(run(settings, log), run_outcome::no_events);
-        EXPECT_EQ(log.text, "loading RINEX file, please be patient\nimage log 100_0138_Timestamp.MRK holds no photo\n");
+        EXPECT_EQ(log.text, "loading RINEX file, please be patient\nimage log \"100_0138_Timestamp.MRK\" holds no photo\n");
         EXPECT_EQ(log.warnings, std::vector<std::string>{"no valid events found in observation file"});
         EXPECT_EQ(dir.names(), (std::vector<std::string>{stem_rinex, "100_0138_Rinex_backup.obs", stem_log}));
     }
@@ -327,6 +331,66 @@ TEST(image_log_run, two_logs_beside_the_file_or_a_named_one_missing_are_refused)
         EXPECT_EQ(std::string(e.what()).rfind("cannot read " + quoted(dir / "missing.MRK") + ": ", 0), 0u) << e.what();
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{stem_rinex, stem_log}));
+}
+
+}  // namespace
+}  // namespace rnxmark
+
+namespace rnxmark {
+namespace {
+
+// The limit is exact: a log of 64 MiB is read (blank here, so it holds no
+// photo), one byte more is refused, as is the largest size that one block
+// more used to let through.
+TEST(image_log_run, the_size_limit_of_an_image_log_is_exact) {
+    constexpr std::size_t limit = std::size_t{64} << 20;
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{limit, true}, {limit + 1, false}, {limit + 64 * 1024 - 1, false}};
+    for (const auto& c : cases) {
+        temp_folder dir;
+        write_file(dir / stem_rinex, flight());
+        write_file(dir / stem_log, std::string(c.size - 1, ' ') + "\n");
+        recording_log log;
+        run_settings settings;
+        settings.log_file = (dir / stem_rinex).string();
+        if (c.read) {
+            EXPECT_EQ(run(settings, log), run_outcome::no_events) << c.size;
+            EXPECT_NE(log.text.find("holds no photo"), std::string::npos) << c.size;
+        } else {
+            try {
+                run(settings, log);
+                ADD_FAILURE() << c.size << " was read";
+            } catch (const run_error& e) {
+                EXPECT_EQ(e.what(), "cannot read " + quoted(dir / stem_log) + ": too large for an image log (more than 64 MiB)");
+            }
+            EXPECT_EQ(dir.names(), (std::vector<std::string>{stem_rinex, stem_log})) << c.size;
+        }
+    }
+}
+
+// Named like the log but no regular file: the run goes on without it, and
+// says once that it was not read and why.
+TEST(image_log_run, a_log_that_is_no_regular_file_is_said_once_and_not_read) {
+    const auto make_folder = [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); };
+    const auto make_device_link = [](const std::filesystem::path& p) {
+        return std::filesystem::exists("/dev/zero") && testing::make_symbolic_link("/dev/zero", p);
+    };
+    const std::function<bool(const std::filesystem::path&)> makers[] = {make_folder, make_device_link,
+                                                                         testing::make_fifo};
+    for (const auto& make : makers) {
+        temp_folder dir;
+        write_file(dir / stem_rinex, flight());
+        if (!make(dir / stem_log)) continue;
+        recording_log log;
+        run_settings settings;
+        settings.log_file = (dir / stem_rinex).string();
+        EXPECT_EQ(run(settings, log), run_outcome::no_events);
+        const std::string said = "image log " + quoted(std::filesystem::path(stem_log)) +
+                                 " not read: it is no regular file (a folder, a device, a FIFO or a link to one)\n";
+        EXPECT_EQ(log.text, "loading RINEX file, please be patient\n" + said);
+    }
 }
 
 }  // namespace

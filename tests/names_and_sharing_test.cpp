@@ -64,6 +64,20 @@ TEST(names, control_characters_are_shown_escaped_in_messages) {
         {"Fl\xc3\xbcge 2026/site.obs", "\"Fl\xc3\xbcge 2026/site.obs\""},
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(quoted(platform::path_from_utf8(name)), shown) << shown;
+    // Names held as text (a photo's, an argument) go the same way, and so
+    // does what is no UTF-8: a name of another encoding, a C1 control.
+    const std::pair<std::string, std::string> texts[] = {
+        {"a\nrnxmark: error: fake.jpg", "\"a\\nrnxmark: error: fake.jpg\""},
+        {"DSC\xff\xfe.JPG", "\"DSC\\xff\\xfe.JPG\""},
+        {"csi\xc2\x9b" "2K.JPG", "\"csi\\xc2\\x9b2K.JPG\""},
+        {"cut \xe2\x82", "\"cut \\xe2\\x82\""},
+        {"overlong \xc0\xaf surrogate \xed\xa0\x80", "\"overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80\""},
+        {"\xe2\x82\xac \xf0\x9f\x93\xb7", "\"\xe2\x82\xac \xf0\x9f\x93\xb7\""},
+    };
+    for (const auto& [name, shown] : texts) EXPECT_EQ(quoted_name(name), shown) << shown;
+    // The marks list keeps control characters (its fields are quoted) but
+    // stays UTF-8.
+    EXPECT_EQ(valid_utf8("a\nb\xff\xe2\x82\xac"), "a\nb\\xff\xe2\x82\xac");
 }
 
 TEST(sharing, files_that_a_viewer_keeps_open) {

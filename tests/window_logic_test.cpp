@@ -250,7 +250,7 @@ TEST(main_window, a_file_without_marks_takes_them_from_the_image_log_beside_it) 
     EXPECT_TRUE(f.view.boxes.empty());
     EXPECT_EQ(f.view.log_lines(),
               (std::vector<std::string>{"processing started", "loading RINEX file, please be patient",
-                                        "time marks from 100_0138_Timestamp.MRK: 2",
+                                        "time marks from \"100_0138_Timestamp.MRK\": 2",
                                         "photos without a fixed solution: 1", "time marks, valid: 2, invalid: 0",
                                         "moving events: 100%", "writing output file", "processing finished"}));
     const std::string output = read_file(dir / "100_0138_Rinex_0ms_offset.obs");
@@ -603,7 +603,7 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
     ASSERT_TRUE(checked.view.boxes.empty()) << checked.view.boxes[0].text;
     const std::vector<std::string> lines = checked.view.log_lines();
     for (const std::string& expected :
-         {std::string("photos without a capture time: 1, the first DCIM/100MSDCF/DSC09998.JPG"),
+         {std::string("photos without a capture time: 1, the first \"DCIM/100MSDCF/DSC09998.JPG\""),
           std::string("photos: 12, time marks: 12, matched: 12"), "marks list: " + quoted("f_marks.csv")})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << checked.view.log;
     EXPECT_EQ(lines.back(), "marks list: " + quoted("f_marks.csv"));

@@ -46,7 +46,10 @@ std::string quoted_file(const std::string& file) { return quoted(platform::path_
 // the box is empty. Throws run_error when the folder cannot be read.
 std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log) {
     if (text.empty()) return std::nullopt;
-    photo_folder photos = read_photo_folder(platform::path_from_utf8(text));
+    // A large folder on a slow card takes a while: Exit is seen meanwhile.
+    photo_folder photos = read_photo_folder(platform::path_from_utf8(text), {.progress = [&](std::size_t, std::size_t) {
+                                                if (!log.refresh()) throw run_stopped();
+                                            }});
     if (const std::optional<std::string> note = photo_folder_note(photos)) log.report(*note);
     for (const std::string& line : photo_folder_lines(photos)) log.append(line + "\n");
     return photos;

@@ -36,16 +36,22 @@ std::string read_whole(const input_file& file) {
     std::string text;
     constexpr std::size_t block = std::size_t{1} << 16;
     for (;;) {
+        // One byte past the limit is the most ever read: it tells a log of
+        // exactly the limit from a larger one.
         const std::size_t had = text.size();
-        if (had > largest_log) throw cannot_read(file.path(), "too large for an image log (more than 64 MiB)");
-        text.resize(had + block);
-        const std::size_t got = file.read_at(had, text.data() + had, block);
+        const std::size_t want = std::min(block, largest_log + 1 - had);
+        text.resize(had + want);
+        const std::size_t got = file.read_at(had, text.data() + had, want);
         text.resize(had + got);
-        if (got < block) return text;
+        if (text.size() > largest_log) throw cannot_read(file.path(), "too large for an image log (more than 64 MiB)");
+        if (got < want) return text;
     }
 }
 
 std::string name_of(const image_log_marks& log) { return platform::utf8_from_path(log.path.filename()); }
+
+// As messages show a name.
+std::string shown_name_of(const image_log_marks& log) { return quoted(log.path.filename()); }
 
 // A RINEX header is ASCII: a character beyond it becomes one '?'.
 std::string ascii_only(std::string_view text) {
@@ -60,9 +66,21 @@ std::string ascii_only(std::string_view text) {
     return ascii;
 }
 
+// What is said of the log that was read.
+std::vector<std::string> read_log_lines(const image_log_marks& log, const output_plan& plan) {
+    if (plan.marks_from_outside) {
+        std::vector<std::string> lines{"time marks from " + shown_name_of(log) + ": " + std::to_string(log.photos)};
+        if (log.not_fixed > 0) lines.push_back("photos without a fixed solution: " + std::to_string(log.not_fixed));
+        return lines;
+    }
+    if (plan.events > 0 || plan.failure) return {"the RINEX file has time marks of its own: " + shown_name_of(log) + " left alone"};
+    return {"image log " + shown_name_of(log) + " holds no photo"};
+}
+
 }  // namespace
 
-std::optional<std::filesystem::path> image_log_beside(const std::filesystem::path& input) {
+std::optional<std::filesystem::path> image_log_beside(const std::filesystem::path& input,
+                                                     std::vector<std::filesystem::path>* passed_over) {
     const std::filesystem::path folder = input.has_parent_path() ? input.parent_path() : std::filesystem::path(".");
     const std::string stem = name_stem(input.filename());
     std::vector<std::filesystem::path> found;
@@ -72,7 +90,10 @@ std::optional<std::filesystem::path> image_log_beside(const std::filesystem::pat
         const std::filesystem::path name = entry->path().filename();
         if (lower_ascii(platform::utf8_from_path(name.extension())) != ".mrk" || name_stem(name) != stem) continue;
         std::error_code not_a_file;
-        if (std::filesystem::is_regular_file(entry->path(), not_a_file)) found.push_back(entry->path());
+        if (std::filesystem::is_regular_file(entry->path(), not_a_file))
+            found.push_back(entry->path());
+        else if (passed_over)
+            passed_over->push_back(entry->path());
     }
     if (found.empty()) return std::nullopt;
     if (found.size() > 1) {
@@ -88,7 +109,7 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
     image_log_marks marks;
     if (!s.marks_from.empty()) {
         marks.path = platform::path_from_utf8(s.marks_from);
-    } else if (const std::optional<std::filesystem::path> beside = image_log_beside(input)) {
+    } else if (const std::optional<std::filesystem::path> beside = image_log_beside(input, &marks.passed_over)) {
         marks.path = *beside;
     } else {
         return marks;
@@ -123,14 +144,14 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
 }
 
 std::vector<std::string> image_log_report(const image_log_marks& log, const output_plan& plan) {
-    if (log.path.empty()) return {};
-    if (plan.marks_from_outside) {
-        std::vector<std::string> lines{"time marks from " + name_of(log) + ": " + std::to_string(log.photos)};
-        if (log.not_fixed > 0) lines.push_back("photos without a fixed solution: " + std::to_string(log.not_fixed));
-        return lines;
-    }
-    if (plan.events > 0 || plan.failure) return {"the RINEX file has time marks of its own: " + name_of(log) + " left alone"};
-    return {"image log " + name_of(log) + " holds no photo"};
+    std::vector<std::string> passed_over;
+    for (const std::filesystem::path& p : log.passed_over)
+        passed_over.push_back("image log " + quoted(p.filename()) +
+                              " not read: it is no regular file (a folder, a device, a FIFO or a link to one)");
+    if (log.path.empty()) return passed_over;
+    std::vector<std::string> lines = read_log_lines(log, plan);
+    lines.insert(lines.begin(), passed_over.begin(), passed_over.end());
+    return lines;
 }
 
 std::string image_log_note(const image_log_marks& log) {

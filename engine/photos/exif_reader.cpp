@@ -23,6 +23,10 @@ constexpr std::uint16_t sub_sec_time_digitized_tag = 0x9292;
 constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
 constexpr std::uint16_t ascii_type = 2;
 constexpr std::size_t largest_ifd_entries = 1000;  // real ones hold a few dozen
+// Markers and fill bytes looked at before a JPEG's EXIF: cameras write it
+// within the first few segments, so a file with more is no camera's, and
+// giving up there keeps a crafted one as cheap as an ordinary photo.
+constexpr std::size_t most_jpeg_steps = 1024;
 
 // The bytes of a TIFF structure, with offsets counted from its start at
 // `base` in the head; reads past the head say how far they wanted.
@@ -257,7 +261,8 @@ exif_reading read_iso_media(std::span<const unsigned char> head) {
 
 exif_reading read_jpeg(std::span<const unsigned char> head) {
     std::size_t at = 2;
-    for (;;) {
+    for (std::size_t steps = 0;; ++steps) {
+        if (steps == most_jpeg_steps) return {};
         if (head.size() < at + 4) return {std::nullopt, at + 4 <= largest_exif_head ? at + 4 : 0};
         if (head[at] != 0xff) return {};
         const unsigned char marker = head[at + 1];

@@ -55,7 +55,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     });
     std::string csv = std::string(several ? "file," : "") + columns + (rig ? ",camera" : "") + line_end;
     for (const marks_list_part& part : parts) {
-        const std::string file = several ? field(part.file) + "," : "";
+        const std::string file = several ? field(valid_utf8(part.file)) + "," : "";
         const marks_report& r = *part.report;
         // Each camera's match; one without a name when there is no rig.
         std::vector<const marks_photos*> cameras;
@@ -69,7 +69,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
             if (cameras[c])
                 for (const auto& [m, p] : cameras[c]->pairs) photo_of[c][m] = p;
         const auto photo_fields = [&](std::size_t p) {
-            return field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
+            return field(valid_utf8(photos->photos[p].name)) + "," + time_text(photos->photos[p].time.clock);
         };
         const auto camera_field = [&](std::size_t c) {
             std::string text;

@@ -1,5 +1,7 @@
 #include "photos/photo_check.h"
 
+#include "run_error.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -292,7 +294,7 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
            [&](std::size_t p) {
                const photo& ph = folder.photos[p];
                const epoch_time gps{std::chrono::microseconds{camera_clock_us(ph.time) - match.clock_offset}};
-               return "photo without a time mark: " + ph.name + ", taken " + time_text(ph.time.clock) +
+               return "photo without a time mark: " + quoted_name(ph.name) + ", taken " + time_text(ph.time.clock) +
                       " by the camera's clock, " + time_text(gps) + " GPS time";
            },
            match.photos_without_mark);

@@ -135,6 +135,8 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
     if (error) throw cannot_read(folder, reason_of(error));
     // A subfolder that cannot be read ends the walk with its error.
     for (; entry != end; entry.increment(error)) {
+        reading.stop.check();
+        if (reading.progress) reading.progress(0, 0);
         const fs::path& path = entry->path();
         if (is_hidden(path)) {
             if (entry->is_directory(error)) entry.disable_recursion_pending();
@@ -174,6 +176,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
         std::vector<read_shot> read;
         std::vector<std::optional<capture_time>> lone_raws;
         for (auto it = named; it != same_name; ++it) {
+            reading.stop.check();
             if (reading.progress) reading.progress(done++, shots.size());
             const shot& s = it->second;
             if (s.jpeg.empty()) {
@@ -218,7 +221,7 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
 std::optional<std::string> photo_folder_note(const photo_folder& folder) {
     if (folder.without_time > 0)
         return "photos without a capture time: " + std::to_string(folder.without_time) + ", the first " +
-               folder.first_without_time;
+               quoted_name(folder.first_without_time);
     if (folder.photos.empty())
         return "no photos in the folder (JPEG, HEIC, DNG, ARW, NEF, CR2, CR3, ORF, RW2, PEF, TIFF, IIQ)";
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "photos/exif_reader.h"
+#include "stop_request.h"
 
 namespace rnxmark {
 
@@ -34,7 +35,12 @@ struct photo_folder {
 };
 
 struct photo_folder_reading {
-    // Before each shot's photo is read: how many were, of how many.
+    // Looked at for each entry of the listing and before each photo: a stop
+    // ends the read with run_stopped.
+    stop_request stop{};
+    // The same, for a caller that shows progress or takes its own stop
+    // request there (a window pumping its events): how many photos were
+    // read, of how many; both 0 while the folder is still being listed.
     std::function<void(std::size_t done, std::size_t total)> progress{};
 };
 

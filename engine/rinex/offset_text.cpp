@@ -110,11 +110,24 @@ bool offset_was_truncated(std::string_view text) {
 
 std::string_view offset_as_typed(std::string_view text) { return trim(text); }
 
+bool is_number_beyond_offsets(std::string_view text) {
+    std::string_view s = trim(text);
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    const bool digits = !s.empty() && count_digits(s, 0) == s.size();
+    if (!digits && !is_decimal_number(s)) return false;
+    // Well formed, so only its size keeps it from being an offset.
+    return !read_offset(text);
+}
+
+std::string usable_offsets_text() {
+    return "offsets can move a time mark by at most " + std::to_string(longest_shift_ms) +
+           " ms either way (from the year 1 to the year 9999)";
+}
+
 std::string offsets_refusal(std::int64_t offset, bool duplicate, std::int64_t offset2, std::string_view offset_name,
                             std::string_view offset2_name) {
     const auto usable = [](std::int64_t ms) { return ms >= -longest_shift_ms && ms <= longest_shift_ms; };
-    const std::string range = "offsets can move a time mark by at most " + std::to_string(longest_shift_ms) +
-                              " ms either way (from the year 1 to the year 9999)";
+    const std::string range = usable_offsets_text();
     if (!usable(offset))
         return std::string(offset_name) + " " + std::to_string(offset) + " ms leaves every year a run can write: " + range;
     if (!duplicate) return {};
