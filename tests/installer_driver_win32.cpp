@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "driver_checks.h"
 #include "screen_bits_win32.h"
 
 namespace {
@@ -36,23 +37,8 @@ constexpr int branding_line = 1028;
 constexpr int header_title = 1037;
 constexpr int components_list = 1032;
 
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string& what, const std::string& seen = {}) {
-    ++(ok ? passed : failed);
-    std::printf("%s: %s%s\n", ok ? "ok" : "FAILED", what.c_str(), ok || seen.empty() ? "" : (" (saw: " + seen + ")").c_str());
-    std::fflush(stdout);
-}
-
-bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = clock_type::now() + limit;
-    while (!done()) {
-        if (clock_type::now() > deadline) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
+using rnxmark::testing::check;
+using rnxmark::testing::wait_for;
 
 std::string utf8(const std::wstring& wide) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -174,6 +160,5 @@ int main() {
     WaitForSingleObject(installer.hProcess, 10000);
     CloseHandle(installer.hThread);
     CloseHandle(installer.hProcess);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return rnxmark::testing::checks_summary();
 }

@@ -45,6 +45,7 @@
 #include "dpi_win32.h"
 #include "files/platform.h"
 #include "files/run_paths.h"
+#include "driver_checks.h"
 #include "screen_bits_win32.h"
 #include "text_win32.h"
 #include "window_fields.h"
@@ -56,23 +57,8 @@ using namespace rnxmark;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string& what, const std::string& seen = {}) {
-    ++(ok ? passed : failed);
-    std::printf("%s: %s%s\n", ok ? "ok" : "FAILED", what.c_str(), ok || seen.empty() ? "" : (" (saw: " + seen + ")").c_str());
-    std::fflush(stdout);
-}
-
-bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = clock_type::now() + limit;
-    while (!done()) {
-        if (clock_type::now() > deadline) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using testing::check;
+using testing::wait_for;
 
 struct gui_process {
     PROCESS_INFORMATION info{};
@@ -558,8 +544,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     GetExitCodeProcess(gui.info.hProcess, &code);
     check(exited && code == 0, "Exit ends the program", exited ? "exit code " + std::to_string(code) : "still running");
     stop(gui);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return testing::checks_summary();
 }
 
 RECT rect_in_client(HWND window, HWND field) {
@@ -634,8 +619,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
     PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
     check(ended(gui, 30s), "Exit ends the program");
     stop(gui);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return testing::checks_summary();
 }
 
 // The window with its frame, as the screen shows it.
