@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "files/platform.h"
 
 namespace rnxmark {
 
@@ -75,8 +74,6 @@ std::string escaped(std::string_view text, bool controls) {
 }  // namespace
 
 std::string quoted_name(std::string_view utf8) { return '"' + escaped(utf8, true) + '"'; }
-
-std::string quoted(const std::filesystem::path& path) { return quoted_name(platform::utf8_from_path(path)); }
 
 std::string valid_utf8(std::string_view text) { return escaped(text, false); }
 

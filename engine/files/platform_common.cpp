@@ -1,5 +1,5 @@
 // What every platform shares: the UTF-8 check, hidden names and path
-// conversions.
+// conversions, and how a path reads in a message.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <random>
 
 #include "files/platform.h"
+#include "run_error.h"
 
 namespace rnxmark::platform {
 namespace {
@@ -142,3 +143,11 @@ std::string utf8_from_path(const std::filesystem::path& path) {
 }
 
 }  // namespace rnxmark::platform
+
+namespace rnxmark {
+
+// Declared with the errors that use it; defined here, where a path becomes
+// UTF-8.
+std::string quoted(const std::filesystem::path& path) { return quoted_name(platform::utf8_from_path(path)); }
+
+}  // namespace rnxmark
