@@ -241,6 +241,8 @@ std::int64_t clock_of(const alignment_input& in, const std::vector<std::pair<std
 constexpr std::int64_t true_jitter_us = 20'000;
 
 std::int64_t clock_room(const alignment_input& in, const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    // No sure pair narrows the clock more than one pair would.
+    if (pairs.empty()) return photo_resolution_us(in) + 2 * true_jitter_us;
     std::int64_t least = INT64_MAX, most = INT64_MIN;
     for (const auto& [m, p] : pairs) {
         least = std::min(least, in.photos[p] - in.marks[m]);
