@@ -703,9 +703,17 @@ TEST(command_line, photo_names_cannot_forge_a_line_nor_break_the_lists_utf8) {
         const std::vector<double> shots = testing::steady_marks(8);
         write_card(dir / "card", shots);
         const std::filesystem::path photos = dir / "card" / "DCIM" / "100MSDCF";
+        // A name this system does not take: Windows' names are UTF-16
+        // without control characters, so none of these.
+        std::filesystem::path hostile_path;
+        try {
+            hostile_path = platform::path_from_utf8(name);
+        } catch (const std::exception&) {
+            continue;
+        }
         std::error_code refused;
-        std::filesystem::rename(photos / "DSC00004.JPG", photos / platform::path_from_utf8(name), refused);
-        if (refused) continue;  // a name this system does not take
+        std::filesystem::rename(photos / "DSC00004.JPG", photos / hostile_path, refused);
+        if (refused) continue;
         std::filesystem::rename(photos / "DSC09998.JPG", photos / platform::path_from_utf8("broken " + name));
         std::vector<double> marks = shots;
         marks.erase(marks.begin() + 3);

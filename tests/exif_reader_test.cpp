@@ -233,6 +233,7 @@ TEST(exif_reader, a_photo_file_is_read_by_its_head) {
 // without waiting for a writer, and counts as a photo without a time.
 TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
     testing::temp_folder dir;
+    if (!testing::make_fifo(dir / "probe")) GTEST_SKIP() << "no FIFOs here";
     testing::write_card(dir / "card", {1.0, 2.0, 3.0});
     const std::filesystem::path swapped = dir / "card" / "DCIM" / "100MSDCF" / "DSC00002.JPG";
     bool made = false;
@@ -241,7 +242,7 @@ TEST(photo_folder, a_photo_swapped_for_a_fifo_after_the_listing_never_blocks) {
         std::filesystem::remove(swapped);
         made = testing::make_fifo(swapped);
     }});
-    if (!made) GTEST_SKIP() << "no FIFOs here";
+    ASSERT_TRUE(made);
     EXPECT_EQ(folder.photos.size(), 2u);
     EXPECT_EQ(folder.without_time, 2u);  // and the card's broken photo
     EXPECT_EQ(folder.first_without_time, "DCIM/100MSDCF/DSC00002.JPG");
