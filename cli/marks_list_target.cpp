@@ -80,9 +80,7 @@ std::string marks_list_refusal(const std::string& csv, const marks_list_batch& b
     for (const std::string& input : batch.inputs)
         for (const auto& [file, role] : files_of_run(input, batch.settings))
             if (names_same_file(list, file)) return said + " is " + role + " " + quoted(file);
-    std::string extension = platform::utf8_from_path(list.extension());
-    for (char& c : extension) c = lower(c);
-    if (extension == ".mrk") return said + " is named like an image log";
+    if (is_image_log_name(list)) return said + " is named like an image log";
     if (!batch.photos_folder.empty() && is_photo_name(list) && lies_in(list, platform::path_from_utf8(batch.photos_folder)))
         return said + " is a photo of the --photos folder";
     return {};

@@ -79,6 +79,10 @@ std::vector<std::string> read_log_lines(const image_log_marks& log, const output
 
 }  // namespace
 
+bool is_image_log_name(const std::filesystem::path& file) {
+    return lower_ascii(platform::utf8_from_path(file.extension())) == ".mrk";
+}
+
 std::optional<std::filesystem::path> image_log_beside(const std::filesystem::path& input,
                                                      std::vector<std::filesystem::path>* passed_over) {
     const std::filesystem::path folder = input.has_parent_path() ? input.parent_path() : std::filesystem::path(".");
@@ -88,7 +92,7 @@ std::optional<std::filesystem::path> image_log_beside(const std::filesystem::pat
     // A folder that cannot be listed has no image log we could know of.
     for (std::filesystem::directory_iterator entry(folder, e), end; !e && entry != end; entry.increment(e)) {
         const std::filesystem::path name = entry->path().filename();
-        if (lower_ascii(platform::utf8_from_path(name.extension())) != ".mrk" || name_stem(name) != stem) continue;
+        if (!is_image_log_name(name) || name_stem(name) != stem) continue;
         std::error_code not_a_file;
         if (std::filesystem::is_regular_file(entry->path(), not_a_file))
             found.push_back(entry->path());

@@ -24,6 +24,9 @@ struct image_log_marks {
     std::vector<std::filesystem::path> passed_over;
 };
 
+// Whether a file is named as image logs are: the extension .MRK in any case.
+bool is_image_log_name(const std::filesystem::path& file);
+
 // The image log beside `input`: a regular file in its folder with the
 // extension .MRK in any case and the same name stem, the name up to its last
 // underscore (100_0138_Rinex.obs and 100_0138_Timestamp.MRK), or the whole

@@ -14,9 +14,16 @@ namespace {
 
 enum class photo_kind { none, jpeg, raw };
 
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return text;
+}
+
+// ".jpg" of "DSC01234.JPG".
+std::string extension_of(const std::filesystem::path& file) { return lower(platform::utf8_from_path(file.extension())); }
+
 photo_kind kind_of(const std::filesystem::path& file) {
-    std::string ext = platform::utf8_from_path(file.extension());
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    const std::string ext = extension_of(file);
     // HEIF is what some cameras and phones write in a JPEG's stead.
     for (const char* picture : {".jpg", ".jpeg", ".heic", ".heif"})
         if (ext == picture) return photo_kind::jpeg;
@@ -41,8 +48,7 @@ std::pair<std::string, int> capture_and_band(const std::string& stem) {
 }
 
 bool is_tiff_image(const std::filesystem::path& file) {
-    std::string ext = platform::utf8_from_path(file.extension());
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    const std::string ext = extension_of(file);
     return ext == ".tif" || ext == ".tiff";
 }
 
@@ -57,11 +63,6 @@ std::string kind_name(const std::filesystem::path& file) {
 bool is_hidden(const std::filesystem::path& entry) {
     const std::string name = platform::utf8_from_path(entry.filename());
     return name.starts_with('.');
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    return text;
 }
 
 // One shot: its JPEG and its raw, either of which may be missing; of a band
