@@ -103,6 +103,7 @@ TEST(photo_folder, heic_and_cr3_are_photos) {
         testing::write_file(card / (std::string(name) + ".HEIC"), testing::heic_with_exif(tags));
     }
     testing::write_file(dir / "phone.heic", testing::heic_with_exif(testing::tags_at(12 * 3600 + 60.0)));
+    testing::write_file(dir / "clip.MOV", "video");
 
     const photo_folder folder = read_photo_folder(dir.path());
     ASSERT_EQ(folder.photos.size(), 4u);
@@ -110,7 +111,7 @@ TEST(photo_folder, heic_and_cr3_are_photos) {
     EXPECT_EQ(folder.photos.front().name, "DCIM/100CANON/IMG_0001.HEIC");
     EXPECT_EQ(time_text(folder.photos.front().time.clock), "2026-06-01 12:00:02.5000000");
     EXPECT_EQ(folder.photos.back().name, "phone.heic");
-    EXPECT_TRUE(photo_folder_lines(folder).empty());
+    EXPECT_EQ(photo_folder_lines(folder), std::vector<std::string>{"left out 1 file: .MOV 1"});
 }
 
 }  // namespace

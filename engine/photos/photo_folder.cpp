@@ -239,7 +239,7 @@ std::vector<std::string> photo_folder_lines(const photo_folder& folder) {
         left += count;
         kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
     }
-    if (left > 0) lines.push_back("left out " + std::to_string(left) + " files: " + kinds);
+    if (left > 0) lines.push_back("left out " + std::to_string(left) + (left == 1 ? " file: " : " files: ") + kinds);
     return lines;
 }
 
