@@ -18,7 +18,7 @@ std::vector<role_of_file> files_of_run(const std::string& file, const run_settin
     const std::filesystem::path input = platform::path_from_utf8(file);
     return {{input, "the input file", "the run would write its log into it"},
             {backup_path(input), "the backup file", "the run would replace it while writing its log into it"},
-            {output_path(input, s.offset, s.duplicate, s.offset2), "the output file",
+            {output_path(input, s.offset, s.duplicate, s.offset2, s.mend), "the output file",
              "the run would replace it while writing its log into it"}};
 }
 

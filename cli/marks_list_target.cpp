@@ -44,7 +44,7 @@ std::vector<std::pair<fs::path, const char*>> files_of_run(const std::string& fi
     std::vector<std::pair<fs::path, const char*>> files{
         {input, "an input file"},
         {backup_path(input), "the backup of an input"},
-        {output_path(input, s.offset, s.duplicate, s.offset2), "the output of an input"}};
+        {output_path(input, s.offset, s.duplicate, s.offset2, s.mend), "the output of an input"}};
     if (!s.marks_from.empty()) {
         files.emplace_back(platform::path_from_utf8(s.marks_from), "the image log");
     } else {

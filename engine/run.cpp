@@ -67,7 +67,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     // what the file is tells more than its name.
     const input_file input(path);
     check_input(path, input, s);
-    const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2);
+    const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2, s.mend);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
     const image_log_marks log_marks = image_log_marks_for(path, s);

@@ -20,6 +20,10 @@ struct run_settings {
     // The image log to take the marks from when the file holds none, as
     // UTF-8 text; empty: the one beside the file, if there is one.
     std::string marks_from{};
+    // With a photos folder: leave out the valid marks that no photo took
+    // and make a mark for each photo without one, so that the output holds
+    // one mark per photo; refused when the pairing is not sure.
+    bool mend = false;
 };
 
 }  // namespace rnxmark

@@ -128,7 +128,7 @@ TEST(image_log_property, every_photo_comes_back_at_its_gps_time_plus_the_offset)
         recording_log log;
         ASSERT_EQ(run(settings, log), run_outcome::written) << log.text;
         const std::string output = read_file(
-            output_path(dir / "DJI_0001_Rinex.obs", settings.offset, settings.duplicate, settings.offset2));
+            output_path(dir / "DJI_0001_Rinex.obs", settings.offset, settings.duplicate, settings.offset2, false));
 
         std::vector<calendar_time> expected;
         for (const calendar_time& at : times) {

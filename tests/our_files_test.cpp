@@ -24,6 +24,8 @@ TEST(our_files, names_a_run_makes_lead_back_to_their_input) {
         {"d/a_-40ms_offset.obs", "d/a.obs"},
         {"d/a_100ms_offset_dpl_tm_250ms_offset.obs", "d/a.obs"},
         {"d/a_0ms_offset_dpl_tm_-30ms_offset.obs", "d/a.obs"},
+        {"d/a_100ms_offset_mended.obs", "d/a.obs"},
+        {"Base_5ms_offset_dpl_tm_250ms_offset_mended.25O", "Base.25O"},
         {"SITE_backup.OBS", "SITE.OBS"},
         {"Base_5ms_offset.25O", "Base.25O"},
         {"X_MO_backup.rnx", "X_MO.rnx"},
@@ -46,6 +48,8 @@ TEST(our_files, names_a_run_makes_lead_back_to_their_input) {
         {"a_5ms_offset_dpl_tm_ms_offset.obs", ""},
         {"a.obs.bak_backup.obs", ""},  // only one of the two .obs has the suffix
         {"a_backup_x.obs", ""},
+        {"a_mended.obs", ""},
+        {"a_5ms_offset_mended_mended.obs", ""},
     };
     for (const name_case& c : cases) {
         const std::optional<fs::path> input = made_from(c.name);

@@ -14,6 +14,7 @@ struct path_case {
     std::int64_t offset2;
     const char* backup;
     const char* output;
+    bool mended = false;
 };
 
 void PrintTo(const path_case& c, std::ostream* os) { *os << c.input; }
@@ -23,7 +24,7 @@ class run_paths_test : public ::testing::TestWithParam<path_case> {};
 TEST_P(run_paths_test, put_the_suffix_in_the_file_name_only) {
     const path_case& c = GetParam();
     EXPECT_EQ(backup_path(c.input), fs::path(c.backup));
-    EXPECT_EQ(output_path(c.input, c.offset, c.duplicate, c.offset2), fs::path(c.output));
+    EXPECT_EQ(output_path(c.input, c.offset, c.duplicate, c.offset2, c.mended), fs::path(c.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "/d/ESA00DEU_R_20191230000_01D_30S_MO_backup.rnx",
                   "/d/ESA00DEU_R_20191230000_01D_30S_MO_100ms_offset.rnx"},
         path_case{"/data/flight.obs/X_MO.RNX", 100, true, -30, "/data/flight.obs/X_MO_backup.RNX",
-                  "/data/flight.obs/X_MO_100ms_offset_dpl_tm_-30ms_offset.RNX"}));
+                  "/data/flight.obs/X_MO_100ms_offset_dpl_tm_-30ms_offset.RNX"},
+        // A mended output ends in "_mended", after the offsets.
+        path_case{"/d/site.obs", 100, false, 250, "/d/site_backup.obs", "/d/site_100ms_offset_mended.obs", true},
+        path_case{"/d/Base.25O", 100, true, 250, "/d/Base_backup.25O",
+                  "/d/Base_100ms_offset_dpl_tm_250ms_offset_mended.25O", true}));
 
 TEST(run_paths, accepts_observation_names_only) {
     for (const char* name : {"/data/site.obs", "/data/site.obs.bak", "/data/SITE.OBS", "/data/x.rnx",

@@ -272,7 +272,7 @@ TEST_P(whole_run_test, writes_the_output_byte_for_byte) {
 
         ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
         EXPECT_EQ(run.output, native(c.output));
-        EXPECT_EQ(output_path("site.obs", c.offset, c.duplicate, c.offset2), c.output_name);
+        EXPECT_EQ(output_path("site.obs", c.offset, c.duplicate, c.offset2, false), c.output_name);
         EXPECT_EQ(log.lines(), c.log);
         EXPECT_TRUE(log.warnings.empty());
     }

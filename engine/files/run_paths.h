@@ -24,9 +24,11 @@ inline constexpr std::string_view accepted_names_text =
 std::filesystem::path backup_path(const std::filesystem::path& file);
 
 // site.obs -> site_100ms_offset.obs, or with duplication
-// site_100ms_offset_dpl_tm_250ms_offset.obs
+// site_100ms_offset_dpl_tm_250ms_offset.obs; a mended output ends in
+// "_mended" (site_100ms_offset_mended.obs), so that it and an unmended one
+// never replace each other.
 std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
-                                  bool duplicate, std::int64_t offset2);
+                                  bool duplicate, std::int64_t offset2, bool mended);
 
 // site.obs -> site_marks.csv, Base.25O -> Base_marks.csv: the marks list
 // the window writes beside the output when it checks photos.

@@ -15,12 +15,21 @@
 
 namespace rnxmark {
 
+// What a mend did to a mark (mend_plan.h).
+enum class mark_change {
+    none,
+    made,      // made from a photo's capture time: the file did not hold it
+    left_out,  // valid, but no photo took it: not written back
+};
+
 struct flight_mark {
     std::uint64_t number = 0;          // from 1, in file order, invalid marks included
     bool valid = false;
     std::optional<full_time> time{};   // as in the input; none when it does not read
     std::optional<full_time> shifted{};  // after the offset; valid marks only
     std::optional<std::uint64_t> logged_number{};  // the photo's number in the image log it came from
+    mark_change change = mark_change::none;
+    std::int64_t bound_us = 0;  // a made mark: how far from the true pulse time it may be
 };
 
 // A valid mark through passes 1 and 2: what the operator counts of it, with

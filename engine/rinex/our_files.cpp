@@ -17,6 +17,7 @@ constexpr std::string_view obs = ".obs";
 constexpr std::string_view backup_suffix = "_backup";
 constexpr std::string_view offset_end = "ms_offset";
 constexpr std::string_view duplicate_start = "_dpl_tm_";
+constexpr std::string_view mended_end = "_mended";
 
 // The suffix an output name ends its stem with, taken apart from the end.
 struct output_suffix {
@@ -24,6 +25,7 @@ struct output_suffix {
     std::int64_t offset = 0;
     bool duplicate = false;
     std::int64_t offset2 = 0;
+    bool mended = false;
 };
 
 // "<N>ms_offset" at the end of `text`: N, and where its digits start.
@@ -40,10 +42,15 @@ std::optional<std::pair<std::int64_t, std::size_t>> trailing_offset(std::string_
 }
 
 std::optional<output_suffix> output_suffix_of(std::string_view stem) {
+    output_suffix found;
+    const std::string_view whole = stem;
+    if (stem.ends_with(mended_end)) {
+        found.mended = true;
+        stem.remove_suffix(mended_end.size());
+    }
     const auto last = trailing_offset(stem);
     if (!last) return std::nullopt;
     std::string_view before = stem.substr(0, last->second);
-    output_suffix found;
     if (before.ends_with(duplicate_start)) {
         before.remove_suffix(duplicate_start.size());
         const auto first = trailing_offset(before);
@@ -56,7 +63,7 @@ std::optional<output_suffix> output_suffix_of(std::string_view stem) {
         found.offset = last->first;
     }
     if (!before.ends_with('_')) return std::nullopt;
-    found.length = stem.size() - (before.size() - 1);
+    found.length = whole.size() - (before.size() - 1);
     return found;
 }
 
@@ -130,7 +137,7 @@ std::optional<std::filesystem::path> made_from(const std::filesystem::path& file
     if (const std::optional<output_suffix> suffix = output_suffix_of(stem)) {
         const std::string source = without_suffix(name, suffix->length);
         const std::filesystem::path input = file.parent_path() / platform::path_from_utf8(source);
-        if (!source.empty() && output_path(input, suffix->offset, suffix->duplicate, suffix->offset2) == file)
+        if (!source.empty() && output_path(input, suffix->offset, suffix->duplicate, suffix->offset2, suffix->mended) == file)
             return input;
     }
     return std::nullopt;
