@@ -52,8 +52,11 @@ private:
 };
 
 // What refuses a run and a check alike, before anything is read.
-void check_input(const std::filesystem::path& path, const input_file& input, const run_settings& s) {
+void check_input(const std::filesystem::path& path, const input_file& input, const run_settings& s,
+                 const run_options& options) {
     check_input_kind(input);
+    if (s.mend && !options.photos)
+        throw run_error("cannot mend the marks of " + quoted(path) + ": no photos folder to mend them to");
     if (!is_accepted_name(path))
         throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
     check_offsets(path, s);
@@ -66,22 +69,30 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     // Everything that can refuse the run does so before anything is written;
     // what the file is tells more than its name.
     const input_file input(path);
-    check_input(path, input, s);
+    check_input(path, input, s, options);
     const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2, s.mend);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
     const image_log_marks log_marks = image_log_marks_for(path, s);
     const platform::file_identity before = input.identity();
     check_backup_kept(input, before.size, backup_path(path));
+    const file_source source(input, before);
+    // A mend is judged on the photos before anything is written: one that
+    // is refused leaves no backup behind either.
+    mark_mend mend;
+    try {
+        if (s.mend) mend = decide_mend(source, log_marks, {s, options, log});
+    } catch (const std::bad_alloc&) {
+        throw not_enough_memory(path);
+    }
     if (options.after_checks) options.after_checks();
     platform::remove_leftovers(input.folder());
-    const file_source source(input, before);
     background_backup backup(source, backup_path(path), options.stop, options.backup_copied);
     try {
         // Gone before the backup is waited for below: a failed run's output
         // file is removed first.
         file_writes writes(input, output, backup);
-        return run_bytes(source, log_marks, writes, {s, options, log});
+        return run_bytes(source, log_marks, writes, {s, options, log}, mend);
     } catch (const run_stopped&) {
         // A stop asked by the backup's failure tells that failure; any other
         // stop cancels the backup as the destructor leaves.
@@ -101,7 +112,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
 check_outcome check(const run_settings& s, run_log& log, const run_options& options) {
     const std::filesystem::path path = platform::path_from_utf8(s.log_file);
     const input_file input(path);
-    check_input(path, input, s);
+    check_input(path, input, s, options);
     const image_log_marks log_marks = image_log_marks_for(path, s);
     const file_source source(input, input.identity());
     try {

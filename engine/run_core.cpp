@@ -1,10 +1,13 @@
 #include "run_core.h"
 
+#include <algorithm>
+
 #include "rinex/first_read.h"
 #include "rinex/header_note.h"
 #include "rinex/line_numbers.h"
 #include "rinex/mark_pattern.h"
 #include "rinex/offset_text.h"
+#include "photos/mend_plan.h"
 #include "photos/photo_check.h"
 #include "rinex/second_read.h"
 #include "rinex/trailing_output.h"
@@ -41,8 +44,9 @@ void announce_reading(run_log& log) {
 
 // The first read and what a run tells of it; a check does the same.
 output_plan read_reported(const byte_source& input, const run_settings& s, run_log& log, stop_request stop,
-                          const image_log_marks& log_marks, const first_read_watch& watch = {}) {
-    output_plan plan = read_first(input, s, stop, log_marks.marks, watch);
+                          const image_log_marks& log_marks, const first_read_watch& watch = {},
+                          const mark_mend& mend = {}) {
+    output_plan plan = read_first(input, s, stop, log_marks.marks, watch, mend);
     input.check_unchanged();
     raise_failure_of(pass::extract, input, plan);
     for (const std::string& line : image_log_report(log_marks, plan)) log.append(line + "\n");
@@ -52,9 +56,11 @@ output_plan read_reported(const byte_source& input, const run_settings& s, run_l
 // The header notes the output gets (a check counts them for line numbers),
 // made at `when`.
 std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks,
-                                  const std::string& when) {
+                                  const std::string& when, const mark_mend* mend = nullptr) {
     std::vector<std::string> notes = header_notes(s, plan.head_lines, when);
     if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
+    if (mend) notes.push_back(mend_note(mend->made.flight_marks.size(),
+                                        mend->largest_bound_us, mend->left_out.size()));
     return notes;
 }
 
@@ -64,10 +70,14 @@ void report_counts(const byte_source& input, const output_plan& plan, run_log& l
     raise_failure_of(pass::shift, input, plan);
 }
 
-// What the run saw, one line each, and the photos; true when the marks look
-// whole and agree with the photos.
-bool report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
-                     run_log& log, const run_options& options) {
+struct findings {
+    bool whole = false;  // the marks look whole and agree with the photos
+    std::optional<marks_photos> photos;
+};
+
+// What the run saw, one line each, and the photos.
+findings report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
+                         run_log& log, const run_options& options) {
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return line_number_at(input, at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
@@ -82,8 +92,37 @@ bool report_findings(const byte_source& input, const output_plan& plan, const ru
             log.report(line);
         whole = whole && photos->agrees();
     }
-    if (options.report) *options.report = {plan.flight_marks, std::move(photos), plan.leap_seconds};
-    return whole;
+    if (options.report) *options.report = {plan.flight_marks, photos, plan.leap_seconds};
+    return {whole, std::move(photos)};
+}
+
+// The photo check's lines for a flight that cannot be mended: what was
+// found instead.
+void report_match(const marks_photos& match, const std::vector<flight_mark>& marks, const photo_folder& folder,
+                  run_log& log) {
+    for (const std::string& line : photo_summary_lines(match)) log.append(line + "\n");
+    for (const std::string& line : photo_problem_lines(match, marks, folder)) log.report(line);
+}
+
+// A plan carried out by the next read: its made marks through passes 1
+// and 2 as the file's own go.
+mark_mend mark_mend_of(const mend_plan& plan, const output_plan& read, const run_settings& s,
+                       const byte_source& input) {
+    mark_mend mend;
+    mend.of_outside_marks = read.marks_from_outside;
+    for (const std::size_t m : plan.left_out) mend.left_out.push_back(read.flight_marks[m].number);
+    std::sort(mend.left_out.begin(), mend.left_out.end());
+    mend.largest_bound_us = plan.largest_bound_us();
+    for (const made_mark& made : plan.made) {
+        try {
+            add_outside_mark(mend.made, fine_epoch_time{tenths_of_us{made.gps_us * 10}}, s.duplicate, s.offset2,
+                             s.offset)
+                .bound_us = made.bound_us;
+        } catch (const epoch_time_error& e) {
+            throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + e.what());
+        }
+    }
+    return mend;
 }
 
 void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
@@ -93,6 +132,27 @@ void report_no_events(const output_plan& plan, run_log& log, const run_options& 
 
 }  // namespace
 
+mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
+    const run_settings& s = request.settings;
+    run_log& log = request.log;
+    const photo_folder& folder = *request.options.photos;
+    log.append("checking the marks against the photos before mending them\n");
+    if (!log.refresh()) throw run_stopped();
+    const output_plan plan = read_first(input, s, stop_request(request.options.stop), log_marks.marks);
+    input.check_unchanged();
+    // A file that fails or holds no mark is told so by the run itself.
+    if (plan.failure || plan.events == 0) return {};
+    const marks_photos match = match_photos(plan.flight_marks, folder);
+    const mend_plan mend = plan_mend(plan.flight_marks, match, folder);
+    if (mend.refused()) {
+        report_match(match, plan.flight_marks, folder, log);
+        throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
+    }
+    log.append(mend_summary(mend) + "\n");
+    for (const std::string& line : mend_change_lines(mend, plan.flight_marks, folder)) log.append(line + "\n");
+    return mark_mend_of(mend, plan, s, input);
+}
+
 void check_offsets(const std::filesystem::path& input, const run_settings& s) {
     if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
                                                     "the duplicate offset");
@@ -101,7 +161,7 @@ void check_offsets(const std::filesystem::path& input, const run_settings& s) {
 }
 
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
-                      const run_request& request) {
+                      const run_request& request, const mark_mend& mend) {
     const run_settings& s = request.settings;
     run_log& log = request.log;
     const run_options& options = request.options;
@@ -110,7 +170,10 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     const std::string when = note_time_text();
     announce_reading(log);
     std::optional<trailing_output> trailing;
-    if (input.size() >= options.trail_from && options.copy_through_kernel && log_marks.marks.lines.empty()) {
+    // Marks known before the read go back beside those read: the output is
+    // written after it.
+    if (input.size() >= options.trail_from && options.copy_through_kernel && log_marks.marks.lines.empty() &&
+        !s.mend) {
         try {
             trailing.emplace(input, s, header_notes(s, head_lines, when), writes.open_output(stop), stop,
                              options.trail_margin_ms);
@@ -121,8 +184,9 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     const output_plan plan =
         read_reported(input, s, log, stop, log_marks,
                       trailing ? first_read_watch([&](const first_read_point& p) { trailing->seen(p); })
-                               : first_read_watch());
-    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when);
+                               : first_read_watch(),
+                      mend);
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when, s.mend ? &mend : nullptr);
 
     if (plan.events == 0) {
         writes.finish_backup();
@@ -164,11 +228,21 @@ check_outcome check_bytes(const byte_source& input, const image_log_marks& log_m
         return check_outcome::no_events;
     }
     report_counts(input, plan, log);
-    const bool whole =
+    const findings found =
         report_findings(input, plan, s, notes_of(s, plan, log_marks, note_time_text()).size(), log, request.options);
+    if (s.mend && found.photos) {
+        const mend_plan mend = plan_mend(plan.flight_marks, *found.photos, *request.options.photos);
+        if (mend.refused()) {
+            log.report("a mend would be refused: " + mend.refusal);
+        } else {
+            log.append(would_mend_line(mend) + "\n");
+            for (const std::string& line : mend_change_lines(mend, plan.flight_marks, *request.options.photos))
+                log.append(line + "\n");
+        }
+    }
     log.append("check finished\n");
     log.show_end();
-    return whole ? check_outcome::agrees : check_outcome::disagrees;
+    return found.whole ? check_outcome::agrees : check_outcome::disagrees;
 }
 
 }  // namespace rnxmark

@@ -7,7 +7,6 @@
 #include "files/input_file.h"
 #include "files/platform.h"
 #include "run_error.h"
-#include "rinex/time_marks.h"
 
 namespace rnxmark {
 namespace {
@@ -127,18 +126,11 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
     }
     marks.photos = log.photos.size();
     marks.not_fixed = log.not_fixed;
-    std::vector<std::string> events;
     for (const logged_photo& p : log.photos) {
         // The engine's own passes, so that a photo's mark is shifted and
         // duplicated exactly as a mark found in the file would be.
         try {
-            events.clear();
-            const std::string line = time_mark_line(p.time);
-            extract_time_marks(line, s.duplicate, s.offset2, events);
-            outside_marks& out = marks.marks;
-            flight_mark& mark = out.flight_marks.emplace_back(
-                valid_flight_mark(out.flight_marks.size() + 1, line, shift_time_marks(events, s.offset), out.lines));
-            mark.logged_number = p.number;
+            add_outside_mark(marks.marks, p.time, s.duplicate, s.offset2, s.offset).logged_number = p.number;
         } catch (const epoch_time_error& e) {
             throw run_error("cannot shift the time marks of " + quoted(marks.path) + ": line " +
                             std::to_string(p.line) + ": " + e.what());

@@ -138,6 +138,14 @@ std::optional<std::chrono::microseconds> subseconds_of(std::string_view text) {
     return std::chrono::microseconds{us};
 }
 
+// How fine SubSec text is: 0.01 s for "25", never finer than 1 us.
+std::int64_t subsecond_step_us(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::int64_t step = 1'000'000;
+    for (std::size_t i = 0; i < text.size() && step > 1; ++i) step /= 10;
+    return step;
+}
+
 // "+02:00", "-05:30".
 std::optional<std::chrono::minutes> utc_offset_of(std::string_view text) {
     int h = 0, m = 0;
@@ -212,6 +220,7 @@ std::optional<capture_time> time_of(exif_tags tags) {
     if (const auto s = subseconds_of(tags.sub)) {
         time.clock += *s;
         time.has_subseconds = true;
+        time.step_us = subsecond_step_us(tags.sub);
     }
     time.utc_offset = utc_offset_of(tags.offset);
     time.camera_serial = !tags.serial.empty();

@@ -21,6 +21,9 @@ namespace rnxmark {
 struct capture_time {
     epoch_time clock;             // as the camera's clock said it
     bool has_subseconds = false;  // false: whole seconds only
+    // The step its digits give: a second for whole seconds, 0.01 s for two
+    // digits of SubSec; the time is truncated to it.
+    std::int64_t step_us = 1'000'000;
     std::optional<std::chrono::minutes> utc_offset{};  // of the camera's clock, when it says
     // "Make Model serial" as far as the EXIF says them (Make, Model, the
     // body's serial number); empty when it says none.

@@ -15,10 +15,19 @@ namespace {
 // pass the run ends there, so nothing more needs placing.
 class mark_taker {
 public:
-    mark_taker(const run_settings& s, output_plan& plan) : s_(s), plan_(plan) {}
+    mark_taker(const run_settings& s, output_plan& plan, const mark_mend& mend) : s_(s), plan_(plan), mend_(mend) {}
 
     void take(std::uint64_t at, std::string_view text) {
         flight_mark& mark = plan_.flight_marks.emplace_back(flight_mark{plan_.flight_marks.size() + 1, true});
+        if (!mend_.of_outside_marks && mend_.leaves_out(mark.number)) {
+            mark.change = mark_change::left_out;
+            try {
+                mark.time = read_full_time(text);
+            } catch (const epoch_time_error&) {
+                // Listed without a time.
+            }
+            return;
+        }
         if (failed(pass::extract)) return;
         events_.clear();
         try {
@@ -48,6 +57,7 @@ private:
 
     const run_settings& s_;
     output_plan& plan_;
+    const mark_mend& mend_;
     std::vector<std::string> events_;
 };
 
@@ -117,13 +127,41 @@ void note_invalid_mark(output_plan& plan, std::string_view text) {
     }
 }
 
+// The outside marks a mend leaves out go neither back nor to the check.
+outside_marks mended(const outside_marks& marks, const mark_mend& mend) {
+    if (!mend.of_outside_marks || mend.left_out.empty()) return marks;
+    outside_marks kept;
+    kept.flight_marks = marks.flight_marks;
+    for (flight_mark& m : kept.flight_marks)
+        if (mend.leaves_out(m.number)) m.change = mark_change::left_out;
+    for (const timed_mark& line : marks.lines)
+        if (!mend.leaves_out(line.number)) kept.lines.push_back(line);
+    return kept;
+}
+
+// Made marks follow the file's own in the list, numbered on.
+void add_made_marks(output_plan& plan, std::vector<timed_mark> placed, const mark_mend& mend) {
+    const std::uint64_t before = plan.flight_marks.size();
+    for (timed_mark& line : placed) {
+        line.number += before;
+        plan.marks.push_back(std::move(line));
+    }
+    for (flight_mark m : mend.made.flight_marks) {
+        m.number += before;
+        m.change = mark_change::made;
+        plan.flight_marks.push_back(std::move(m));
+    }
+}
+
 }  // namespace
 
 output_plan read_first(const byte_source& input, const run_settings& s, stop_request stop,
-                       const outside_marks& outside_marks, const first_read_watch& watch) {
+                       const outside_marks& given_marks, const first_read_watch& watch, const mark_mend& mend) {
     output_plan plan;
-    mark_taker marks(s, plan);
+    const outside_marks outside_marks = mended(given_marks, mend);
+    mark_taker marks(s, plan, mend);
     outside_marks_placement outside(outside_marks.lines);
+    outside_marks_placement made(mend.made.lines);
     native_line_ends ends;
     std::optional<pass_failure> unreadable_epoch;  // the first anchor line whose time doesn't read
     chunk_reader reader(input, true, stop);
@@ -151,6 +189,7 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
                             const full_time t = read_full_time(text);
                             marks.placement.epoch(at, t);
                             outside.epoch(at, t);
+                            made.epoch(at, t);
                             plan.findings.epoch_seen(t);
                         } catch (const epoch_time_error& e) {
                             if (!unreadable_epoch) unreadable_epoch = pass_failure{pass::merge, at, e.what()};
@@ -204,6 +243,10 @@ output_plan read_first(const byte_source& input, const run_settings& s, stop_req
         // The file's invalid marks are dropped all the same, but the marks
         // the operator checks are the ones that go back.
         plan.flight_marks = outside_marks.flight_marks;
+    }
+    if (!mend.made.lines.empty() && !plan.failure) {
+        plan.events += mend.made.lines.size();
+        add_made_marks(plan, made.placed(plan.size), mend);
     }
     order_time_marks(plan.marks);
     note_merge_failure(plan, unreadable_epoch);

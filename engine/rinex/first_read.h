@@ -72,7 +72,11 @@ using first_read_watch = std::function<void(const first_read_point&)>;
 // passes 1 and 2 done; they are placed as the file's own marks are, and go
 // back in their stead when the file holds no valid mark, when they are also
 // the plan's flight_marks.
+// `mend`: the marks it leaves out are dropped as their lines are read,
+// with nothing put back, and listed as left out; those it makes are placed
+// as outside marks are and listed after the file's own, numbered on.
 output_plan read_first(const byte_source& input, const run_settings& settings, stop_request stop,
-                       const outside_marks& outside_marks = {}, const first_read_watch& watch = {});
+                       const outside_marks& outside_marks = {}, const first_read_watch& watch = {},
+                       const mark_mend& mend = {});
 
 }  // namespace rnxmark

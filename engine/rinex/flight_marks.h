@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rinex/epoch_time.h"
 #include "rinex/full_time.h"
 #include "rinex/timed_mark.h"
 
@@ -44,6 +45,24 @@ flight_mark valid_flight_mark(std::uint64_t number, std::string_view line, std::
 struct outside_marks {
     std::vector<timed_mark> lines;          // as they go back, in the order made
     std::vector<flight_mark> flight_marks;  // as the operator counts them
+};
+
+// A mark the file does not hold, at `t`, through passes 1 and 2 into
+// `marks` as one of the file's own would go, numbered next. Fails as the
+// passes do (epoch_time_error).
+flight_mark& add_outside_mark(outside_marks& marks, fine_epoch_time t, bool duplicate, std::int64_t offset2,
+                              std::int64_t offset);
+
+// What a mend changes of a flight's marks (mend_plan.h), carried out by the
+// first read as it goes.
+struct mark_mend {
+    std::vector<std::uint64_t> left_out;  // numbers of valid marks, ascending: not written back
+    bool of_outside_marks = false;        // they number the outside marks (an image log's), not the file's
+    outside_marks made;                   // written back beside the file's own marks
+    std::int64_t largest_bound_us = 0;    // of a made mark
+
+    bool any() const { return !left_out.empty() || !made.lines.empty(); }
+    bool leaves_out(std::uint64_t number) const;
 };
 
 // The valid marks whose time reads, in time order (equal times keep their

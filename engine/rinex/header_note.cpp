@@ -44,6 +44,16 @@ std::string header_note(std::string_view prefix, std::int64_t number, std::strin
     return note;
 }
 
+std::string mend_note(std::size_t made, std::int64_t largest_bound_us, std::size_t left_out) {
+    constexpr std::size_t comment_column = 60;
+    std::array<char, 96> text{};
+    std::snprintf(text.data(), text.size(), "event mend:         made %zu (<= %.1f ms), left out %zu", made,
+                  static_cast<double>(largest_bound_us) / 1e3, left_out);
+    std::string note(text.data());
+    note.resize(comment_column, ' ');
+    return note + "COMMENT";
+}
+
 std::string note_time_text() {
     const std::time_t now = source_date_epoch().value_or(
         std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));

@@ -19,6 +19,10 @@ inline constexpr std::string_view duplication_prefix = "event duplication:  ";
 // time, three blanks and "COMMENT"; no line end.
 std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when);
 
+// The note of a mended output: how many marks were made from photo times,
+// the furthest any may be off, and how many were left out.
+std::string mend_note(std::size_t made, std::int64_t largest_bound_us, std::size_t left_out);
+
 // Whether a header line is the note a run puts into every output: what tells
 // an earlier output from an input.
 inline bool is_manipulation_note(std::string_view line) { return line.starts_with(manipulation_prefix); }
