@@ -530,13 +530,13 @@ TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
     const std::string csv = read_file(dir / "marks.csv");
     const std::string p = "DCIM/100MSDCF/DSC000";
     EXPECT_EQ(csv.substr(0, csv.find("4,1,")),
-              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
               "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,2026-06-01 09:59:48.2500000,"
-              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000\r\n"
+              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000,\r\n"
               "2,1,2421,122407.2500000,2026-06-01 10:00:07.2500000,2026-06-01 09:59:50.2500000,"
-              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000\r\n"
-              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,\r\n");
-    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000\r\n")) << csv;
+              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000,\r\n"
+              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,,\r\n");
+    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000,\r\n")) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12 + 1);
     std::vector<std::string> expected = before;
     expected.push_back("marks.csv");
@@ -580,19 +580,19 @@ TEST(command_line, the_marks_list_of_a_flight_whose_marks_come_from_its_image_lo
     const std::string row = "2026-06-01 10:00:";
     const std::string p = "DCIM/100_0138/DJI_000";
     EXPECT_EQ(read_file(dir / "marks.csv"),
-              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time\r\n"
+              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
               "1,1,2421,122405.2500000," + row + "05.2500000,2026-06-01 09:59:47.2500000," + row + "05.2900000," +
-                  p + "1.JPG,2026-06-01 12:00:05.7500000\r\n"
+                  p + "1.JPG,2026-06-01 12:00:05.7500000,\r\n"
               "2,1,2421,122407.2500000," + row + "07.2500000,2026-06-01 09:59:49.2500000," + row + "07.2900000," +
-                  p + "2.JPG,2026-06-01 12:00:07.7500000\r\n"
+                  p + "2.JPG,2026-06-01 12:00:07.7500000,\r\n"
               "3,1,2421,122409.2500000," + row + "09.2500000,2026-06-01 09:59:51.2500000," + row + "09.2900000," +
-                  p + "3.JPG,2026-06-01 12:00:09.7500000\r\n"
-              "4,1,2421,122411.2500000," + row + "11.2500000,2026-06-01 09:59:53.2500000," + row + "11.2900000,,\r\n"
+                  p + "3.JPG,2026-06-01 12:00:09.7500000,\r\n"
+              "4,1,2421,122411.2500000," + row + "11.2500000,2026-06-01 09:59:53.2500000," + row + "11.2900000,,,\r\n"
               "5,1,2421,122413.2500000," + row + "13.2500000,2026-06-01 09:59:55.2500000," + row + "13.2900000," +
-                  p + "5.JPG,2026-06-01 12:00:13.7500000\r\n"
+                  p + "5.JPG,2026-06-01 12:00:13.7500000,\r\n"
               "6,1,2421,122415.2500000," + row + "15.2500000,2026-06-01 09:59:57.2500000," + row + "15.2900000," +
-                  p + "6.JPG,2026-06-01 12:00:15.7500000\r\n"
-              ",,,,,,," + p + "9.JPG,2026-06-01 12:00:16.7500000\r\n");
+                  p + "6.JPG,2026-06-01 12:00:15.7500000,\r\n"
+              ",,,,,,," + p + "9.JPG,2026-06-01 12:00:16.7500000,\r\n");
     std::vector<std::string> expected = before;
     expected.push_back("marks.csv");
     std::sort(expected.begin(), expected.end());

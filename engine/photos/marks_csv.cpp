@@ -13,7 +13,7 @@
 namespace rnxmark {
 namespace {
 
-constexpr const char* columns = "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time";
+constexpr const char* columns = "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change";
 constexpr const char* line_end = "\r\n";
 
 // A field with a comma, a quote or a line break in double quotes, its
@@ -43,6 +43,19 @@ std::string utc_text(const full_time& t, const std::optional<int>& header_leap) 
     full_time utc = t;
     utc.window -= std::chrono::seconds{header_leap ? *header_leap : known_leap_seconds(t.window)};
     return time_text(utc);
+}
+
+// Where a row's mark came from, when a mend changed it.
+std::string_view change_text(mark_change change) {
+    switch (change) {
+        case mark_change::made:
+            return "made from photo time";
+        case mark_change::left_out:
+            return "left out: no photo";
+        case mark_change::none:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -89,6 +102,8 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
             for (std::size_t c = 0; c < cameras.size(); ++c) {
                 const auto photo = photo_of[c].find(i);
                 csv += mark + (photo != photo_of[c].end() && photos ? photo_fields(photo->second) : std::string(","));
+                csv += ",";
+                csv += change_text(m.change);
                 csv += camera_field(c) + line_end;
             }
         }
@@ -97,7 +112,8 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
                 // The folder's photos are in capture-time order already.
                 std::vector<std::size_t> left = cameras[c]->photos_without_mark;
                 std::sort(left.begin(), left.end());
-                for (const std::size_t p : left) csv += file + ",,,,,,," + photo_fields(p) + camera_field(c) + line_end;
+                for (const std::size_t p : left)
+                    csv += file + ",,,,,,," + photo_fields(p) + "," + camera_field(c) + line_end;
             }
         }
     }

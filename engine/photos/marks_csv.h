@@ -1,5 +1,6 @@
 // The marks list: every mark of each input in file order, with its GPS
-// week and seconds, GPS time, UTC, shifted time and photo, then the photos
+// week and seconds, GPS time, UTC, shifted time, photo and what a mend did
+// to it (made from a photo's time, left out), then the photos
 // of the flight that no mark took, in capture-time order. UTF-8, comma
 // separated, a header row, CR LF line ends as RFC 4180 has them.
 #pragma once

@@ -45,13 +45,12 @@ std::int64_t shot_to_shot_scatter(const std::vector<paired_photo>& pairs) {
     return steps[steps.size() / 2];
 }
 
-std::string clock_sureness_refusal(const marks_photos& match, std::size_t changes) {
-    if (!match.runner_up) return {};
-    // The clock taken must pair clearly more than the next best: by more
-    // pairs than the mend would change, so that no mend could make the
-    // other clock the better one.
-    const std::size_t needed = std::max<std::size_t>(3, changes + 1);
-    if (match.runner_up->fewer >= needed) return {};
+// The clock taken must pair clearly more than the next best: a mend on a
+// clock one or two pairs ahead would change marks on a coin's toss.
+constexpr std::size_t clearly_more_pairs = 3;
+
+std::string clock_sureness_refusal(const marks_photos& match) {
+    if (!match.runner_up || match.runner_up->fewer >= clearly_more_pairs) return {};
     return "the next best camera clock, " + clock_offset_text(match.runner_up->clock_offset) + ", matches " +
            std::to_string(match.runner_up->pairs) + " marks, only " + std::to_string(match.runner_up->fewer) +
            " fewer than " + clock_offset_text(match.clock_offset);
@@ -160,7 +159,7 @@ mend_plan plan_mend(const std::vector<flight_mark>& marks, const marks_photos& m
         plan.refusal = "it would change " + std::to_string(plan.changes()) + " marks, more than a third of the " +
                        std::to_string(plan.photos) + " photos";
     } else if (match.by == matched_by::capture_times) {
-        plan.refusal = clock_sureness_refusal(match, plan.changes());
+        plan.refusal = clock_sureness_refusal(match);
     }
     if (plan.refused()) {
         plan.left_out.clear();

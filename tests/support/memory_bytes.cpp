@@ -51,7 +51,9 @@ memory_run run_in_memory(const std::string& input, const run_settings& settings,
     memory_writes writes(result);
     try {
         check_offsets(source.path(), settings);
-        result.outcome = run_bytes(source, {}, writes, {settings, options, log});
+        // As a run from a file does: a mend is judged before anything is written.
+        const mark_mend mend = settings.mend ? decide_mend(source, {}, {settings, options, log}) : mark_mend{};
+        result.outcome = run_bytes(source, {}, writes, {settings, options, log}, mend);
     } catch (const run_error& e) {
         result.error = e.what();
         result.output.clear();
