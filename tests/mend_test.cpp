@@ -16,6 +16,7 @@
 #include "rinex/first_read.h"
 #include "rinex/time_text.h"
 #include "support/flight_file.h"
+#include "support/image_log_file.h"
 #include "support/memory_bytes.h"
 #include "support/recording_log.h"
 #include "support/temp_folder.h"
@@ -364,6 +365,49 @@ TEST(mend, a_refused_mend_leaves_no_backup_and_no_output) {
     options.photos = &g.folder;
     EXPECT_EQ(run(s, log, options), run_outcome::written) << log.text;
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_100ms_offset_mended.obs", "site_backup.obs"}));
+}
+
+// A drone's flight: its image log is the camera's own list of shots, so a
+// mend leaves out the marks of photos the operator deleted and makes none
+// for a photo the log lacks.
+TEST(mend, marks_from_an_image_log_are_only_left_out) {
+    testing::temp_folder dir;
+    std::vector<testing::log_photo> logged;
+    for (int i = 0; i < 30; ++i)
+        logged.push_back({logged.size() + 1, std::to_string(122400 + 120 + 2 * i) + ".25", 2421});
+    testing::write_file(dir / "100_0138_Timestamp.MRK", testing::image_log_text(logged));
+    using namespace std::chrono;
+    testing::write_file(dir / "100_0138_Rinex.obs",
+                        testing::rinex_without_marks(sys_days{year{2026} / June / 1} + hours{10}, 200, seconds{1}));
+    photo_folder folder;
+    for (int i = 0; i < 31; ++i) {
+        if (i == 4 || i == 16) continue;  // deleted
+        capture_time time;
+        time.clock = epoch_time{sys_days{year{2026} / June / 1}.time_since_epoch()} + hours{12} + seconds{120 + 2 * i} +
+                     milliseconds{750};
+        time.has_subseconds = true;
+        time.step_us = 10'000;
+        char name[48];
+        std::snprintf(name, sizeof name, "DCIM/100_0138/DJI_%04d.JPG", i + 1);
+        folder.photos.push_back({name, time});
+    }
+    recording_log log;
+    run_settings s;
+    s.log_file = (dir / "100_0138_Rinex.obs").string();
+    s.mend = true;
+    run_options options;
+    options.photos = &folder;
+    ASSERT_EQ(run(s, log, options), run_outcome::written) << log.text;
+    EXPECT_NE(log.text.find("mend: 0 marks made from photo times, 2 marks left out, 1 photo without a mark left so\n"),
+              std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("left out: mark 5 at 2026-06-01 10:02:08.25"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("left out: mark 17 at 2026-06-01 10:02:32.25"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("no mark made for photo \"DCIM/100_0138/DJI_0031.JPG\": the marks come from the image "
+                            "log, which does not list it"),
+              std::string::npos) << log.text;
+    const std::vector<long long> written = marks_of(testing::read_file(dir / "100_0138_Rinex_0ms_offset_mended.obs"));
+    EXPECT_EQ(written.size(), 28u);
+    for (const long long t : written) EXPECT_TRUE(t != tenths(128.25) && t != tenths(152.25)) << t;
 }
 
 }  // namespace
