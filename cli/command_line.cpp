@@ -271,7 +271,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         return console::interrupted() ? console::stopped_exit_code() : exit_failed;
     flights_tally flights;
     std::vector<std::pair<std::string, marks_report>> reports;
-    if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
+    for (const std::string& line : left_out_lines(given)) log.append(line + "\n");
     for (std::size_t i = 0; i < to_run.size(); ++i) {
         const std::string& file = to_run[i];
         if (several) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");

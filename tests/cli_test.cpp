@@ -329,7 +329,9 @@ TEST(command_line, a_folder_run_twice_leaves_out_the_files_the_first_run_wrote) 
     EXPECT_EQ(second.code, exit_no_events) << second.err;
     EXPECT_EQ(dir.names(), after_first);
     EXPECT_EQ(read_file(dir / "a_100ms_offset.obs"), output);
-    EXPECT_EQ(second.out.rfind("left out 3 files that rnxmark wrote: \"a_100ms_offset.obs\", \"a_backup.obs\", "
+    // The output holds our note; a backup is known by its name only.
+    EXPECT_EQ(second.out.rfind("left out 1 file that rnxmark wrote: \"a_100ms_offset.obs\"\n"
+                               "left out 2 files that look like files rnxmark wrote: \"a_backup.obs\", "
                                "\"b_backup.obs\"\nfile: " + quoted(dir / "a.obs") + "\n", 0), 0u)
         << second.out;
     EXPECT_NE(second.out.find("processing finished\nbackup: " + quoted(dir / "a_backup.obs") + "\noutput: " +

@@ -99,10 +99,15 @@ TEST(our_files, of_several_files_those_we_wrote_are_left_out) {
                                                       path("missing_backup.obs")}));
     EXPECT_EQ(given.ours,
               (std::vector<std::string>{path("a_5ms_offset.obs"), path("a_backup.obs"), path("renamed.obs")}));
-    EXPECT_EQ(left_out_line(given.ours),
-              "left out 3 files that rnxmark wrote: \"a_5ms_offset.obs\", \"a_backup.obs\", \"renamed.obs\"");
-    EXPECT_EQ(left_out_line({path("a_backup.obs")}), "left out 1 file that rnxmark wrote: \"a_backup.obs\"");
-    EXPECT_EQ(left_out_line({}), "");
+    // Only a header with our note says for sure that we wrote the file: a
+    // name alone may be the operator's own (a backup of theirs, say).
+    EXPECT_EQ(left_out_lines(given),
+              (std::vector<std::string>{"left out 1 file that rnxmark wrote: \"renamed.obs\"",
+                                        "left out 2 files that look like files rnxmark wrote: \"a_5ms_offset.obs\", "
+                                        "\"a_backup.obs\""}));
+    EXPECT_EQ(left_out_lines({{}, {path("a_backup.obs")}, {}}),
+              std::vector<std::string>{"left out 1 file that looks like a file rnxmark wrote: \"a_backup.obs\""});
+    EXPECT_TRUE(left_out_lines({}).empty());
 
     // One file alone runs as asked.
     EXPECT_EQ(leave_out_our_files({path("a_backup.obs")}).to_run, std::vector<std::string>{path("a_backup.obs")});

@@ -456,10 +456,10 @@ TEST(main_window, a_batch_leaves_out_the_files_an_earlier_run_wrote) {
     f.window.process();
 
     const std::vector<std::string> lines = f.view.log_lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "left out 4 files that rnxmark wrote: \"a_100ms_offset.obs\", \"a_backup.obs\", "
-                        "\"b_100ms_offset.obs\", \"b_backup.obs\"");
-    EXPECT_EQ(lines[2], "file 1 of 2: " + quoted(dir / "a.obs"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "left out 2 files that rnxmark wrote: \"a_100ms_offset.obs\", \"b_100ms_offset.obs\"");
+    EXPECT_EQ(lines[2], "left out 2 files that look like files rnxmark wrote: \"a_backup.obs\", \"b_backup.obs\"");
+    EXPECT_EQ(lines[3], "file 1 of 2: " + quoted(dir / "a.obs"));
     EXPECT_EQ(lines.back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
     EXPECT_TRUE(f.view.boxes.empty());
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.obs", "a_100ms_offset.obs", "a_backup.obs", "b.obs",

@@ -174,7 +174,7 @@ main_window::batch_ending main_window::run_batch(run_settings settings, const st
                                                  window_run_log& log, const photo_folder* photos) {
     const given_files given = leave_out_our_files(selected);
     const std::vector<std::string>& files = given.to_run;
-    if (!given.ours.empty()) log.append(left_out_line(given.ours) + "\n");
+    for (const std::string& line : left_out_lines(given)) log.append(line + "\n");
     batch_counts counts;
     counts.files = static_cast<int>(files.size());
     std::string failed, without_marks;

@@ -1,5 +1,6 @@
 #include "rinex/our_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -114,10 +115,21 @@ bool header_holds_our_note(const std::filesystem::path& path) {
     return holds_our_note(start);
 }
 
-bool is_ours(const std::string& file) {
+enum class ours_by { not_ours, name, note };
+
+ours_by how_ours(const std::string& file) {
     const std::filesystem::path path = platform::path_from_utf8(file);
+    if (header_holds_our_note(path)) return ours_by::note;
     const std::optional<std::filesystem::path> input = made_from(path);
-    return (input && is_plain_file(*input)) || header_holds_our_note(path);
+    return input && is_plain_file(*input) ? ours_by::name : ours_by::not_ours;
+}
+
+std::string listed(std::string line, const std::vector<std::string>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) line.append(", ");
+        line.append(quoted(platform::path_from_utf8(files[i]).filename()));
+    }
+    return line;
 }
 
 }  // namespace
@@ -161,19 +173,27 @@ given_files leave_out_our_files(const std::vector<std::string>& files) {
         given.to_run = files;
         return given;
     }
-    for (const std::string& file : files) (is_ours(file) ? given.ours : given.to_run).push_back(file);
+    for (const std::string& file : files) {
+        const ours_by how = how_ours(file);
+        (how == ours_by::not_ours ? given.to_run : given.ours).push_back(file);
+        if (how == ours_by::note) given.noted.push_back(file);
+    }
     return given;
 }
 
-std::string left_out_line(const std::vector<std::string>& ours) {
-    if (ours.empty()) return {};
-    std::string line = "left out " + std::to_string(ours.size()) + (ours.size() == 1 ? " file" : " files") +
-                       " that rnxmark wrote: ";
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (i > 0) line.append(", ");
-        line.append(quoted(platform::path_from_utf8(ours[i]).filename()));
-    }
-    return line;
+std::vector<std::string> left_out_lines(const given_files& given) {
+    std::vector<std::string> named;
+    for (const std::string& file : given.ours)
+        if (std::find(given.noted.begin(), given.noted.end(), file) == given.noted.end()) named.push_back(file);
+    std::vector<std::string> lines;
+    const auto count = [](std::size_t n) { return "left out " + std::to_string(n) + (n == 1 ? " file" : " files"); };
+    if (!given.noted.empty()) lines.push_back(listed(count(given.noted.size()) + " that rnxmark wrote: ", given.noted));
+    if (!named.empty())
+        lines.push_back(listed(count(named.size()) +
+                                   (named.size() == 1 ? " that looks like a file" : " that look like files") +
+                                   " rnxmark wrote: ",
+                               named));
+    return lines;
 }
 
 }  // namespace rnxmark

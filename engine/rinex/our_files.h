@@ -29,6 +29,9 @@ inline constexpr std::size_t our_note_search_bytes = 64 * 1024;
 struct given_files {
     std::vector<std::string> to_run;  // as given, in their order
     std::vector<std::string> ours;    // left out
+    // Of those, the ones whose header holds our note: the others only have
+    // names we make, and may be the operator's own.
+    std::vector<std::string> noted;
 };
 
 // Of several files, those we wrote are left out: one whose made_from input
@@ -36,8 +39,10 @@ struct given_files {
 // run as asked (its run warns when it was shifted before). Paths are UTF-8.
 given_files leave_out_our_files(const std::vector<std::string>& files);
 
-// "left out 2 files that rnxmark wrote: "a_backup.obs", "a_5ms_offset.obs"";
-// empty when none was.
-std::string left_out_line(const std::vector<std::string>& ours);
+// "left out 1 file that rnxmark wrote: "a_5ms_offset.obs"" for those whose
+// header holds our note, and "left out 2 files that look like files rnxmark
+// wrote: "a_backup.obs", "b_backup.obs"" for those known by name only;
+// none when nothing was left out.
+std::vector<std::string> left_out_lines(const given_files& given);
 
 }  // namespace rnxmark
