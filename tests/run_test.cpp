@@ -316,6 +316,48 @@ TEST(run, a_long_file_name_whose_output_name_is_legal) {
     EXPECT_TRUE(std::filesystem::exists(dir / output));
 }
 
+// Offsets inside the years a run can write may still move every mark of
+// this file out of them: judged against its first epoch (2019), they are
+// refused before the backup is named, and so nothing is written.
+TEST(run, offsets_that_no_mark_of_the_file_survives_are_refused_before_anything_is_written) {
+    struct offsets_case {
+        std::int64_t offset;
+        bool duplicate;
+        std::int64_t offset2;
+        const char* refusal;  // "" when the run goes on
+    };
+    const offsets_case cases[] = {
+        {252'000'000'000'000, false, 250,
+         "the time offset 252000000000000 ms moves every mark of this file (its first epoch is 2019-06-12 10:15:30) "
+         "past the year 9999"},
+        {-70'000'000'000'000, false, 250,
+         "the time offset -70000000000000 ms moves every mark of this file (its first epoch is 2019-06-12 10:15:30) "
+         "before the year 1"},
+        {100, true, 252'000'000'000'000,
+         "the duplicates' shift of 252000000000100 ms (the time offset and the duplicate offset together) moves "
+         "every duplicate of this file "
+         "(its first epoch is 2019-06-12 10:15:30) past the year 9999"},
+        {200'000'000'000'000, false, 250, ""},
+    };
+    for (const offsets_case& c : cases) {
+        temp_folder dir;
+        write_file(dir / "site.obs", header + data);
+        recording_log log;
+        const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2};
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(run(settings, log), run_outcome::written) << c.offset;
+            continue;
+        }
+        try {
+            run(settings, log);
+            ADD_FAILURE() << c.offset << " was not refused";
+        } catch (const run_error& e) {
+            EXPECT_EQ(e.what(), "cannot process " + quoted(dir / "site.obs") + ": " + c.refusal);
+        }
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"site.obs"}) << c.offset;
+    }
+}
+
 TEST(run, replaces_an_older_backup_and_output) {
     temp_folder dir;
     write_file(dir / "site.obs", header + data);
