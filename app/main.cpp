@@ -13,6 +13,9 @@
 #include "stop_signals.h"
 
 int main(int argc, char** argv) {
+    // First thing: a stop signal before the handler would end the process
+    // without a word.
+    rnxmark::catch_stop_signals();
     rnxmark::platform::settle_standard_streams();
     // The window has no menu to show its version in; a terminal asks here.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -11,8 +11,12 @@ class QObject;
 
 namespace rnxmark {
 
-// Calls `close` on the event loop's thread when such a request arrives.
-// `owner` keeps what listens for it.
+// First thing in main: from here on such a request is kept until the
+// window can take it, instead of ending the process at once without a word.
+void catch_stop_signals();
+
+// Calls `close` on the event loop's thread when such a request arrives, or
+// arrived since catch_stop_signals. `owner` keeps what listens for it.
 void close_on_stop_signals(QObject* owner, std::function<void()> close);
 
 }  // namespace rnxmark

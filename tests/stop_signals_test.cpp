@@ -32,6 +32,7 @@ TEST(stop_signals, sigterm_during_a_run_stops_it_and_closes_the_window) {
     temp_folder dir;
     write_file(dir / "site.obs", marks_file(500));
     const auto box = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    catch_stop_signals();
     qt_window window(qt_dialogs{[](QWidget*) { return QStringList(); }, box, box, [](QWidget*, const QString&) { return QString(); }});
     close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
     window.show();
@@ -50,6 +51,22 @@ TEST(stop_signals, sigterm_during_a_run_stops_it_and_closes_the_window) {
     window.logic().process();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(left_input_and_whole_backup_or_none(dir, "site.obs", marks_file(500)));
+}
+
+// A request that comes before the window is made is kept: the window
+// closes as soon as its event loop runs.
+TEST(stop_signals, a_sigterm_before_the_window_is_there_closes_it_once_it_is) {
+    catch_stop_signals();
+    std::raise(SIGTERM);
+    const auto box = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    qt_window window(qt_dialogs{[](QWidget*) { return QStringList(); }, box, box, [](QWidget*, const QString&) { return QString(); }});
+    close_on_stop_signals(&window, [&window] { window.logic().close_root(); });
+    window.show();
+    for (int i = 0; i < 100 && window.isVisible(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(window.isVisible());
 }
 
 // Whether the process has a handler for the signal yet (Linux's /proc).
