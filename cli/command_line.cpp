@@ -156,6 +156,11 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::string marks_csv;
     app.add_option("--marks-csv", marks_csv, "write every mark (and photo) to this CSV file,\nalso with --check")
         ->type_name("FILE");
+    std::string report_page;
+    app.add_option("--report", report_page,
+                   "with --photos: write a page of the flight (its\nmarks, photos and problems) to this HTML file,\n"
+                   "also with --check")
+        ->type_name("FILE");
     app.add_option("--photos", photos_folder,
                    "match the valid marks with the photos of DIR and\nits subfolders by their EXIF times")
         ->type_name("DIR");
@@ -214,6 +219,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         return usage_error(err, refusal);
     if (files.empty()) return usage_error(err, "no FILE given");
     if (app.count("--marks-from") > 0 && marks_from.empty()) return usage_error(err, "--marks-from needs an image log");
+    // The page is the marks against the photos: without them it would say
+    // only what the log says.
+    if (app.count("--report") > 0 && report_page.empty()) return usage_error(err, "--report needs a FILE");
+    if (!report_page.empty() && photos_folder.empty()) return usage_error(err, "--report needs --photos DIR");
     settings.marks_from = marks_from;
 
     try {
@@ -249,10 +258,15 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
-    if (const std::string refusal = marks_list_refusal(
-            marks_csv, {to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}});
-        !refusal.empty())
-        return usage_error(err, refusal);
+    const output_batch batch{to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}};
+    for (const batch_output& output : {batch_output{"--marks-csv", "the list", marks_csv},
+                                       batch_output{"--report", "the page", report_page}})
+        if (const std::string refusal = batch_output_refusal(output, batch); !refusal.empty())
+            return usage_error(err, refusal);
+    if (!marks_csv.empty() && !report_page.empty() &&
+        names_same_file(platform::path_from_utf8(report_page), platform::path_from_utf8(marks_csv)))
+        return usage_error(err, "--report " + quoted(platform::path_from_utf8(report_page)) +
+                                    " is the --marks-csv file: the list and the page need a name each");
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
         code = exit_failed;
@@ -261,10 +275,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     }
     counts.files += static_cast<int>(to_run.size());
 
-    // The list's folder and name are tried before the first backup: a list
-    // that cannot be written would otherwise fail after every output was.
-    std::optional<output_file> list;
-    if (!marks_csv.empty() && !open_marks_list(marks_csv, list, err)) return exit_failed;
+    // The list's and the page's folders and names are tried before the
+    // first backup: one that cannot be written would otherwise fail after
+    // every output was.
+    std::optional<output_file> list, page;
+    if (!marks_csv.empty() && !open_batch_output(marks_csv, list, err)) return exit_failed;
+    if (!report_page.empty() && !open_batch_output(report_page, page, err)) return exit_failed;
     terminal_log log(out, err, console::is_terminal(out), quiet);
     std::optional<photo_folder> photos;
     if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err)))
@@ -278,7 +294,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         marks_report report;
         const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
         flights.add(report);
-        if (list && file_code != exit_failed && file_code != console::stopped_exit_code())
+        if ((list || page) && file_code != exit_failed && file_code != console::stopped_exit_code())
             reports.emplace_back(file, std::move(report));
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
@@ -288,6 +304,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
             return console::stopped_exit_code();
     }
     if (list) code = std::max(code, write_marks_list(*list, reports, photos, err));
+    if (page) code = std::max(code, write_report_page(*page, report_page, reports, *photos, log, err));
     if (photos)
         if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
     if (several) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");

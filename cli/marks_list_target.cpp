@@ -38,7 +38,8 @@ bool lies_in(const fs::path& file, const fs::path& folder) {
     }
 }
 
-// The files of one input's run that the list must not be, with what they are.
+// The files of one input's run that the list or the page must not be, with
+// what they are.
 std::vector<std::pair<fs::path, const char*>> files_of_run(const std::string& file, const run_settings& s) {
     const fs::path input = platform::path_from_utf8(file);
     std::vector<std::pair<fs::path, const char*>> files{
@@ -66,17 +67,18 @@ bool names_same_file(const fs::path& a, const fs::path& b) {
            same_existing(platform::folder_of(a), platform::folder_of(b));
 }
 
-std::string marks_list_refusal(const std::string& csv, const marks_list_batch& batch) {
-    if (csv.empty()) return {};
-    const fs::path list = platform::path_from_utf8(csv);
-    const std::string said = "--marks-csv " + quoted(list);
+std::string batch_output_refusal(const batch_output& output, const output_batch& batch) {
+    if (output.path.empty()) return {};
+    const fs::path list = platform::path_from_utf8(output.path);
+    const std::string said = std::string(output.option) + " " + quoted(list);
+    const std::string what = output.what;
     std::error_code error;
     const fs::file_status status = fs::status(list, error);
     if (fs::exists(status) && !fs::is_regular_file(status))
-        return said + " is not a regular file: the list replaces it with one";
+        return said + " is not a regular file: " + what + " replaces it with one";
     for (const log_stream& stream : batch.streams)
         if (platform::is_same_file(console::file_of(stream.stream), list))
-            return said + " is " + stream.name + ": writing the list would replace the log";
+            return said + " is " + stream.name + ": writing " + what + " would replace the log";
     for (const std::string& input : batch.inputs)
         for (const auto& [file, role] : files_of_run(input, batch.settings))
             if (names_same_file(list, file)) return said + " is " + role + " " + quoted(file);

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "photos/flight_report.h"
 #include "photos/marks_csv.h"
 #include "files/platform.h"
 #include "run_error.h"
@@ -22,9 +23,19 @@ std::optional<photo_folder> photos_or_error(const std::string& folder, terminal_
     return photos;
 }
 
-bool open_marks_list(const std::string& csv, std::optional<output_file>& list, std::FILE* err) {
+namespace {
+
+std::vector<marks_list_part> parts_of(const std::vector<std::pair<std::string, marks_report>>& reports) {
+    std::vector<marks_list_part> parts;
+    for (const auto& [file, report] : reports) parts.push_back({file, &report});
+    return parts;
+}
+
+}  // namespace
+
+bool open_batch_output(const std::string& name, std::optional<output_file>& output, std::FILE* err) {
     try {
-        list.emplace(platform::path_from_utf8(csv), 0666);
+        output.emplace(platform::path_from_utf8(name), 0666);
         return true;
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "; nothing was written\n");
@@ -34,14 +45,24 @@ bool open_marks_list(const std::string& csv, std::optional<output_file>& list, s
 
 int write_marks_list(output_file& list, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err) {
-    std::vector<marks_list_part> parts;
-    for (const auto& [file, report] : reports) parts.push_back({file, &report});
     try {
-        write_marks_csv(list, marks_csv_text(parts, photos ? &*photos : nullptr));
+        write_marks_csv(list, marks_csv_text(parts_of(reports), photos ? &*photos : nullptr));
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
         return exit_failed;
     }
+    return exit_done;
+}
+
+int write_report_page(output_file& page, const std::string& name, const std::vector<std::pair<std::string, marks_report>>& reports,
+                      const photo_folder& photos, terminal_log& log, std::FILE* err) {
+    try {
+        write_flight_report(page, flight_report_html(parts_of(reports), photos));
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
+        return exit_failed;
+    }
+    log.append("report: " + quoted(platform::path_from_utf8(name)) + "\n");
     return exit_done;
 }
 

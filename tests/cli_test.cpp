@@ -545,6 +545,19 @@ TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.names(), expected);
 
+    // The page of the same check, which the log names: the photo left over
+    // and the lost pulse the marks' rhythm shows.
+    const result page = run_cli({"--check", "-t", "40", "--photos", (dir / "card").string(), "--report",
+                                 (dir / "flight.html").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(page.code, exit_no_events) << page.err;
+    EXPECT_TRUE(page.out.ends_with("check finished\nreport: " + quoted(dir / "flight.html") + "\n")) << page.out;
+    const std::string html = read_file(dir / "flight.html");
+    EXPECT_NE(html.find("<strong>Marks and photos disagree: 2 problems</strong>"), std::string::npos) << html;
+    EXPECT_NE(html.find("photo without a mark</td><td class=\"n\"></td><td class=\"n\">2026-06-01 10:00:11."),
+              std::string::npos);
+    EXPECT_NE(html.find("<td class=\"p\">DCIM/100MSDCF/DSC00004.JPG</td>"), std::string::npos);
+    EXPECT_NE(html.find("lost pulse</td><td class=\"n\">4</td>"), std::string::npos) << html;  // after the invalid 3
+
     // Two files: one list with a file column; the list is never an input.
     const result two = run_cli({"--check", "-q", "--marks-csv", (dir / "both.csv").string(), (dir / "f.obs").string(),
                                 (dir / "f.obs").string()});
@@ -599,6 +612,7 @@ TEST(command_line, the_marks_list_of_a_flight_whose_marks_come_from_its_image_lo
     expected.push_back("marks.csv");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.names(), expected);
+
 }
 
 }  // namespace
@@ -622,10 +636,12 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
     const bool linked = testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv");
     const std::string a = (dir / "a.obs").string(), b = (dir / "b.obs").string();
     const std::string photo = (dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG").string();
+    const std::string card = (dir / "card").string();
     const struct {
         std::string list;
         std::vector<std::string> args;
         std::string reason;
+        const char* option = "--marks-csv";
     } cases[] = {
         {a, {a}, "is an input file"},
         {(dir / "a_backup.obs").string(), {"-t", "10", a}, "is the backup of an input"},
@@ -642,11 +658,21 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
          "is a photo of the --photos folder"},
         {(dir / "folder").string(), {a}, "is not a regular file"},
         {(dir / "folder" / ".." / "a.obs").string(), {a}, "is an input file"},
+        // The report is judged as the list is, is never the list, and is
+        // the marks against the photos: nothing without them.
+        {(dir / "a_10ms_offset.obs").string(), {"--photos", card, "-t", "10", a},
+         "--report " + quoted(dir / "a_10ms_offset.obs") + " is the output of an input", "--report"},
+        {photo, {"--photos", card, "--check", a}, "is a photo of the --photos folder", "--report"},
+        {(dir / "folder").string(), {"--photos", card, a}, "is not a regular file: the page replaces it", "--report"},
+        {(dir / "m.csv").string(), {"--marks-csv", (dir / "M.CSV").string(), "--photos", card, a},
+         "is the --marks-csv file", "--report"},
+        {(dir / "page.html").string(), {a}, "--report needs --photos DIR", "--report"},
     };
-    const auto check_refused = [&](const std::string& list, std::vector<std::string> args, const std::string& reason) {
+    const auto check_refused = [&](const std::string& list, std::vector<std::string> args, const std::string& reason,
+                                   const char* option = "--marks-csv") {
         const std::vector<std::string> before = dir.names();
         const std::string backup = read_file(dir / "a_backup.obs"), shot = read_file(photo);
-        args.insert(args.begin(), {"--marks-csv", list});
+        args.insert(args.begin(), {option, list});
         const result r = run_cli(args);
         EXPECT_EQ(r.code, exit_usage) << list;
         EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
@@ -656,7 +682,7 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
         EXPECT_EQ(read_file(dir / "a_backup.obs"), backup);
         EXPECT_EQ(read_file(photo), shot);
     };
-    for (const auto& c : cases) check_refused(c.list, c.args, c.reason);
+    for (const auto& c : cases) check_refused(c.list, c.args, c.reason, c.option);
     if (linked) check_refused((dir / "link_to_backup.csv").string(), {a}, "is the backup of an input");
     if (std::filesystem::is_character_file("/dev/null")) check_refused("/dev/null", {a}, "is not a regular file");
 

@@ -85,7 +85,11 @@ TEST(run_paths, the_marks_list_is_named_after_the_input_without_its_extension) {
         {"/d/ESA00DEU_R_20191230000_01D_30S_MO.rnx", "/d/ESA00DEU_R_20191230000_01D_30S_MO_marks.csv"},
         {"site.OBS", "site_marks.csv"},
     };
-    for (const auto& c : cases) EXPECT_EQ(marks_list_path(c.input), fs::path(c.list)) << c.input;
+    for (const auto& c : cases) {
+        EXPECT_EQ(marks_list_path(c.input), fs::path(c.list)) << c.input;
+        // The flight report beside it, named as it is.
+        EXPECT_EQ(report_path(c.input), fs::path(c.list).replace_extension(".html")) << c.input;
+    }
 }
 
 }  // namespace

@@ -606,9 +606,11 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
          {std::string("photos without a capture time: 1, the first \"DCIM/100MSDCF/DSC09998.JPG\""),
           std::string("photos: 12, time marks: 12, matched: 12"), "marks list: " + quoted("f_marks.csv")})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << checked.view.log;
-    EXPECT_EQ(lines.back(), "marks list: " + quoted("f_marks.csv"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "marks list: " + quoted("f_marks.csv"));
+    EXPECT_EQ(lines.back(), "report: " + quoted("f_marks.html"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_40ms_offset.obs",
-                                                     "f_backup.obs", "f_marks.csv"}));
+                                                     "f_backup.obs", "f_marks.csv", "f_marks.html"}));
     const std::string csv = read_file(dir / "f_marks.csv");
     EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
                                 "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,")) << csv;
@@ -647,6 +649,17 @@ TEST(main_window, a_batch_with_photos_writes_a_marks_list_per_file) {
     EXPECT_EQ(lines.back(), "files: 2, written: 2, without valid marks: 0, failed: 0");
     EXPECT_NE(read_file(dir / "a_marks.csv").find("DSC00001.JPG"), std::string::npos);
     EXPECT_NE(read_file(dir / "b_marks.csv").find("DSC00013.JPG"), std::string::npos);
+    // Each list has its page beside it, which the log names after it.
+    for (const char* name : {"a", "b"}) {
+        const std::string list = std::string(name) + "_marks.csv", page = std::string(name) + "_marks.html";
+        const auto said = std::find(lines.begin(), lines.end(), "marks list: \"" + list + "\"");
+        ASSERT_NE(said, lines.end()) << f.view.log;
+        ASSERT_NE(said + 1, lines.end());
+        EXPECT_EQ(*(said + 1), "report: \"" + page + "\"");
+        const std::string html = read_file(dir / page);
+        EXPECT_NE(html.find("<strong>Marks and photos agree</strong>"), std::string::npos) << page;
+        EXPECT_NE(html.find("<span>photos</span><b>12</b>"), std::string::npos) << page;
+    }
 }
 
 TEST(main_window, the_photos_folder_button_fills_the_box_and_opens_where_the_file_is) {

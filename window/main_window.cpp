@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "batch_summary.h"
+#include "photos/flight_report.h"
 #include "photos/flights_tally.h"
 #include "photos/marks_csv.h"
 #include "rinex/our_files.h"
@@ -55,8 +56,8 @@ std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log)
     return photos;
 }
 
-// One file's run; with photos, its marks matched with them and its marks
-// list written beside the output once the run has ended.
+// One file's run; with photos, its marks matched with them, and its marks
+// list and flight report written beside the output once the run has ended.
 run_outcome run_file(const run_settings& settings, run_log& log, const photo_folder* photos, flights_tally& flights) {
     if (!photos) return run(settings, log);
     marks_report report;
@@ -65,9 +66,13 @@ run_outcome run_file(const run_settings& settings, run_log& log, const photo_fol
     options.report = &report;
     const run_outcome outcome = run(settings, log, options);
     flights.add(report);
-    const std::filesystem::path list = marks_list_path(platform::path_from_utf8(settings.log_file));
+    const std::filesystem::path input = platform::path_from_utf8(settings.log_file);
+    const std::filesystem::path list = marks_list_path(input);
     write_marks_csv(list, marks_csv_text({{settings.log_file, &report}}, photos));
     log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
+    const std::filesystem::path page = report_path(input);
+    write_flight_report(page, flight_report_html({{settings.log_file, &report}}, *photos));
+    log.append(std::string(window_texts::report_prefix) + quoted(page.filename()) + "\n");
     return outcome;
 }
 

@@ -17,9 +17,10 @@ inline constexpr std::string_view file_dialog_title = "...";
 // empty box shows in grey, and the title of its folder dialog.
 inline constexpr std::string_view photos_hint = "photos folder (optional): check the marks against the photos";
 inline constexpr std::string_view folder_dialog_title = "photos folder";
-// The marks list goes beside the output, named after the input (a run_paths
-// rule); the log says where.
+// The marks list and the flight report go beside the output, named after
+// the input (run_paths rules); the log says where.
 inline constexpr std::string_view marks_list_prefix = "marks list: ";
+inline constexpr std::string_view report_prefix = "report: ";
 
 // What the path box holds until a file is chosen; Execute on it (or on an
 // empty box) warns with no_file_warning instead of running.

@@ -54,6 +54,17 @@ std::filesystem::path with_suffix(const std::filesystem::path& file, std::string
     return file.parent_path() / platform::path_from_utf8(changed);
 }
 
+// What the marks list and the flight report are named, before their
+// extensions: the name up to its first ".obs", else up to its observation
+// extension or its last dot, then "_marks".
+std::string marks_stem(const std::filesystem::path& file) {
+    const std::string name = file_name(file);
+    std::size_t end = name.find(obs);
+    if (end == std::string::npos) end = observation_extension(name);
+    if (end == std::string::npos) end = name.rfind('.');
+    return name.substr(0, end) + "_marks";
+}
+
 }  // namespace
 
 bool is_accepted_name(const std::filesystem::path& file) {
@@ -81,13 +92,11 @@ std::filesystem::path output_path(const std::filesystem::path& file, std::int64_
 }
 
 std::filesystem::path marks_list_path(const std::filesystem::path& file) {
-    // The name up to its first ".obs", else up to its observation extension
-    // or its last dot.
-    const std::string name = file_name(file);
-    std::size_t end = name.find(obs);
-    if (end == std::string::npos) end = observation_extension(name);
-    if (end == std::string::npos) end = name.rfind('.');
-    return file.parent_path() / platform::path_from_utf8(name.substr(0, end) + "_marks.csv");
+    return file.parent_path() / platform::path_from_utf8(marks_stem(file) + ".csv");
+}
+
+std::filesystem::path report_path(const std::filesystem::path& file) {
+    return file.parent_path() / platform::path_from_utf8(marks_stem(file) + ".html");
 }
 
 }  // namespace rnxmark

@@ -34,4 +34,8 @@ std::filesystem::path output_path(const std::filesystem::path& file, std::int64_
 // the window writes beside the output when it checks photos.
 std::filesystem::path marks_list_path(const std::filesystem::path& file);
 
+// site.obs -> site_marks.html: the flight report the window writes beside
+// the marks list, named as it is.
+std::filesystem::path report_path(const std::filesystem::path& file);
+
 }  // namespace rnxmark

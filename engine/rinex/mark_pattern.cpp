@@ -53,27 +53,34 @@ std::string threshold_text(double s) { return seconds_text(s, s >= 10 ? "%.0f" :
 
 }  // namespace
 
+std::vector<mark_interval> mark_intervals(const std::vector<flight_mark>& marks) {
+    const std::vector<const flight_mark*> valid = valid_in_time_order(marks);
+    if (valid.size() < fewest_marks_for_a_pattern) return {};
+    std::vector<double> seconds;  // seconds[i]: from valid[i] to valid[i + 1]
+    for (std::size_t i = 1; i < valid.size(); ++i)
+        seconds.push_back(static_cast<double>(microseconds_of(*valid[i]->time) - microseconds_of(*valid[i - 1]->time)) /
+                          1e6);
+    std::vector<mark_interval> intervals;
+    std::vector<double> scratch;
+    for (std::size_t i = 0; i < seconds.size(); ++i)
+        intervals.push_back({valid[i], valid[i + 1], seconds[i], local_interval(seconds, i, scratch)});
+    return intervals;
+}
+
 mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks) {
     mark_pattern found;
-    const std::vector<const flight_mark*> valid = valid_in_time_order(marks);
-    if (valid.size() < fewest_marks_for_a_pattern) return found;
-    std::vector<double> intervals;  // intervals[i]: from valid[i] to valid[i + 1]
-    for (std::size_t i = 1; i < valid.size(); ++i)
-        intervals.push_back(static_cast<double>(microseconds_of(*valid[i]->time) - microseconds_of(*valid[i - 1]->time)) /
-                            1e6);
-    std::vector<double> scratch;
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-        const double local = local_interval(intervals, i, scratch);
-        if (local <= 0) continue;
-        const double ratio = intervals[i] / local;
+    for (const mark_interval& interval : mark_intervals(marks)) {
+        if (interval.local <= 0) continue;
+        const double ratio = interval.seconds / interval.local;
         if (ratio < double_trigger_share) {
-            found.doubles.push_back({valid[i + 1]->number, valid[i]->number, *valid[i + 1]->time, intervals[i],
-                                     local * double_trigger_share});
+            found.doubles.push_back({interval.to->number, interval.from->number, *interval.to->time, interval.seconds,
+                                     interval.local * double_trigger_share});
             continue;
         }
         for (const int multiple : {2, 3}) {
             if (std::abs(ratio - multiple) <= multiple_tolerance) {
-                found.gaps.push_back({valid[i]->number, *valid[i]->time, intervals[i], local, multiple - 1});
+                found.gaps.push_back({interval.from->number, *interval.from->time, interval.seconds, interval.local,
+                                      multiple - 1});
                 break;
             }
         }

@@ -36,6 +36,19 @@ struct mark_pattern {
 // Fewer marks than a local interval needs tell nothing.
 inline constexpr std::size_t fewest_marks_for_a_pattern = 10;
 
+// The interval from one valid mark to the next in time order, and the
+// local interval the pattern judges it by.
+struct mark_interval {
+    const flight_mark* from = nullptr;  // into the marks given
+    const flight_mark* to = nullptr;
+    double seconds = 0;
+    double local = 0;  // the median of its neighbours; 0 where they keep no rhythm
+};
+
+// Every interval of the valid marks; none with fewer than
+// fewest_marks_for_a_pattern.
+std::vector<mark_interval> mark_intervals(const std::vector<flight_mark>& marks);
+
 mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks);
 
 // One log line for each kind found, none for a clean flight.

@@ -1,0 +1,238 @@
+#include "photos/flight_report.h"
+
+#include <algorithm>
+#include <array>
+
+#include "files/platform.h"
+#include "photos/flight_charts.h"
+#include "photos/flight_findings.h"
+#include "photos/html_text.h"
+#include "rinex/time_text.h"
+
+namespace rnxmark {
+namespace {
+
+// A table this long is still read; past it the page would only grow, and
+// the marks list has every mark and photo.
+constexpr std::size_t table_rows_at_most = 2000;
+
+constexpr const char* style = R"(
+:root{color-scheme:light}
+body{margin:0;background:#f4f6f9;color:#1c2631;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif}
+main{max-width:1160px;margin:0 auto;padding:22px 20px 36px}
+h1{font-size:22px;margin:0 0 2px}
+h2{font-size:17px;margin:0 0 8px;overflow-wrap:anywhere}
+h3{font-size:14px;margin:18px 0 4px;color:#2b3846}
+.sub{color:#5b6675;margin:0 0 14px;overflow-wrap:anywhere}
+.verdict{border-radius:8px;border-left:6px solid;padding:10px 16px;margin:0 0 14px;background:#fff}
+.verdict strong{font-size:18px}
+.verdict p{margin:4px 0 0}
+.v-agree{border-color:#1e9e57;background:#e9f6ee}
+.v-disagree{border-color:#ef7d00;background:#fdf1e4}
+.v-unknown{border-color:#c62828;background:#fbe9e9}
+.counts{display:flex;flex-wrap:wrap;gap:10px;margin:0 0 16px}
+.count{background:#fff;border:1px solid #dbe2ea;border-radius:8px;padding:8px 16px;min-width:110px}
+.count b{display:block;font-size:24px;font-variant-numeric:tabular-nums}
+.count span{color:#5b6675;font-size:12px;text-transform:uppercase;letter-spacing:.05em}
+.count small{color:#5b6675}
+.count.bad b{color:#d62c2c}
+.count.changed b{color:#1e7fbf}
+section{background:#fff;border:1px solid #dbe2ea;border-radius:10px;padding:16px 20px 18px;margin:0 0 18px}
+.log{list-style:none;margin:0;padding:0;font:12px/1.55 ui-monospace,"DejaVu Sans Mono",Consolas,monospace;color:#3a4654}
+.note{color:#5b6675;font-size:12.5px;margin:0 0 6px}
+.legend{display:flex;flex-wrap:wrap;gap:4px 16px;font-size:12.5px;color:#3a4654;margin:2px 0 6px}
+.sw{display:inline-block;width:11px;height:11px;border-radius:2px;margin-right:6px;vertical-align:-1px}
+svg{display:block;width:100%;height:auto}
+table{border-collapse:collapse;width:100%;font-size:13px}
+th,td{text-align:left;padding:4px 8px;border-bottom:1px solid #edf0f4;vertical-align:top}
+th{color:#5b6675;font-weight:600;border-bottom:1px solid #dbe2ea}
+td.k,td.n{white-space:nowrap}
+td.n{font-variant-numeric:tabular-nums}
+td.p{overflow-wrap:break-word}
+.table{overflow-x:auto}
+footer{color:#8a95a3;font-size:12px;text-align:center}
+)";
+
+const char* verdict_class(flight_verdict v) {
+    switch (v) {
+        case flight_verdict::agree: return "v-agree";
+        case flight_verdict::disagree:
+        case flight_verdict::unchecked: return "v-disagree";
+        case flight_verdict::no_marks:
+        case flight_verdict::no_match:
+        case flight_verdict::clock_undecided: return "v-unknown";
+    }
+    return "v-unknown";
+}
+
+std::string count_tile(const char* name, std::size_t n, const char* kind, const std::string& small = {}) {
+    return std::string("<div class=\"count") + (*kind ? " " : "") + kind + "\"><span>" + name + "</span><b>" +
+           std::to_string(n) + "</b>" + (small.empty() ? "" : "<small>" + small + "</small>") + "</div>";
+}
+
+std::string swatch(const char* colour) { return std::string("<span class=\"sw\" style=\"background:") + colour + "\"></span>"; }
+
+constexpr std::array all_kinds{finding_kind::mark_without_photo, finding_kind::photo_without_mark,
+                               finding_kind::double_trigger,     finding_kind::lost_pulse,
+                               finding_kind::undecided,          finding_kind::made,
+                               finding_kind::left_out};
+
+// The kinds these flights have, each with how many: "lost pulse: 2".
+std::vector<std::string> kind_counts(const std::vector<flight_findings>& flights, finding_kind kind) {
+    std::size_t n = 0;
+    for (const flight_findings& flight : flights)
+        n += static_cast<std::size_t>(std::count_if(flight.findings.begin(), flight.findings.end(),
+                                                    [&](const finding& f) { return f.kind == kind; }));
+    if (n == 0) return {};
+    return {std::string(finding_name(kind)) + ": " + std::to_string(n)};
+}
+
+std::string legend(const flight_findings& flight) {
+    std::string html = "<div class=\"legend\"><span>" + swatch("#51657d") + "mark</span>";
+    if (!flight.lanes.empty()) html += "<span>" + swatch("#9aa9ba") + "photo</span>";
+    for (const finding_kind kind : all_kinds)
+        for (const std::string& count : kind_counts({flight}, kind))
+            html += "<span>" + swatch(finding_colour(kind)) + count + "</span>";
+    return html + "</div>\n";
+}
+
+// Under the verdict: how many of each kind, the problems first.
+std::string kinds_line(const std::vector<flight_findings>& flights) {
+    std::string line;
+    for (const finding_kind kind : all_kinds)
+        for (const std::string& count : kind_counts(flights, kind)) line += (line.empty() ? "" : " \xC2\xB7 ") + count;
+    return line.empty() ? line : "<p>" + line + "</p>";
+}
+
+std::string gps_time_text(const finding& f) {
+    return f.mark_time ? time_text(*f.mark_time) : time_text(epoch_time{std::chrono::microseconds{f.at_us}});
+}
+
+std::string findings_table(const flight_findings& flight, const photo_folder& folder) {
+    if (flight.findings.empty()) return "<p class=\"note\">None.</p>\n";
+    const bool rig = flight.lanes.size() > 1;
+    std::string html = "<div class=\"table\"><table><thead><tr><th>what</th><th>mark</th><th>GPS time</th><th>photo</th>";
+    if (rig) html += "<th>camera</th>";
+    html += "<th>note</th></tr></thead><tbody>\n";
+    std::size_t rows = 0;
+    for (const finding& f : flight.findings) {
+        if (++rows > table_rows_at_most) break;
+        html += "<tr><td class=\"k\">" + swatch(finding_colour(f.kind)) + finding_name(f.kind) + "</td><td class=\"n\">" +
+                (f.mark ? std::to_string(*f.mark) : std::string()) + "</td><td class=\"n\">" + gps_time_text(f) +
+                "</td><td class=\"p\">";
+        for (std::size_t i = 0; i < f.photos.size(); ++i)
+            html += (i > 0 ? " or " : "") + html_text(folder.photos[f.photos[i]].name);
+        html += "</td>";
+        if (rig) html += "<td>" + html_text(f.camera) + "</td>";
+        html += "<td>" + html_text(f.note) + "</td></tr>\n";
+    }
+    html += "</tbody></table></div>\n";
+    if (flight.findings.size() > table_rows_at_most)
+        html += "<p class=\"note\">&hellip; and " + std::to_string(flight.findings.size() - table_rows_at_most) +
+                " more, not listed here.</p>\n";
+    return html;
+}
+
+std::string lines_html(const std::vector<std::string>& lines, const char* tag, const char* cls) {
+    std::string html;
+    for (const std::string& line : lines)
+        html += std::string("<") + tag + (*cls ? std::string(" class=\"") + cls + "\"" : "") + ">" + html_text(line) +
+                "</" + tag + ">";
+    return html;
+}
+
+std::string section_html(const std::string& file, const flight_findings& flight, const photo_folder& folder,
+                         bool several) {
+    std::string html = "<section>\n";
+    if (several) {
+        html += "<h2>" + html_text(file) + "</h2>\n";
+        html += std::string("<div class=\"verdict ") + verdict_class(flight.verdict) + "\"><strong>" +
+                html_text(verdict_text(flight)) + "</strong>" + lines_html(flight.reasons, "p", "") + "</div>\n";
+    }
+    if (!flight.check_lines.empty()) html += "<ul class=\"log\">" + lines_html(flight.check_lines, "li", "") + "</ul>\n";
+    const std::string timeline = timeline_svg(flight, folder);
+    if (!timeline.empty()) {
+        html += "<h3>Timeline</h3>\n<p class=\"note\">GPS time. Each photo stands at its camera time less the camera "
+                "clock offset the check found; hover over a coloured tick for its mark and photo.</p>\n";
+        html += legend(flight) + timeline;
+    }
+    const std::string intervals = intervals_svg(flight);
+    if (!intervals.empty()) {
+        html += "<h3>Intervals</h3>\n<p class=\"note\"><span style=\"color:#2f5d8a\">&#9472;</span> the interval from "
+                "each of the file's marks to the next, in the marks' order; <span style=\"color:#f0a030\">"
+                "&#9476;</span> the local interval (the median of its neighbours). A lost pulse steps up to two "
+                "intervals, a double trigger drops to zero, a pause (a line turn) is shaded.</p>\n";
+        html += intervals;
+    }
+    html += "<h3>Problems and changes</h3>\n" + findings_table(flight, folder);
+    return html + "</section>\n";
+}
+
+}  // namespace
+
+std::string flight_report_html(const std::vector<marks_list_part>& parts, const photo_folder& folder) {
+    std::vector<flight_findings> flights;
+    for (const marks_list_part& part : parts) flights.push_back(find_flight_findings(*part.report, folder));
+    const bool several = parts.size() > 1;
+    flight_findings total;
+    total.verdict = flight_verdict::agree;
+    std::string first_day;
+    for (const flight_findings& f : flights) {
+        total.photos += f.photos;
+        total.marks += f.marks;
+        total.invalid += f.invalid;
+        total.matched += f.matched;
+        total.problems += f.problems;
+        total.changes += f.changes;
+        if (worse(f.verdict, total.verdict)) total.verdict = f.verdict;
+        if (first_day.empty() && !f.marks_us.empty())
+            first_day = time_text(epoch_time{std::chrono::microseconds{f.marks_us.front()}}).substr(0, 10);
+    }
+    if (flights.empty()) total.verdict = flight_verdict::no_marks;  // drawn as what could not be checked
+
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<title>Flight report";
+    if (!several && !parts.empty()) html += ": " + html_text(parts.front().file);
+    html += "</title>\n<style>" + std::string(style) + "</style>\n</head>\n<body>\n<main>\n<h1>Flight report</h1>\n";
+    std::string sub;
+    for (const marks_list_part& part : parts) sub += (sub.empty() ? "" : ", ") + html_text(part.file);
+    if (!first_day.empty()) sub += " &middot; " + first_day;
+    sub += " &middot; photos: " + html_text(platform::utf8_from_path(folder.path));
+    html += "<p class=\"sub\">" + sub + "</p>\n";
+
+    html += std::string("<div class=\"verdict ") + verdict_class(total.verdict) + "\"><strong>";
+    if (flights.empty()) {
+        html += "No flight to show: no file was read</strong>";
+    } else if (!several) {
+        html += html_text(verdict_text(flights.front())) + "</strong>" + lines_html(flights.front().reasons, "p", "");
+    } else {
+        std::size_t agreeing = 0;
+        for (const flight_findings& f : flights) agreeing += f.verdict == flight_verdict::agree ? 1 : 0;
+        html += std::to_string(agreeing) + " of " + std::to_string(flights.size()) + " flights agree with their photos</strong>";
+        for (std::size_t i = 0; i < flights.size(); ++i)
+            html += "<p>" + html_text(parts[i].file) + ": " + html_text(verdict_text(flights[i])) + "</p>";
+    }
+    html += kinds_line(flights) + "</div>\n<div class=\"counts\">";
+    html += count_tile("photos", total.photos, "");
+    html += count_tile("time marks", total.marks, "", total.invalid > 0 ? "and " + std::to_string(total.invalid) + " invalid" : "");
+    html += count_tile("matched", total.matched, "");
+    html += count_tile("problems", total.problems, total.problems > 0 ? "bad" : "");
+    html += count_tile("changes", total.changes, total.changes > 0 ? "changed" : "");
+    html += "</div>\n";
+    for (std::size_t i = 0; i < flights.size(); ++i) html += section_html(parts[i].file, flights[i], folder, several);
+    html += "<footer>Written by rnxmark. The page needs no network and no script.</footer>\n</main>\n</body>\n</html>\n";
+    return html;
+}
+
+void write_flight_report(const std::filesystem::path& path, const std::string& html) {
+    output_file out(path, 0666);
+    write_flight_report(out, html);
+}
+
+void write_flight_report(output_file& page, const std::string& html) {
+    page.write(html);
+    page.commit();
+}
+
+}  // namespace rnxmark

@@ -1,0 +1,271 @@
+#include "photos/flight_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "files/run_paths.h"
+#include "photos/html_text.h"
+#include "temp_folder.h"
+
+namespace rnxmark {
+namespace {
+
+using rows_t = std::vector<std::string>;
+using testing::read_file;
+using testing::temp_folder;
+
+constexpr double clock_ahead = 2 * 3600 + 0.5;  // s: the camera's clock against GPS time
+
+full_time gps_at(double seconds) {  // after 2026-06-01 00:00:00
+    const long long tenth_us = std::llround(seconds * 1e7);
+    const long long whole = tenth_us / 10000000;
+    char line[64];
+    std::snprintf(line, sizeof line, "> 2026 06 01 %02lld %02lld %02lld.%07lld  5  0", whole / 3600, whole / 60 % 60,
+                  whole % 60, tenth_us % 10000000);
+    return read_full_time(line);
+}
+
+// Shots from 10:00 GPS time, 2 s apart, in lines of `per_line` with 20 s
+// turns, a few ms of jitter.
+std::vector<double> shots(int count, int per_line) {
+    std::vector<double> t;
+    for (int i = 0; i < count; ++i) t.push_back(36000 + 5.25 + 2.0 * i + (i / per_line) * 18.0 + 0.003 * std::sin(i * 1.7));
+    return t;
+}
+
+// The photo of shot i is DSC(i + 1).JPG, its clock ahead, tens of ms of jitter.
+photo photo_of_shot(const std::vector<double>& t, std::size_t i, const std::string& name = {}) {
+    const double at = t[i] + clock_ahead + 0.03 * std::sin(static_cast<double>(i) * 2.3);
+    char numbered[32];
+    std::snprintf(numbered, sizeof numbered, "DCIM/100MSDCF/DSC%05zu.JPG", i + 1);
+    return {name.empty() ? numbered : name,
+            {epoch_time{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}.time_since_epoch()} +
+                 std::chrono::microseconds{std::llround(at * 1e6)},
+             true}};
+}
+
+struct flight {
+    photo_folder folder;
+    marks_report report;
+};
+
+// A flight as a mend leaves it: marks for every shot but the `lost` ones,
+// a second mark 40 ms after each of `doubled`, photos of every shot but the
+// `unshot` ones; marks `made` (shots whose pulse was lost, appended) and
+// `left_out` (shots without a photo) as the mend changed them. The photos
+// are matched with the marks as written.
+flight make_flight(int count, int per_line, const std::set<int>& lost, const std::set<int>& doubled,
+                   const std::set<int>& unshot, const std::set<int>& made, const std::set<int>& left_out,
+                   const std::vector<std::pair<int, std::string>>& names = {}) {
+    const std::vector<double> t = shots(count, per_line);
+    flight f;
+    f.folder.path = "/card";
+    for (int i = 0; i < count; ++i) {
+        if (unshot.contains(i)) continue;
+        std::string name;
+        for (const auto& [shot, given] : names)
+            if (shot == i) name = given;
+        f.folder.photos.push_back(photo_of_shot(t, static_cast<std::size_t>(i), name));
+    }
+    std::vector<flight_mark>& marks = f.report.marks;
+    const auto add = [&](double at, mark_change change) {
+        flight_mark m{marks.size() + 1, true, gps_at(at), gps_at(at)};
+        m.change = change;
+        marks.push_back(m);
+    };
+    for (int i = 0; i < count; ++i) {
+        if (lost.contains(i)) continue;
+        add(t[static_cast<std::size_t>(i)], left_out.contains(i) ? mark_change::left_out : mark_change::none);
+        if (doubled.contains(i)) add(t[static_cast<std::size_t>(i)] + 0.04, mark_change::none);
+    }
+    for (const int i : made) {
+        add(t[static_cast<std::size_t>(i)] + 0.002, mark_change::made);
+        marks.back().bound_us = 120'000;
+    }
+    std::vector<flight_mark> written = marks;
+    for (flight_mark& m : written)
+        if (m.change == mark_change::left_out) m.valid = false;
+    f.report.photos = match_photos(written, f.folder);
+    return f;
+}
+
+// Each row of the page's tables, its cells' text joined by " | ".
+rows_t table_rows(const std::string& html) {
+    rows_t rows;
+    for (std::size_t at = html.find("<tr><td"); at != std::string::npos; at = html.find("<tr><td", at + 1)) {
+        const std::string row = html.substr(at, html.find("</tr>", at) - at);
+        std::string text;
+        bool in_tag = false;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row.compare(i, 8, "</td><td") == 0) text += " | ";
+            if (row[i] == '<') in_tag = true;
+            else if (row[i] == '>') in_tag = false;
+            else if (!in_tag) text += row[i];
+        }
+        for (const auto& [reference, character] : {std::pair{"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}}) {
+            for (std::size_t at; (at = text.find(reference)) != std::string::npos;)
+                text.replace(at, std::string_view(reference).size(), character);
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+bool has_row_starting(const rows_t& rows, const std::string& start) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with(start); });
+}
+
+// Three lines of 30 shots: shot 10's pulse lost and a mark made for it,
+// shot 40's lost and not mended, a double trigger after shot 50, shot 60
+// and shot 70 without a photo, the mark of shot 60 left out.
+TEST(flight_report, names_each_problem_and_change_with_its_mark_and_photo) {
+    const flight f = make_flight(90, 30, {9, 39}, {49}, {59, 69}, {9}, {59});
+    const std::string html = flight_report_html({{"site.obs", &f.report}}, f.folder);
+    // Marks 1-9 are shots 1-9, 10-38 shots 11-39, then one behind after the
+    // lost pulse and one ahead again after the double (mark 49).
+    const rows_t rows = table_rows(html);
+    const rows_t expected_starts = {
+        "made | 90 | 2026-06-01 10:00:23.2",
+        "lost pulse | 38 | 2026-06-01 10:01:39.2",
+        "photo without a mark |  | 2026-06-01 10:01:41",
+        "double trigger | 49 | 2026-06-01 10:02:01.2",
+        "left out | 59 | 2026-06-01 10:02:21.2",
+        "mark without a photo | 69 | 2026-06-01 10:02:59.2",
+    };
+    ASSERT_EQ(rows.size(), expected_starts.size()) << html;
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i].starts_with(expected_starts[i])) << rows[i];
+    EXPECT_NE(rows[0].find("DCIM/100MSDCF/DSC00010.JPG | made from its photo's time, within \xC2\xB1" "0.12 s"),
+              std::string::npos)
+        << rows[0];
+    EXPECT_NE(rows[1].find(" s to mark 39 where marks come every 2.00 s: 1 mark likely missing"), std::string::npos)
+        << rows[1];
+    EXPECT_NE(rows[2].find("DCIM/100MSDCF/DSC00040.JPG"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[3].find("40 ms after mark 48"), std::string::npos) << rows[3];
+    // The mended gap is no problem any more; the counts say so.
+    EXPECT_FALSE(has_row_starting(rows, "lost pulse | 9 "));
+    EXPECT_NE(html.find("<strong>Marks and photos disagree: 4 problems</strong>"), std::string::npos);
+    for (const char* count : {"<span>photos</span><b>88</b>", "<span>time marks</span><b>89</b>",
+                              "<span>problems</span><b>4</b>", "<span>changes</span><b>2</b>"})
+        EXPECT_NE(html.find(count), std::string::npos) << count;
+    // The log's lines, the pictures, and nothing from outside the page.
+    EXPECT_NE(html.find("<li>camera clock: GPS time + 2 h 0 min 0.5"), std::string::npos);
+    EXPECT_NE(html.find("aria-label=\"timeline of marks and photos\""), std::string::npos);
+    EXPECT_NE(html.find("aria-label=\"interval of each mark against its local interval\""), std::string::npos);
+    for (const char* outside : {"<script", "http:", "https:", "src=", "href=", "url("})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+}
+
+// The verdict says what the check could tell, as the log does: a flight
+// that agrees, one whose photos match no clock, one whose mend made it whole.
+TEST(flight_report, the_verdict_is_no_surer_than_the_check) {
+    const struct {
+        const char* what;
+        flight f;
+        std::string verdict;
+        const char* says;  // a line the verdict box must also hold
+    } cases[] = {
+        {"agrees", make_flight(60, 30, {}, {}, {}, {}, {}), "Marks and photos agree", ""},
+        {"mended", make_flight(60, 30, {20}, {}, {40}, {20}, {40}), "Marks and photos agree as written, after 2 changes",
+         ""},
+        {"no photos of this flight", [] {
+             flight f = make_flight(60, 30, {}, {}, {}, {}, {});
+             for (photo& p : f.folder.photos) p.time.clock += std::chrono::hours{30};
+             f.report.photos = match_photos(f.report.marks, f.folder);
+             return f;
+         }(),
+         "Photos and time marks do not match: nothing was matched",
+         "photos and time marks do not match: no camera-clock offset puts the photos on the marks"},
+    };
+    for (const auto& c : cases) {
+        const std::string html = flight_report_html({{"f.obs", &c.f.report}}, c.f.folder);
+        EXPECT_NE(html.find("<strong>" + c.verdict + "</strong>"), std::string::npos) << c.what;
+        EXPECT_NE(html.find(c.says), std::string::npos) << c.what;
+    }
+
+    // Two clocks a shot apart match as many: the verdict says the clock
+    // could not be told, and no photo is put on the timeline.
+    flight undecided = make_flight(60, 30, {}, {}, {}, {}, {});
+    marks_photos& match = *undecided.report.photos;
+    match.aligned = false;
+    match.clock_undecided = true;
+    match.runner_up = other_clock{match.clock_offset + 2'000'000, 60, 0, 0, 0};
+    match.pairs.clear();
+    match.whole_seconds = true;
+    const std::string html = flight_report_html({{"f.obs", &undecided.report}}, undecided.folder);
+    EXPECT_NE(html.find("<strong>Camera clock undecided: nothing was matched</strong><p>camera clock: cannot tell "
+                        "between GPS time + 2 h 0 min 0.5 s and + 2 h 0 min 2.5 s"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("not placed: the camera clock is not known"), std::string::npos);
+    EXPECT_EQ(html.find("Marks and photos agree"), std::string::npos);
+}
+
+// Photo and file names come from the card and the disk: none can open an
+// element, close an attribute, run a script or turn the text around it.
+TEST(flight_report, hostile_names_are_escaped) {
+    const std::string hostile[] = {
+        "<script>alert(1)</script>.JPG",
+        "a\" onmouseover=\"x.JPG",
+        "b'<img src=x>&amp;.JPG",
+        "c\x1b[2J\n.JPG",
+        "d\xe2\x80\xaeGPJ.exe",  // a right-to-left override
+        "e\xff\xfe.JPG",
+        "f\xc2\x9b" "31m.JPG",  // a C1 control
+    };
+    std::vector<std::pair<int, std::string>> names;
+    for (std::size_t i = 0; i < std::size(hostile); ++i) names.emplace_back(5 + 7 * static_cast<int>(i), hostile[i]);
+    // The named shots' pulses are lost: each photo is named in the table,
+    // on the timeline and in its tooltip.
+    std::set<int> lost;
+    for (const auto& [shot, name] : names) lost.insert(shot);
+    const flight f = make_flight(60, 60, lost, {}, {}, {}, {}, names);
+    const std::string html = flight_report_html({{"<b>site</b>.obs", &f.report}}, f.folder);
+    for (const std::string& name : hostile) {
+        EXPECT_EQ(html.find(name), std::string::npos) << name;
+        EXPECT_NE(html.find(html_text(name)), std::string::npos) << name;
+    }
+    EXPECT_NE(html.find("&lt;b&gt;site&lt;/b&gt;.obs"), std::string::npos);
+    for (const char* never : {"<script", "<img", "\" onmouseover", "<b>site", "\x1b", "\xff", "\xe2\x80\xae", "\xc2\x9b", "\n.JPG"})
+        EXPECT_EQ(html.find(never), std::string::npos) << never;
+    EXPECT_EQ(html_text("<a href='x'>&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
+    EXPECT_EQ(html_text("c\x1b\n\x7f"), "c\xe2\x90\x9b\xe2\x90\x8a\xe2\x90\xa1");
+    EXPECT_EQ(html_text("e\xff.JPG"), "e\\xff.JPG");
+    EXPECT_EQ(html_text("d\xe2\x80\xae" "x"), "d\xef\xbf\xbdx");
+    EXPECT_EQ(html_text("Gr\xc3\xbc\xc3\x9f" "e.JPG"), "Gr\xc3\xbc\xc3\x9f" "e.JPG");
+    // A long label keeps its start and end, and never cuts a character.
+    EXPECT_EQ(short_html_label("DCIM/\xc3\xa9t\xc3\xa9_2026_06_01_long<name>.JPG", 14),
+              "\xc3\xa9t\xc3\xa9_20\xe2\x80\xa6me&gt;.JPG");
+    EXPECT_EQ(short_html_label("DCIM/DSC00001.JPG", 14), "DSC00001.JPG");
+}
+
+// A long flight: 5,000 photos in lines of 100, with a few lost pulses and
+// double triggers, written as the window writes it.
+TEST(flight_report, a_flight_of_five_thousand_photos_is_written_whole_and_stays_small) {
+    const std::set<int> lost{130, 1777, 4321}, doubled{402, 3999};
+    const flight f = make_flight(5000, 100, lost, doubled, {}, {}, {});
+    temp_folder dir;
+    const std::filesystem::path page = report_path(dir / "long.obs");
+    write_flight_report(page, flight_report_html({{"long.obs", &f.report}}, f.folder));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"long_marks.html"});
+    const std::string html = read_file(page);
+    EXPECT_TRUE(html.ends_with("</html>\n"));
+    EXPECT_LT(html.size(), 1'500'000u);
+    EXPECT_NE(html.find("<span>photos</span><b>5000</b>"), std::string::npos);
+    const rows_t rows = table_rows(html);
+    EXPECT_EQ(rows.size(), 2 * lost.size() + doubled.size());
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("lost pulse | "); }), 3);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("photo without a mark | "); }), 3);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("double trigger | "); }), 2);
+    EXPECT_TRUE(has_row_starting(rows, "photo without a mark | ") &&
+                std::any_of(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("DCIM/100MSDCF/DSC04322.JPG") != std::string::npos; }));
+    // The ticks are paths, not an element each: the page has far fewer
+    // elements than shots.
+    EXPECT_LT(std::count(html.begin(), html.end(), '<'), 1500);
+}
+
+}  // namespace
+}  // namespace rnxmark
