@@ -176,11 +176,16 @@ TEST(command_line, the_furthest_usable_offsets_are_no_usage_error) {
     temp_folder dir;
     const std::string file = (dir / "site.obs").string();
     write_file(file, with_marks);
-    // They pass the command line; the marks of 2019 then leave the calendar.
+    // They pass the command line; judged against the file's first epoch
+    // (2019), they move every mark out of the calendar: refused before
+    // anything is written.
     for (const char* offset : {"315537897599999", "-315537897599999"}) {
         const result r = run_cli({"-q", "-t", offset, file});
         EXPECT_EQ(r.code, exit_failed) << offset;
-        EXPECT_NE(r.err.find("leaves the years 1 to 9999"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("moves every mark of this file (its first epoch is 2019-06-12 10:15:30)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"site.obs"});
     }
 }
 

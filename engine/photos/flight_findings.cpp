@@ -172,7 +172,10 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
     std::vector<flight_mark> own;
     for (const flight_mark& m : report.marks) {
         if (m.change == mark_change::made) continue;
+        // A mark left out is still one the file held: its double trigger or
+        // its pulse shows in the rhythm.
         own.push_back(m);
+        own.back().change = mark_change::none;
         if (m.valid) ++flight.marks;
         else ++flight.invalid;
     }
