@@ -46,7 +46,7 @@ bool open_batch_output(const std::string& name, std::optional<output_file>& outp
 int write_marks_list(output_file& list, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err) {
     try {
-        write_marks_csv(list, marks_csv_text(parts_of(reports), photos ? &*photos : nullptr));
+        write_whole(list, marks_csv_text(parts_of(reports), photos ? &*photos : nullptr));
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
         return exit_failed;
@@ -57,7 +57,7 @@ int write_marks_list(output_file& list, const std::vector<std::pair<std::string,
 int write_report_page(output_file& page, const std::string& name, const std::vector<std::pair<std::string, marks_report>>& reports,
                       const photo_folder& photos, terminal_log& log, std::FILE* err) {
     try {
-        write_flight_report(page, flight_report_html(parts_of(reports), photos));
+        write_whole(page, flight_report_html(parts_of(reports), photos));
     } catch (const run_error& e) {
         console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
         return exit_failed;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mark_time.h"
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -19,14 +21,6 @@ using testing::temp_folder;
 
 constexpr double clock_ahead = 2 * 3600 + 0.5;  // s: the camera's clock against GPS time
 
-full_time gps_at(double seconds) {  // after 2026-06-01 00:00:00
-    const long long tenth_us = std::llround(seconds * 1e7);
-    const long long whole = tenth_us / 10000000;
-    char line[64];
-    std::snprintf(line, sizeof line, "> 2026 06 01 %02lld %02lld %02lld.%07lld  5  0", whole / 3600, whole / 60 % 60,
-                  whole % 60, tenth_us % 10000000);
-    return read_full_time(line);
-}
 
 // Shots from 10:00 GPS time, 2 s apart, in lines of `per_line` with 20 s
 // turns, a few ms of jitter.
@@ -72,7 +66,7 @@ flight make_flight(int count, int per_line, const std::set<int>& lost, const std
     }
     std::vector<flight_mark>& marks = f.report.marks;
     const auto add = [&](double at, mark_change change) {
-        flight_mark m{marks.size() + 1, true, gps_at(at), gps_at(at)};
+        flight_mark m{marks.size() + 1, true, testing::mark_time_at(at), testing::mark_time_at(at)};
         m.change = change;
         marks.push_back(m);
     };
@@ -248,7 +242,7 @@ TEST(flight_report, a_flight_of_five_thousand_photos_is_written_whole_and_stays_
     const flight f = make_flight(5000, 100, lost, doubled, {}, {}, {});
     temp_folder dir;
     const std::filesystem::path page = report_path(dir / "long.obs");
-    write_flight_report(page, flight_report_html({{"long.obs", &f.report}}, f.folder));
+    write_whole(page, flight_report_html({{"long.obs", &f.report}}, f.folder));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"long_marks.html"});
     const std::string html = read_file(page);
     EXPECT_TRUE(html.ends_with("</html>\n"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mark_time.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -15,14 +17,6 @@ using lines_t = std::vector<std::string>;
 
 constexpr double hour = 3600;
 
-full_time gps_at(double seconds) {  // after 2026-06-01 00:00:00
-    const long long tenth_us = std::llround(seconds * 1e7);
-    const long long whole = tenth_us / 10000000;
-    char line[64];
-    std::snprintf(line, sizeof line, "> 2026 06 01 %02lld %02lld %02lld.%07lld  5  0", whole / 3600, whole / 60 % 60,
-                  whole % 60, tenth_us % 10000000);
-    return read_full_time(line);
-}
 
 // A mission at 10:00 GPS time: three lines of 30 shots 2 s apart with a few
 // ms of jitter, 20 s turns between them.
@@ -35,7 +29,7 @@ std::vector<double> mission(double start = 10 * hour, int shots = 90, int per_li
 
 std::vector<flight_mark> marks_at(const std::vector<double>& seconds) {
     std::vector<flight_mark> marks;
-    for (const double s : seconds) marks.push_back({marks.size() + 1, true, gps_at(s), gps_at(s)});
+    for (const double s : seconds) marks.push_back({marks.size() + 1, true, testing::mark_time_at(s), testing::mark_time_at(s)});
     return marks;
 }
 

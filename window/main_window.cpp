@@ -68,10 +68,10 @@ run_outcome run_file(const run_settings& settings, run_log& log, const photo_fol
     flights.add(report);
     const std::filesystem::path input = platform::path_from_utf8(settings.log_file);
     const std::filesystem::path list = marks_list_path(input);
-    write_marks_csv(list, marks_csv_text({{settings.log_file, &report}}, photos));
+    write_whole(list, marks_csv_text({{settings.log_file, &report}}, photos));
     log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
     const std::filesystem::path page = report_path(input);
-    write_flight_report(page, flight_report_html({{settings.log_file, &report}}, *photos));
+    write_whole(page, flight_report_html({{settings.log_file, &report}}, *photos));
     log.append(std::string(window_texts::report_prefix) + quoted(page.filename()) + "\n");
     return outcome;
 }

@@ -80,4 +80,14 @@ void output_file::commit() {
     if (const platform::error_code e = platform::name_pending(pending_, folder_, path_.filename())) fail(e);
 }
 
+void write_whole(const std::filesystem::path& path, std::string_view text) {
+    output_file out(path, 0666);
+    write_whole(out, text);
+}
+
+void write_whole(output_file& file, std::string_view text) {
+    file.write(text);
+    file.commit();
+}
+
 }  // namespace rnxmark

@@ -66,4 +66,11 @@ private:
 platform::error_code copy_file_atomically(const file_source& from, const std::filesystem::path& to,
                                           stop_request stop = {}, const std::function<void()>& copied = {});
 
+// A whole text (a marks list, a report page) as every output is written:
+// it appears only whole, and an older file of the same name stays until
+// then. Throws run_error: "cannot write "FILE": REASON".
+void write_whole(const std::filesystem::path& path, std::string_view text);
+// The same into a file created beforehand, which it commits.
+void write_whole(output_file& file, std::string_view text);
+
 }  // namespace rnxmark

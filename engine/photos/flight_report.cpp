@@ -225,14 +225,4 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
     return html;
 }
 
-void write_flight_report(const std::filesystem::path& path, const std::string& html) {
-    output_file out(path, 0666);
-    write_flight_report(out, html);
-}
-
-void write_flight_report(output_file& page, const std::string& html) {
-    page.write(html);
-    page.commit();
-}
-
 }  // namespace rnxmark

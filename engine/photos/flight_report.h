@@ -18,12 +18,6 @@ namespace rnxmark {
 // The parts are the files of a run, as the marks list takes them; a page
 // of several has a section for each.
 std::string flight_report_html(const std::vector<marks_list_part>& parts, const photo_folder& folder);
-
-// Written as every output is (output_file.h): the page appears only whole,
-// and an older one of the same name stays until then. Throws run_error:
-// "cannot write "FILE": REASON".
-void write_flight_report(const std::filesystem::path& path, const std::string& html);
-// The same into a page created beforehand, which it commits.
-void write_flight_report(output_file& page, const std::string& html);
+// Written with write_whole (output_file.h).
 
 }  // namespace rnxmark

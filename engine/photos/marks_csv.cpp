@@ -120,15 +120,4 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     return csv;
 }
 
-void write_marks_csv(const std::filesystem::path& path, const std::string& text) {
-    // Its lines end in CR LF on every platform: written as they stand.
-    output_file out(path, 0666);
-    write_marks_csv(out, text);
-}
-
-void write_marks_csv(output_file& list, const std::string& text) {
-    list.write(text);
-    list.commit();
-}
-
 }  // namespace rnxmark

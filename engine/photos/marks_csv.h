@@ -25,12 +25,7 @@ struct marks_list_part {
 // camera, or none) and a last column `camera` names it.
 // `photos` may be null: the photo columns stay empty.
 std::string marks_csv_text(const std::vector<marks_list_part>& parts, const photo_folder* photos);
-
-// Written as every output is (output_file.h): the file appears only whole,
-// and an older list of the same name stays until then. Throws run_error:
-// "cannot write "FILE": REASON".
-void write_marks_csv(const std::filesystem::path& path, const std::string& text);
-// The same into a list created beforehand, which it commits.
-void write_marks_csv(output_file& list, const std::string& text);
+// Written with write_whole (output_file.h); its lines end in CR LF on every
+// platform, written as they stand.
 
 }  // namespace rnxmark
