@@ -1,8 +1,10 @@
-// make_photo_card DIR COUNT: a flight of COUNT shots 2 s apart and the card
-// its camera filled, for timing the photo check. Writes
+// make_photo_card DIR COUNT: a flight of COUNT shots 2 s apart in lines of
+// 50, with a 20 s turn between lines, and the card its camera filled, for
+// timing the photo check and a mend. Writes
 //   DIR/card/DCIM/100MSDCF/DSC00001.JPG ...  tiny JPEGs with EXIF times, the
 //                                            camera's clock 2 h 0.5 s ahead
 //   DIR/marks/flight.obs                     the shots as flag-5 marks
+//   DIR/marks/lost.obs                       the same, three pulses lost
 //   DIR/log/100_0138_Rinex.obs               no marks, and beside it
 //   DIR/log/100_0138_Timestamp.MRK           the shots as the drone logs them
 // so that both ways of matching run on the same photos.
@@ -49,7 +51,9 @@ int main(int argc, char** argv) {
         fs::create_directories(card);
         fs::create_directories(dir / "marks");
         fs::create_directories(dir / "log");
-        const std::vector<double> shots = t::steady_marks(count);
+        // The turns are what tells a camera clock from one a shot away.
+        std::vector<double> shots = t::steady_marks(count);
+        for (std::size_t i = 0; i < shots.size(); ++i) shots[i] += 20.0 * static_cast<double>(i / 50);
         std::vector<t::log_photo> logged;
         for (std::size_t i = 0; i < shots.size(); ++i) {
             char name[32];
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
             logged.push_back({i + 1, seconds, gps_week});
         }
         write(dir / "marks" / "flight.obs", t::flight_file(shots));
+        std::vector<double> lost;
+        for (std::size_t i = 0; i < shots.size(); ++i)
+            if (i != shots.size() / 50 && i != shots.size() / 2 && i + 1 != shots.size() - shots.size() / 50)
+                lost.push_back(shots[i]);
+        write(dir / "marks" / "lost.obs", t::flight_file(lost));
         using namespace std::chrono;
         const int epochs = static_cast<int>(shots.back()) + 2;
         write(dir / "log" / "100_0138_Rinex.obs",

@@ -6,6 +6,11 @@
 # each after one untimed one, warm in the page cache; reports the medians,
 # the spread and the peak memory. A check that does not pair every photo
 # fails the benchmark rather than time a wrong answer.
+#
+# Then a mend: the same flight with three pulses lost, run with -t 100 and
+# the photos as a plain run and as a mend (--mend), beside the check of it.
+# A mend reads the file once more and aligns the photos once more before
+# the run, so it should add about what the check costs, no more.
 set -euo pipefail
 
 BUILD=${BUILD:-build/release}
@@ -17,7 +22,7 @@ source "$(dirname "$0")/bench_tools.sh"
 rnxmark="$BUILD/cli/rnxmark"
 dir="$DATA/photos_$PHOTOS"
 mkdir -p "$DATA"
-[ -f "$dir/log/100_0138_Timestamp.MRK" ] || "$BUILD/bench/make_photo_card" "$dir" "$PHOTOS"
+[ -f "$dir/marks/lost.obs" ] || "$BUILD/bench/make_photo_card" "$dir" "$PHOTOS"
 
 for way in "flag-5 marks, by capture times:marks/flight.obs" "image log, by photo numbers:log/100_0138_Rinex.obs"; do
     name=${way%%:*}
@@ -39,4 +44,29 @@ for way in "flag-5 marks, by capture times:marks/flight.obs" "image log, by phot
         printf "photo check, %d photos and %d marks, %-32s %5.2f s (%.2f-%.2f), peak RSS %5.1f MiB\n",
                n, n, name, s, low, high, kb / 1024 }'
 done
+
+lost="$dir/marks/lost.obs"
+out=$("$rnxmark" -t 100 --mend --photos "$dir/card" "$lost")
+if ! grep -q "^mend: 3 marks made from photo times" <<<"$out" ||
+   ! grep -qx "photos: $PHOTOS, time marks: $PHOTOS, matched: $PHOTOS" <<<"$out"; then
+    echo "mend: the three lost pulses were not made, or the mended marks do not match every photo:" >&2
+    echo "$out" >&2
+    exit 1
+fi
+# The check of a flight with lost pulses ends in 1: timed all the same.
+for way in "check:--check" "run:-t 100" "mend:-t 100 --mend"; do
+    : >"$DATA/photo_s.txt"; : >"$DATA/photo_kb.txt"
+    for _ in $(seq "$RUNS"); do
+        # shellcheck disable=SC2086
+        read -r s kb < <(measure sh -c '"$@" || [ $? = 1 ]' sh "$rnxmark" -q ${way#*:} --photos "$dir/card" "$lost")
+        echo "$s" >>"$DATA/photo_s.txt"; echo "$kb" >>"$DATA/photo_kb.txt"
+    done
+    eval "${way%%:*}_s=$(median <"$DATA/photo_s.txt")"
+    awk -v name="${way%%:*}" -v n="$PHOTOS" -v s="$(median <"$DATA/photo_s.txt")" \
+        -v kb="$(sort -n "$DATA/photo_kb.txt" | tail -1)" 'BEGIN {
+        printf "lost pulses, %d photos, %-5s %5.2f s, peak RSS %5.1f MiB\n", n, name, s, kb / 1024 }'
+done
+# shellcheck disable=SC2154
+awk -v c="$check_s" -v r="$run_s" -v m="$mend_s" 'BEGIN {
+    printf "a mend adds %.2f s to the run; the check alone takes %.2f s\n", m - r, c }'
 rm -f "$DATA/photo_s.txt" "$DATA/photo_kb.txt"
