@@ -164,6 +164,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.add_option("--photos", photos_folder,
                    "match the valid marks with the photos of DIR and\nits subfolders by their EXIF times")
         ->type_name("DIR");
+    bool mend = false;
+    app.add_flag("--mend", mend,
+                 "mend the marks to one per photo: leave out the\nmarks no photo took, make one for each photo\n"
+                 "without a mark (needs --photos)");
     app.add_flag("--check", check_only,
                  "read and report the marks (and photos), write no\nbackup and no output; exit code 1 when they do\nnot agree");
     app.add_option("FILE", files, "RINEX 3 or 4 observation files (*.obs, *.rnx, *.yyo)")->type_name("");
@@ -224,6 +228,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     if (app.count("--report") > 0 && report_page.empty()) return usage_error(err, "--report needs a FILE");
     if (!report_page.empty() && photos_folder.empty()) return usage_error(err, "--report needs --photos DIR");
     settings.marks_from = marks_from;
+    // Without photos a mend has nothing to pair the marks with, yet its
+    // output would be named as mended.
+    if (mend && photos_folder.empty()) return usage_error(err, "--mend needs a photos folder (--photos DIR)");
+    settings.mend = mend;
 
     try {
         source_date_epoch();

@@ -150,6 +150,9 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"-t", "", "site.obs"}, "-t needs a number of milliseconds, got \"\""},
         {{"-t", "1", "-t", "2", "site.obs"}, "-t was given 2 times: give it once"},
         {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
+        // A mend has nothing to pair the marks with but photos.
+        {{"--mend", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
+        {{"--check", "--mend", "--photos", "", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
         // Offsets that would move every mark out of the years 1 to 9999.
         {{"-t", "1e18", "site.obs"}, "-t 1000000000000000000 ms leaves every year a run can write: " + usable_range},
         {{"-t", "1e308", "site.obs"}, "-t 1e308 ms leaves every year a run can write: " + usable_range},
@@ -497,6 +500,46 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     EXPECT_TRUE(std::filesystem::exists(dir / "f_0ms_offset.obs"));
 }
 
+// Every name the command line works out for a run, the output's among
+// them, is the mended one: the run's own files are never the log's, and
+// the log names the file the run wrote. A check only says what a mend
+// would do.
+TEST(command_line, a_mend_is_named_mended_wherever_the_output_is_named) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::lined_marks(4, 8);
+    write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 10);
+    write_file(dir / "f.obs", testing::flight_file(lost));
+    const std::string card = (dir / "card").string(), file = (dir / "f.obs").string();
+    const std::vector<std::string> before = dir.names();
+
+    const result check = run_cli({"--check", "--mend", "--photos", card, file});
+    EXPECT_EQ(check.code, exit_no_events) << check.err;
+    EXPECT_NE(check.out.find("a mend would make 1 mark and leave out 0\n"), std::string::npos) << check.out;
+    EXPECT_EQ(dir.names(), before);
+
+    write_file(dir / "f_0ms_offset_mended.obs", "an older mended output\n");
+    std::FILE* onto_output = std::fopen((dir / "f_0ms_offset_mended.obs").string().c_str(), "ab");
+    ASSERT_NE(onto_output, nullptr);
+    std::FILE* err = std::tmpfile();
+    const int code = command_line_main({"rnxmark", "--mend", "--photos", card, file}, onto_output, err);
+    std::fclose(onto_output);
+    EXPECT_EQ(code, exit_usage);
+    EXPECT_EQ(contents(err), "rnxmark: error: standard output is the output file " +
+                                 quoted(dir / "f_0ms_offset_mended.obs") +
+                                 ": the run would replace it while writing its log into it; nothing was written\n");
+    EXPECT_EQ(read_file(dir / "f_0ms_offset_mended.obs"), "an older mended output\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "f_backup.obs"));
+
+    std::filesystem::remove(dir / "f_0ms_offset_mended.obs");
+    const result run = run_cli({"--mend", "--photos", card, file});
+    EXPECT_EQ(run.code, exit_done) << run.err;
+    EXPECT_TRUE(run.out.ends_with("output: " + quoted(dir / "f_0ms_offset_mended.obs") + "\n")) << run.out;
+    EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset_mended.obs")), shots.size());
+    EXPECT_FALSE(std::filesystem::exists(dir / "f_0ms_offset.obs"));
+}
+
 TEST(command_line, one_card_for_two_flights) {
     temp_folder dir;
     const testing::two_flights_one_card day = testing::write_two_flights_one_card(dir.path(), 30, 20);
@@ -655,6 +698,8 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
         {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, "is the output of an input"},
         {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, "is the backup of an input"},
         {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, "is the output of an input"},
+        {(dir / "a_10ms_offset_mended.obs").string(), {"-t", "10", "--mend", "--photos", (dir / "card").string(), a},
+         "is the output of an input"},
         {(dir / "b.mrk").string(), {b}, "is an image log"},
         {(dir / "other.MRK").string(), {a}, "is named like an image log"},
         {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a}, "is the image log"},

@@ -114,8 +114,8 @@ TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
         const auto at = [&](field_id id) { return placed.fields[index(id)]; };
         const auto right_of = [&](field_id id) { return at(id).x + at(id).width; };
         SCOPED_TRACE("log " + std::to_string(log_width) + " px wide");
-        for (const field_id id : {field_id::file_label, field_id::path, field_id::photos, field_id::offset_label,
-                                  field_id::duplicate, field_id::log})
+        for (const field_id id : {field_id::file_label, field_id::path, field_id::photos, field_id::mend,
+                                  field_id::offset_label, field_id::duplicate, field_id::log})
             EXPECT_EQ(at(id).x, 10) << static_cast<int>(id);
         EXPECT_EQ(right_of(field_id::choose), right_of(field_id::log));
         EXPECT_EQ(right_of(field_id::choose_photos), right_of(field_id::log));

@@ -10,7 +10,8 @@
 //       and runs both, warns on an empty path, selects the
 //       placeholder on a click, shows the error box of a failed run, moves
 //       on by Tab, checks the boxes' icons, Tab, Shift+Tab, Escape and typing
-//       in the log, shows "About rnxmark", and presses Exit. Ends with "N
+//       in the log, shows "About rnxmark", and presses Exit; on the way the
+//       mend check button is usable only with a photos folder. Ends with "N
 //       passed, N failed".
 //   window_driver_win32 layout GUI DPI
 //       starts GUI and checks its fields at the display's DPI: the window
@@ -368,6 +369,14 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     // Empty: no photo check; the grey hint is not its text.
     check(text_of(field(control_id::photos)).empty(), "the photos folder box starts empty",
           text_of(field(control_id::photos)));
+    // The mend check button is usable only while the box names a folder.
+    HWND mend = field(control_id::mend);
+    check(text_of(mend) == window_texts::mend_check && send(mend, BM_GETCHECK) == BST_UNCHECKED && !IsWindowEnabled(mend),
+          "the mend check button starts clear and disabled", text_of(mend));
+    set_text(field(control_id::photos), "C:\\card");
+    check(wait_for([&] { return IsWindowEnabled(mend) != FALSE; }, 10s), "a photos folder enables the mend");
+    set_text(field(control_id::photos), "");
+    check(wait_for([&] { return IsWindowEnabled(mend) == FALSE; }, 10s), "an empty photos box disables the mend");
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
     check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
     const UINT dpi = dpi_of(gui.window);

@@ -47,6 +47,7 @@ public:
     std::string offset{window_texts::initial_offset};
     std::string offset2{window_texts::initial_offset2};
     bool duplicate = false;
+    bool mend = false;
     std::string photos;
     std::string log{window_texts::initial_log};
     field_states states;
@@ -60,14 +61,19 @@ public:
     int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
     std::function<void()> on_pump = [] {};  // the operator's input during a run
     std::function<void()> on_box = [] {};   // while a box is shown
+    std::function<void()> on_photos_set = [] {};  // a toolkit's notice of the photos box's change
 
     std::string path_text() const override { return path; }
     std::string offset_text() const override { return offset; }
     std::string offset2_text() const override { return offset2; }
     bool duplicate_checked() const override { return duplicate; }
     std::string photos_text() const override { return photos; }
+    bool mend_checked() const override { return mend; }
     void set_path_text(std::string_view text) override { path = text; }
-    void set_photos_text(std::string_view text) override { photos = text; }
+    void set_photos_text(std::string_view text) override {
+        photos = text;
+        on_photos_set();
+    }
     void select_all_path() override { ++selects; }
     void set_field_states(const field_states& s) override { states = s; }
     void focus_execute() override { ++focus_executes; }
@@ -120,6 +126,12 @@ struct window_fixture {
     fake_view view;
     fake_clock clock;
     main_window window{view, clock.reader()};
+    window_fixture() {
+        view.on_photos_set = [this] { window.photos_changed(); };
+        window.photos_changed();  // as a view does once its fields are made
+    }
+    window_fixture(const window_fixture&) = delete;
+    window_fixture& operator=(const window_fixture&) = delete;
 };
 
 TEST(window_settings, come_from_the_fields_texts) {
@@ -128,6 +140,8 @@ TEST(window_settings, come_from_the_fields_texts) {
     EXPECT_EQ(s.offset, -12);
     EXPECT_EQ(s.offset2, 1000);
     EXPECT_TRUE(s.duplicate);
+    EXPECT_FALSE(s.mend);
+    EXPECT_TRUE(settings_from_fields({"a.obs", "0", "250", false, true}).mend);
     EXPECT_EQ(settings_from_fields({" a.obs ", "0", "250", false}).log_file, " a.obs ");
 }
 
@@ -225,10 +239,10 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
                                         "processing finished"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(f.view.states_at_pump.empty());
-    for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true));
-    EXPECT_FALSE(field_states_for(true).execute);
-    EXPECT_FALSE(field_states_for(true).path_editable);
-    EXPECT_EQ(f.view.states, field_states_for(false));
+    for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true, ""));
+    EXPECT_FALSE(field_states_for(true, "").execute);
+    EXPECT_FALSE(field_states_for(true, "").path_editable);
+    EXPECT_EQ(f.view.states, field_states_for(false, ""));
     EXPECT_TRUE(f.view.states.execute);
     EXPECT_EQ(f.view.log_at_pump.front(), "processing started\n");  // shown before the file is looked at
     EXPECT_GE(f.view.show_ends, 1);
@@ -300,7 +314,7 @@ TEST(main_window, a_failed_run_keeps_its_log_adds_the_reason_and_shows_an_error_
     EXPECT_NE(reason.find("missing.obs"), std::string::npos);
     EXPECT_EQ(f.view.log_lines(), (std::vector<std::string>{"processing started", "run stopped: " + reason}));
     EXPECT_EQ(f.view.focus_executes, 1);
-    EXPECT_EQ(f.view.states, field_states_for(false));
+    EXPECT_EQ(f.view.states, field_states_for(false, ""));
 
     // An offset without a number stops the run before the path is looked at.
     f.view.offset = "abc";
@@ -418,7 +432,7 @@ TEST(main_window, a_batch_runs_every_file_and_tells_what_failed_at_the_end) {
     EXPECT_EQ(f.view.boxes[0].text, "files: 3, written: 1, without valid marks: 1, failed: 1\n\nfailed:\n" +
                                         cannot_read_b + "\n\nwithout valid marks:\n" + quoted(dir / "c.obs"));
     EXPECT_EQ(log_during_box.at(0), f.view.log);  // the log stays
-    EXPECT_EQ(f.view.states, field_states_for(false));
+    EXPECT_EQ(f.view.states, field_states_for(false, ""));
     EXPECT_EQ(f.view.focus_executes, 1);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.obs", "a_100ms_offset.obs", "a_backup.obs", "c.obs",
                                                      "c_backup.obs"}));
@@ -678,6 +692,51 @@ TEST(main_window, the_photos_folder_button_fills_the_box_and_opens_where_the_fil
     f.window.choose_photos();
     EXPECT_EQ(f.view.folder_dialog_starts.back(), "/data/card");
     EXPECT_EQ(f.view.photos, "/data/card");
+}
+
+// The mend check button: off at first, usable only while the photos box
+// names a folder and no run is under way; ticked, the run mends and its
+// output is named so, while a tick left from a folder since cleared asks
+// for nothing.
+TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run) {
+    const struct {
+        bool running;
+        const char* photos;
+        bool mend;
+    } states[] = {{false, "", false}, {false, "/data/card", true}, {true, "/data/card", false}, {true, "", false}};
+    for (const auto& c : states) EXPECT_EQ(field_states_for(c.running, c.photos).mend, c.mend) << c.photos;
+
+    temp_folder dir;
+    const std::vector<double> shots = testing::lined_marks(4, 8);
+    testing::write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 10);
+    write_file(dir / "f.obs", testing::flight_file(lost));
+    window_fixture f;
+    EXPECT_FALSE(f.view.states.mend);
+    f.view.path = (dir / "f.obs").string();
+    f.view.folder_to_choose = (dir / "card").string();
+    f.window.choose_photos();
+    EXPECT_TRUE(f.view.states.mend);
+    f.view.photos.clear();  // typed away
+    f.window.photos_changed();
+    EXPECT_FALSE(f.view.states.mend);
+
+    f.view.mend = true;
+    f.window.process();
+    EXPECT_TRUE(f.view.boxes.empty()) << f.view.boxes[0].text;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_backup.obs"}));
+
+    f.view.photos = (dir / "card").string();
+    f.window.photos_changed();
+    f.window.process();
+    ASSERT_TRUE(f.view.boxes.empty()) << f.view.boxes[0].text;
+    for (const field_states& s : f.view.states_at_pump) EXPECT_FALSE(s.mend);
+    EXPECT_TRUE(f.view.states.mend);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_0ms_offset_mended.obs",
+                                                     "f_backup.obs", "f_marks.csv", "f_marks.html"}));
+    EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset.obs")), lost.size());
+    EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset_mended.obs")), shots.size());
 }
 
 }  // namespace

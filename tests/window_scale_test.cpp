@@ -73,8 +73,8 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(350 * scale)));
 
     const std::vector<QWidget*> fields = fields_of(window);
-    // 2 labels, path box, photos folder box, 4 buttons, 2 entries, check button, log
-    ASSERT_EQ(fields.size(), 12u);
+    // 2 labels, path box, photos folder box, 4 buttons, 2 entries, 2 check buttons, log
+    ASSERT_EQ(fields.size(), 13u);
     for (QWidget* f : fields) {
         const QRect r(f->mapTo(&window, QPoint(0, 0)), f->size());
         EXPECT_TRUE(f->isVisible()) << name_of(f);

@@ -113,6 +113,39 @@ TEST(qt_window, the_photos_folder_row_starts_empty_and_its_button_fills_it) {
     EXPECT_EQ(box->text(), "/data/card");
 }
 
+// The mend check button, right under the photos folder box and in line with
+// it: off at first, usable only while the box names a folder, whether typed
+// in, chosen with its "..." or typed away again.
+TEST(qt_window, the_mend_check_button_is_usable_only_with_a_photos_folder) {
+    fixture f;
+    f.show_active();
+    QLineEdit* box = f.field<QLineEdit>("photos_folder");
+    auto* mend = f.field<QCheckBox>("mend_marks");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(mend, nullptr);
+    EXPECT_EQ(mend->text(), "mend marks to match the photos");
+    EXPECT_FALSE(mend->isChecked());
+    EXPECT_FALSE(mend->isEnabled());
+    const auto at = [&](QWidget* w) { return w->mapTo(&f.window, QPoint(0, 0)); };
+    EXPECT_GE(at(mend).y(), at(box).y() + box->height());
+    EXPECT_LE(at(mend).y() + mend->height(), at(f.field<QLineEdit>("entry_t")).y());
+    EXPECT_EQ(at(mend).x(), at(box).x());
+
+    QTest::keyClicks(box, QStringLiteral("/data/card"));
+    EXPECT_TRUE(mend->isEnabled());
+    QTest::mouseClick(mend, Qt::LeftButton, Qt::NoModifier, QPoint(mend->height() / 2, mend->height() / 2));
+    EXPECT_TRUE(f.window.mend_checked());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(mend->isEnabled());
+    EXPECT_TRUE(mend->isChecked());  // kept for a folder given again; a run without one asks for no mend
+
+    f.folder_to_choose = QStringLiteral("/data/card");
+    f.button("choose_photos")->click();
+    EXPECT_TRUE(mend->isEnabled());
+}
+
 // The desktop ties the window to its launcher by the desktop file's name.
 TEST(qt_application, is_named_after_its_desktop_file_and_shows_the_programs_icon) {
     name_the_qt_application();

@@ -31,6 +31,7 @@ inline constexpr int path = control_of(field_id::path);
 inline constexpr int choose = control_of(field_id::choose);
 inline constexpr int photos = control_of(field_id::photos);
 inline constexpr int choose_photos = control_of(field_id::choose_photos);
+inline constexpr int mend = control_of(field_id::mend);
 inline constexpr int offset = control_of(field_id::offset);
 inline constexpr int duplicate = control_of(field_id::duplicate);
 inline constexpr int offset2 = control_of(field_id::offset2);

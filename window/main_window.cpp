@@ -43,10 +43,13 @@ private:
 
 std::string quoted_file(const std::string& file) { return quoted(platform::path_from_utf8(file)); }
 
+// An empty photos folder box asks for no photo check, and so for no mend.
+bool names_photos_folder(std::string_view photos_text) { return !photos_text.empty(); }
+
 // The photos folder the box names, read before any file runs; none when
 // the box is empty. Throws run_error when the folder cannot be read.
 std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log) {
-    if (text.empty()) return std::nullopt;
+    if (!names_photos_folder(text)) return std::nullopt;
     // A large folder on a slow card takes a while: Exit is seen meanwhile.
     photo_folder photos = read_photo_folder(platform::path_from_utf8(text), {.progress = [&](std::size_t, std::size_t) {
                                                 if (!log.refresh()) throw run_stopped();
@@ -78,7 +81,7 @@ run_outcome run_file(const run_settings& settings, run_log& log, const photo_fol
 
 }  // namespace
 
-field_states field_states_for(bool running) {
+field_states field_states_for(bool running, std::string_view photos_text) {
     // During a run the fields stay readable (the run works from what it took
     // at its start) but can't be changed; Exit always works.
     const bool idle = !running;
@@ -89,7 +92,8 @@ field_states field_states_for(bool running) {
             .duplicate = idle,
             .log_editable = idle,
             .photos_editable = idle,
-            .choose_photos = idle};
+            .choose_photos = idle,
+            .mend = idle && names_photos_folder(photos_text)};
 }
 
 bool names_no_file(std::string_view path_text) {
@@ -119,7 +123,7 @@ void main_window::process() {
     if (running_) return;
     running_ = true;
     stop_requested_ = false;
-    view_.set_field_states(field_states_for(true));
+    view_.set_field_states(field_states_for(true, view_.photos_text()));
 
     window_run_log log(view_, [this] { return !stop_requested_; }, now_);
     std::optional<std::string> failure;
@@ -129,14 +133,18 @@ void main_window::process() {
         log.clear();
         log.append("processing started\n");
         if (!log.refresh()) throw run_stopped();
-        run_settings settings = settings_from_fields(
-            {view_.path_text(), view_.offset_text(), view_.offset2_text(), view_.duplicate_checked()});
+        // A disabled check button keeps its tick: one left from a folder
+        // since cleared asks for no mend.
+        const std::string photos_text = view_.photos_text();
+        run_settings settings =
+            settings_from_fields({view_.path_text(), view_.offset_text(), view_.offset2_text(),
+                                  view_.duplicate_checked(), view_.mend_checked() && names_photos_folder(photos_text)});
         const std::vector<std::string> files = files_in_path_text(settings.log_file);
         if (files.size() <= 1 && names_no_file(settings.log_file)) {
             log.show_warning(window_texts::no_file_warning);
             warned = true;
         } else {
-            const std::optional<photo_folder> photos = photos_of_box(view_.photos_text(), log);
+            const std::optional<photo_folder> photos = photos_of_box(photos_text, log);
             const photo_folder* checked = photos ? &*photos : nullptr;
             if (files.size() > 1) {
                 batch_end = run_batch(settings, files, log, checked);
@@ -156,7 +164,7 @@ void main_window::process() {
     if (warned) log.clear();
 
     running_ = false;
-    view_.set_field_states(field_states_for(false));
+    view_.set_field_states(field_states_for(false, view_.photos_text()));
     if (stop_requested_) {
         view_.close_window();
         return;
@@ -255,6 +263,10 @@ void main_window::files_dropped(const std::vector<std::string>& files) {
     if (running_ || files.empty()) return;
     if (files.size() == 1) return path_dropped(files.front());
     view_.set_path_text(path_text_of_files(files));
+}
+
+void main_window::photos_changed() {
+    if (!running_) view_.set_field_states(field_states_for(false, view_.photos_text()));
 }
 
 void main_window::path_given(std::string_view text) { view_.set_path_text(given_path_text(text)); }

@@ -18,8 +18,9 @@
 
 namespace rnxmark {
 
-// Which fields are usable while a run is under way, and between runs.
-field_states field_states_for(bool running);
+// Which fields are usable while a run is under way, and between runs;
+// the mend check button only with a photos folder (photos_text not empty).
+field_states field_states_for(bool running, std::string_view photos_text);
 
 // An empty path box, or one that still holds the placeholder: Execute
 // warns instead of running.
@@ -57,6 +58,9 @@ public:
     // Files dropped on the window: their list replaces the path box's text;
     // one file is taken as path_dropped takes it.
     void files_dropped(const std::vector<std::string>& files);
+    // The photos folder box's text changed: the mend check button is usable
+    // only while the box names a folder. Ignored during a run.
+    void photos_changed();
     // The program's argument: the path box's text.
     void path_given(std::string_view text);
     // The program's arguments (a file manager's "open with" on several

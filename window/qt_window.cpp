@@ -139,6 +139,7 @@ const char* object_name(field_id id) {
         case field_id::choose: return "choose_pos";
         case field_id::photos: return "photos_folder";
         case field_id::choose_photos: return "choose_photos";
+        case field_id::mend: return "mend_marks";
         case field_id::offset: return "entry_t";
         case field_id::duplicate: return "dupl_tm__chk";
         case field_id::offset2: return "entry_t2";
@@ -217,12 +218,15 @@ QWidget* qt_window::make_field(const window_field& f) {
             made = b;
             break;
         }
-        case field_kind::check:
-            duplicate_check_ = new QCheckBox(text);
-            use_font(duplicate_check_, f.font);
-            duplicate_check_->setChecked(window_texts::initial_duplicate);
-            made = duplicate_check_;
+        case field_kind::check: {
+            auto* check = new QCheckBox(text);
+            use_font(check, f.font);
+            const bool mend = f.id == field_id::mend;
+            check->setChecked(mend ? window_texts::initial_mend : window_texts::initial_duplicate);
+            (mend ? mend_check_ : duplicate_check_) = check;
+            made = check;
             break;
+        }
     }
     if (const char* name = object_name(f.id)) made->setObjectName(QString::fromLatin1(name));
     return made;
@@ -260,6 +264,8 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
 
     connect(choose_, &QPushButton::clicked, this, [this] { logic_.choose_pos(); });
     connect(choose_photos_, &QPushButton::clicked, this, [this] { logic_.choose_photos(); });
+    connect(photos_box_, &QLineEdit::textChanged, this, [this] { logic_.photos_changed(); });
+    logic_.photos_changed();
     connect(execute_, &QPushButton::clicked, this, [this] { logic_.process(); });
     connect(exit_, &QPushButton::clicked, this, [this] { logic_.close_root(); });
 
@@ -274,6 +280,7 @@ std::string qt_window::offset_text() const { return offset_entry_->text().toStdS
 std::string qt_window::offset2_text() const { return offset2_entry_->text().toStdString(); }
 bool qt_window::duplicate_checked() const { return duplicate_check_->isChecked(); }
 std::string qt_window::photos_text() const { return photos_box_->text().toStdString(); }
+bool qt_window::mend_checked() const { return mend_check_->isChecked(); }
 
 void qt_window::set_path_text(std::string_view text) {
     path_box_->setPlainText(from_utf8(text));
@@ -294,6 +301,7 @@ void qt_window::set_field_states(const field_states& states) {
     log_->setReadOnly(!states.log_editable);
     photos_box_->setReadOnly(!states.photos_editable);
     choose_photos_->setEnabled(states.choose_photos);
+    mend_check_->setEnabled(states.mend);
 }
 
 void qt_window::focus_execute() { execute_->setFocus(Qt::OtherFocusReason); }

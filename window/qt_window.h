@@ -31,6 +31,7 @@ public:
     std::string offset2_text() const override;
     bool duplicate_checked() const override;
     std::string photos_text() const override;
+    bool mend_checked() const override;
     void set_path_text(std::string_view text) override;
     void set_photos_text(std::string_view text) override;
     void select_all_path() override;
@@ -64,6 +65,7 @@ private:
     QPushButton* choose_ = nullptr;
     QLineEdit* photos_box_ = nullptr;
     QPushButton* choose_photos_ = nullptr;
+    QCheckBox* mend_check_ = nullptr;
     QLineEdit* offset_entry_ = nullptr;
     QCheckBox* duplicate_check_ = nullptr;
     QLineEdit* offset2_entry_ = nullptr;

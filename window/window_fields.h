@@ -23,6 +23,7 @@ enum class field_id {
     choose,  // "..."
     photos,         // the photos folder, optional
     choose_photos,  // its "..."
+    mend,           // the mend check button, under the photos folder
     offset_label,
     offset,
     duplicate,
@@ -75,18 +76,21 @@ struct window_field {
 
 // In creation order, which is also the order Tab moves the focus in.
 //
-// The rows (1, 4, 6, 7, 8, 17, 19, 100) and columns are the window's layout
-// grid as it was first drawn up, numbers and gaps included: rows and columns
-// that hold nothing take no room, so the gaps cost nothing, and keeping the
-// numbers lets a reader check each field against that layout. Do not
-// renumber them. Row 5, the photos folder, came later: the gap below the
-// path lets it sit there without moving any of the others.
+// The rows and columns are the window's layout grid as it was first drawn
+// up, numbers and gaps included: rows and columns that hold nothing take no
+// room, so the gaps cost nothing, and keeping the numbers lets a reader check
+// each field against that layout. Do not renumber them further. The photos
+// folder (row 5) and its mend check button (row 6) came later: the photos
+// folder took the gap below the path, and the mend, which belongs right
+// under it, moved the rows of the offsets and the spacer below them down by
+// one. So the first layout's rows 1, 4, 6, 7, 8, 17, 19 and 100 are 1, 4, 7,
+// 8, 9, 17, 19 and 100 here.
 //
 // Every field in column 1 starts 10 px (at 100%) from the window's left
 // edge, and the "..." buttons and the log end 10 px from its right edge:
 // the buttons' padding is the margin, the log spans their column, and the
 // spacer before them keeps the path box's gap to them.
-inline constexpr std::array<window_field, 15> window_fields{{
+inline constexpr std::array<window_field, 16> window_fields{{
     {field_id::file_label, field_kind::label, window_texts::file_label, {font_family::standard, 10}, 0, 0,
      1, 1, 2, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::path, field_kind::entry, window_texts::initial_path, {font_family::fixed}, 58, 1,
@@ -100,16 +104,20 @@ inline constexpr std::array<window_field, 15> window_fields{{
      5, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false},
     {field_id::choose_photos, field_kind::button, window_texts::choose_button, {}, 3, 0,
      5, 11, 1, 10, 2, grid_stick::west, text_align::left, false},
+    // Spans the photos folder's columns: a longer text in a larger font
+    // widens the path box's stretching column, not the offsets'.
+    {field_id::mend, field_kind::check, window_texts::mend_check, {}, 0, 0,
+     6, 1, 9, 10, 2, grid_stick::west, text_align::left, false},
     {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
-     6, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
-    {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,
-     6, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
-    {field_id::duplicate, field_kind::check, window_texts::duplicate_check, {}, 0, 0,
      7, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
-    {field_id::offset2, field_kind::entry, window_texts::initial_offset2, {}, 18, 1,
+    {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,
      7, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
+    {field_id::duplicate, field_kind::check, window_texts::duplicate_check, {}, 0, 0,
+     8, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
+    {field_id::offset2, field_kind::entry, window_texts::initial_offset2, {}, 18, 1,
+     8, 4, 1, 0, 0, grid_stick::west, text_align::right, false},
     {field_id::row_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,
-     8, 1, 1, 0, 0, grid_stick::west, text_align::left, false},
+     9, 1, 1, 0, 0, grid_stick::west, text_align::left, false},
     {field_id::log, field_kind::text_area, window_texts::initial_log, {font_family::fixed}, 66, 5,
      17, 1, 12, 10, 0, grid_stick::fill_both, text_align::left, false},
     {field_id::log_spacer, field_kind::label, " ", {font_family::standard, 10}, 0, 0,

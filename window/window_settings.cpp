@@ -22,6 +22,7 @@ run_settings settings_from_fields(const field_texts& fields) {
     settings.offset = offset_from(fields.offset, "the time offset entry");
     settings.offset2 = offset_from(fields.offset2, "the duplicate time offset entry");
     settings.duplicate = fields.duplicate;
+    settings.mend = fields.mend;
     settings.offset_text = fields.offset;
     settings.offset2_text = fields.offset2;
     return settings;

@@ -13,6 +13,7 @@ struct field_texts {
     std::string offset;
     std::string offset2;
     bool duplicate = false;
+    bool mend = false;  // ticked while the photos folder box names a folder
 };
 
 // The path with its line breaks removed, both offsets read as the operator

@@ -17,6 +17,8 @@ inline constexpr std::string_view file_dialog_title = "...";
 // empty box shows in grey, and the title of its folder dialog.
 inline constexpr std::string_view photos_hint = "photos folder (optional): check the marks against the photos";
 inline constexpr std::string_view folder_dialog_title = "photos folder";
+// Under the photos folder: usable only with a folder in its box.
+inline constexpr std::string_view mend_check = "mend marks to match the photos";
 // The marks list and the flight report go beside the output, named after
 // the input (run_paths rules); the log says where.
 inline constexpr std::string_view marks_list_prefix = "marks list: ";
@@ -28,6 +30,7 @@ inline constexpr std::string_view initial_path = "please select RINEX file";
 inline constexpr std::string_view initial_offset = "0";
 inline constexpr std::string_view initial_offset2 = "250";
 inline constexpr bool initial_duplicate = false;
+inline constexpr bool initial_mend = false;
 inline constexpr std::string_view initial_log =
     "Processing steps:\n"
     "1. load a copy of the RINEX file\n"

@@ -9,6 +9,8 @@
 //   Enter elsewhere                            -> press the focused button, else Execute (the default)
 //   "..." pressed                              -> main_window::choose_pos()
 //   the photos folder's "..." pressed          -> main_window::choose_photos()
+//   the photos folder box's text changed (typed, pasted or set), and once
+//   the fields are made                        -> main_window::photos_changed()
 //   Exit pressed                               -> main_window::close_root()
 //   the frame's close button                   -> main_window::may_close(); close only when true
 //   text pasted into the path box              -> main_window::pasted_path(); insert what it returns
@@ -36,6 +38,7 @@ struct field_states {
     bool log_editable = true;     // the log panel; otherwise read-only
     bool photos_editable = true;  // the photos folder box; otherwise read-only
     bool choose_photos = true;    // its "..." button, enabled
+    bool mend = false;            // the mend check button, enabled: only with a photos folder
     friend bool operator==(const field_states&, const field_states&) = default;
 };
 
@@ -55,6 +58,7 @@ public:
     virtual bool duplicate_checked() const = 0;
     // The photos folder box (one line; empty: no photos are checked).
     virtual std::string photos_text() const = 0;
+    virtual bool mend_checked() const = 0;
 
     // Replaces the whole path box text (never holds a line break).
     virtual void set_path_text(std::string_view text) = 0;

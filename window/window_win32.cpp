@@ -67,6 +67,7 @@ win32_window::win32_window() : logic_(*this) {
                     CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_) return;
     create_fields();
+    logic_.photos_changed();
     use_dpi(dpi_of(window_));
 
     // 580 x 350 at 100%, scaled by the DPI, and never smaller than the fields need.
@@ -268,6 +269,10 @@ void win32_window::on_command(int id, int code) {
         case control_id::path:
             if (code == EN_SETFOCUS) logic_.path_focused();
             break;
+        case control_id::photos:
+            // Typed, pasted or set by SetWindowText alike.
+            if (code == EN_CHANGE) logic_.photos_changed();
+            break;
         default:
             break;  // IDCANCEL (Escape) among them: it closes dialogs, not this window
     }
@@ -338,6 +343,9 @@ std::string win32_window::photos_text() const { return text_of(control_id::photo
 bool win32_window::duplicate_checked() const {
     return SendMessageW(field(control_id::duplicate), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
+bool win32_window::mend_checked() const {
+    return SendMessageW(field(control_id::mend), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void win32_window::set_path_text(std::string_view text) {
     HWND box = field(control_id::path);
@@ -363,6 +371,7 @@ void win32_window::set_field_states(const field_states& states) {
     SendMessageW(field(control_id::log), EM_SETREADONLY, !states.log_editable, 0);
     SendMessageW(field(control_id::photos), EM_SETREADONLY, !states.photos_editable, 0);
     EnableWindow(field(control_id::choose_photos), states.choose_photos);
+    EnableWindow(field(control_id::mend), states.mend);
 }
 
 void win32_window::focus_execute() {

@@ -40,6 +40,7 @@ public:
     std::string offset2_text() const override;
     bool duplicate_checked() const override;
     std::string photos_text() const override;
+    bool mend_checked() const override;
     void set_path_text(std::string_view text) override;
     void set_photos_text(std::string_view text) override;
     void select_all_path() override;

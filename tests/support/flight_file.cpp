@@ -42,4 +42,18 @@ std::vector<double> steady_marks(int count, double interval, double first) {
     return t;
 }
 
+std::vector<double> lined_marks(int lines, int per_line) {
+    std::vector<double> t;
+    double at = 5.25;
+    for (int line = 0; line < lines; ++line, at += 17.0 - 2.0)
+        for (int shot = 0; shot < per_line; ++shot, at += 2.0) t.push_back(at);
+    return t;
+}
+
+std::size_t valid_marks_in(const std::string& rinex) {
+    std::size_t marks = 0;
+    for (std::size_t at = 0; (at = rinex.find("  5  0\n", at)) != std::string::npos; ++at) ++marks;
+    return marks;
+}
+
 }  // namespace rnxmark::testing
