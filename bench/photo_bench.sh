@@ -58,7 +58,7 @@ for way in "check:--check" "run:-t 100" "mend:-t 100 --mend"; do
     : >"$DATA/photo_s.txt"; : >"$DATA/photo_kb.txt"
     for _ in $(seq "$RUNS"); do
         # shellcheck disable=SC2086
-        read -r s kb < <(measure sh -c '"$@" || [ $? = 1 ]' sh "$rnxmark" -q ${way#*:} --photos "$dir/card" "$lost")
+        read -r s kb < <(measure sh -c '"$@" 2>/dev/null || [ $? = 1 ]' sh "$rnxmark" -q ${way#*:} --photos "$dir/card" "$lost")
         echo "$s" >>"$DATA/photo_s.txt"; echo "$kb" >>"$DATA/photo_kb.txt"
     done
     eval "${way%%:*}_s=$(median <"$DATA/photo_s.txt")"
