@@ -308,6 +308,29 @@ TEST(mend, is_refused_or_holds_back_a_mark_when_it_would_guess) {
     }
 }
 
+// Marks whose photo cannot be told name the photos they could have taken,
+// quoted as every name is: a name cannot forge a line of the log.
+TEST(mend, the_photos_an_undecided_mark_could_take_are_named_quoted) {
+    flight_shape shape;
+    shape.shots = 40;
+    shape.interval = 1.0;
+    shape.subsec_digits = 0;
+    shape.spacing_ms = 0;
+    shape.lost = {20};
+    flight_truth f = make_flight(shape);
+    for (photo& p : f.folder.photos) p.name.insert(3, "\nrnxmark: error: ");
+    const output_plan plan = read_first(memory_source(testing::flight_file(f.marks)), {}, {});
+    const marks_photos match = match_photos(plan.flight_marks, f.folder);
+    ASSERT_FALSE(match.undecided.empty());
+    bool named = false;
+    for (const std::string& line : photo_problem_lines(match, plan.flight_marks, f.folder)) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        named = named || (line.find("cannot tell which photo it took: \"DSC\\nrnxmark: error: 000") != std::string::npos &&
+                          line.find(".JPG\" or \"DSC\\nrnxmark") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
+}
+
 TEST(mend, needs_a_clock_clearly_ahead_of_the_next_best) {
     flight_shape shape;
     shape.lost = {7};

@@ -312,7 +312,7 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
                std::string line = "time mark " + std::to_string(marks[u.mark].number) + " at " +
                                   time_text(*marks[u.mark].time) + ": cannot tell which photo it took: ";
                for (std::size_t i = 0; i < u.photos.size(); ++i)
-                   line += (i > 0 ? " or " : "") + folder.photos[u.photos[i]].name;
+                   line += (i > 0 ? " or " : "") + quoted_name(folder.photos[u.photos[i]].name);
                return line;
            },
            match.undecided);
