@@ -95,11 +95,21 @@ flight_truth make_flight(const flight_shape& shape) {
     return f;
 }
 
+// The lines of a file without their ends, LF or CR LF (the platform's).
+std::vector<std::string> lines_of(const std::string& rinex) {
+    std::vector<std::string> lines;
+    std::istringstream in(rinex);
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 // The valid marks of a file, in 0.1 us after 10:00:00.
 std::vector<long long> marks_of(const std::string& rinex) {
     std::vector<long long> marks;
-    std::istringstream lines(rinex);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : lines_of(rinex)) {
         if (!line.starts_with('>') || !line.ends_with("5  0")) continue;
         int h = 0, m = 0;
         double s = 0;
@@ -112,8 +122,7 @@ std::vector<long long> marks_of(const std::string& rinex) {
 // The lines a mend must leave as they were: all but the marks and the notes.
 std::string without_marks_and_notes(const std::string& rinex) {
     std::string kept;
-    std::istringstream lines(rinex);
-    for (std::string line; std::getline(lines, line);)
+    for (const std::string& line : lines_of(rinex))
         if (!(line.starts_with('>') && line.ends_with("5  0")) && !line.ends_with("COMMENT")) kept += line + "\n";
     return kept;
 }

@@ -52,7 +52,9 @@ std::vector<double> lined_marks(int lines, int per_line) {
 
 std::size_t valid_marks_in(const std::string& rinex) {
     std::size_t marks = 0;
-    for (std::size_t at = 0; (at = rinex.find("  5  0\n", at)) != std::string::npos; ++at) ++marks;
+    // Written with the platform's line ends: LF, or CR LF on Windows.
+    for (std::size_t at = 0; (at = rinex.find("  5  0", at)) != std::string::npos; ++at)
+        if (at + 6 < rinex.size() && (rinex[at + 6] == '\n' || rinex[at + 6] == '\r')) ++marks;
     return marks;
 }
 
