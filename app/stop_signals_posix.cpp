@@ -1,5 +1,7 @@
 #include "stop_signals.h"
 
+#include "files/stop_signals_posix.h"
+
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -27,12 +29,8 @@ extern "C" void on_stop_signal(int) {
 }  // namespace
 
 void catch_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     // Each one only asks again: a run already stopping goes on cleaning up.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    platform::catch_stop_signals(on_stop_signal);
 }
 
 void close_on_stop_signals(QObject* owner, std::function<void()> close) {

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "console.h"
+#include "files/stop_signals_posix.h"
 
 namespace rnxmark::console {
 namespace {
@@ -37,11 +38,7 @@ bool asks_for_help(std::string_view) { return false; }
 std::vector<std::string> utf8_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void catch_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    platform::catch_stop_signals(on_stop_signal);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -15,6 +15,7 @@
 
 #include "files/kernel_copy.h"
 #include "files/platform.h"
+#include "files/stop_signals_posix.h"
 #include "files/unnamed_file.h"
 
 namespace rnxmark::platform {
@@ -280,6 +281,14 @@ void settle_standard_streams() {
 std::string error_text(error_code error) {
     if (error == not_regular) return "not a regular file";
     return std::strerror(error);
+}
+
+void catch_stop_signals(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace rnxmark::platform
