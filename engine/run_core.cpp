@@ -75,6 +75,19 @@ struct findings {
     std::optional<marks_photos> photos;
 };
 
+// The photo check's lines: a summary, then what the operator must hear.
+void report_match(const marks_photos& match, const std::vector<flight_mark>& marks, const photo_folder& folder,
+                  run_log& log) {
+    for (const std::string& line : photo_summary_lines(match)) log.append(line + "\n");
+    for (const std::string& line : photo_problem_lines(match, marks, folder)) log.report(line);
+}
+
+// Each change a mend makes or would make, one line each.
+void report_mend_changes(const mend_plan& mend, const std::vector<flight_mark>& marks, const photo_folder& folder,
+                         run_log& log) {
+    for (const std::string& line : mend_change_lines(mend, marks, folder)) log.append(line + "\n");
+}
+
 // What the run saw, one line each, and the photos.
 findings report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
                          run_log& log, const run_options& options) {
@@ -87,21 +100,11 @@ findings report_findings(const byte_source& input, const output_plan& plan, cons
     std::optional<marks_photos> photos;
     if (options.photos) {
         photos = match_photos(plan.flight_marks, *options.photos);
-        for (const std::string& line : photo_summary_lines(*photos)) log.append(line + "\n");
-        for (const std::string& line : photo_problem_lines(*photos, plan.flight_marks, *options.photos))
-            log.report(line);
+        report_match(*photos, plan.flight_marks, *options.photos, log);
         whole = whole && photos->agrees();
     }
     if (options.report) *options.report = {plan.flight_marks, photos, plan.leap_seconds};
     return {whole, std::move(photos)};
-}
-
-// The photo check's lines for a flight that cannot be mended: what was
-// found instead.
-void report_match(const marks_photos& match, const std::vector<flight_mark>& marks, const photo_folder& folder,
-                  run_log& log) {
-    for (const std::string& line : photo_summary_lines(match)) log.append(line + "\n");
-    for (const std::string& line : photo_problem_lines(match, marks, folder)) log.report(line);
 }
 
 // A plan carried out by the next read: its made marks through passes 1
@@ -149,7 +152,7 @@ mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks
         throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
     }
     log.append(mend_summary(mend) + "\n");
-    for (const std::string& line : mend_change_lines(mend, plan.flight_marks, folder)) log.append(line + "\n");
+    report_mend_changes(mend, plan.flight_marks, folder, log);
     return mark_mend_of(mend, plan, s, input);
 }
 
@@ -236,8 +239,7 @@ check_outcome check_bytes(const byte_source& input, const image_log_marks& log_m
             log.report("a mend would be refused: " + mend.refusal);
         } else {
             log.append(would_mend_line(mend) + "\n");
-            for (const std::string& line : mend_change_lines(mend, plan.flight_marks, *request.options.photos))
-                log.append(line + "\n");
+            report_mend_changes(mend, plan.flight_marks, *request.options.photos, log);
         }
     }
     log.append("check finished\n");

@@ -33,16 +33,10 @@ int rank(flight_verdict v) {
     return 5;
 }
 
-// Each camera's match: a rig's cameras, or the one match.
-std::vector<const marks_photos*> cameras_of(const marks_photos& match) {
-    std::vector<const marks_photos*> cameras;
-    for (const marks_photos& one : match.cameras) cameras.push_back(&one);
-    if (cameras.empty()) cameras.push_back(&match);
-    return cameras;
-}
 
-std::int64_t gps_of_photo(const photo& p, const marks_photos& camera) {
-    return camera_clock_us(p.time) - camera.clock_offset;
+// "35 ms after mark 639"
+std::string double_trigger_note(const double_trigger& d) {
+    return std::to_string(std::llround(d.apart * 1000)) + " ms after mark " + std::to_string(d.previous);
 }
 
 finding mark_finding(finding_kind kind, const flight_mark& m) {
@@ -69,7 +63,7 @@ void add_photo_findings(const marks_photos& camera, const std::string& name, std
     for (const std::size_t p : camera.photos_without_mark) {
         finding f;
         f.kind = finding_kind::photo_without_mark;
-        f.at_us = gps_of_photo(folder.photos[p], camera);
+        f.at_us = photo_gps_us(folder.photos[p].time, camera.clock_offset);
         f.photos = {p};
         f.camera = name;
         f.lane = lane;
@@ -95,8 +89,7 @@ void add_pattern_findings(const mark_pattern& pattern, const std::vector<interva
         // A mend that left it out has dealt with it: that change says so.
         if (mark_numbered(d.mark)->change == mark_change::left_out) continue;
         finding f = mark_finding(finding_kind::double_trigger, *mark_numbered(d.mark));
-        f.note = std::to_string(std::llround(d.apart * 1000)) + " ms after mark " + std::to_string(d.previous) +
-                 ": no second shot";
+        f.note = double_trigger_note(d) + ": no second shot";
         out.push_back(std::move(f));
     }
     for (const missing_marks& gap : pattern.gaps) {
@@ -131,8 +124,7 @@ void add_changes(const marks_report& report, const mark_pattern& pattern, std::v
             if (const auto d = std::find_if(pattern.doubles.begin(), pattern.doubles.end(),
                                             [&](const double_trigger& t) { return t.mark == m.number; });
                 d != pattern.doubles.end())
-                f.note = "a double trigger " + std::to_string(std::llround(d->apart * 1000)) + " ms after mark " +
-                         std::to_string(d->previous) + ": not written";
+                f.note = "a double trigger " + double_trigger_note(*d) + ": not written";
             out.push_back(std::move(f));
             continue;
         }
@@ -207,7 +199,7 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
                 continue;
             }
             for (const std::size_t p : camera->photos_of_flight())
-                lane.photos_us.push_back(gps_of_photo(folder.photos[p], *camera));
+                lane.photos_us.push_back(photo_gps_us(folder.photos[p].time, camera->clock_offset));
             std::sort(lane.photos_us.begin(), lane.photos_us.end());
             add_photo_findings(*camera, lane.camera, flight.lanes.size(), report.marks, folder, doubles, flight.findings);
         }

@@ -70,13 +70,9 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     for (const marks_list_part& part : parts) {
         const std::string file = several ? field(valid_utf8(part.file)) + "," : "";
         const marks_report& r = *part.report;
-        // Each camera's match; one without a name when there is no rig.
-        std::vector<const marks_photos*> cameras;
-        if (r.photos && !r.photos->cameras.empty()) {
-            for (const marks_photos& one : r.photos->cameras) cameras.push_back(&one);
-        } else {
-            cameras.push_back(r.photos ? &*r.photos : nullptr);
-        }
+        // Each camera's match; none when no photos were checked.
+        const std::vector<const marks_photos*> cameras =
+            r.photos ? cameras_of(*r.photos) : std::vector<const marks_photos*>{nullptr};
         std::vector<std::map<std::size_t, std::size_t>> photo_of(cameras.size());  // mark index to photo index
         for (std::size_t c = 0; c < cameras.size(); ++c)
             if (cameras[c])

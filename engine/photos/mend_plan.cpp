@@ -12,11 +12,13 @@ namespace {
 
 // Residuals this many pairs on either side of a photo tell its own.
 constexpr std::size_t neighbours_each_side = 3;
-// Shutters jitter this much on either side of their pulse; the residuals
-// scatter by it beyond the photos' own step.
-constexpr std::int64_t shutter_jitter_us = 20'000;
 
-std::int64_t photo_step_us(const capture_time& t) { return t.has_subseconds ? std::max<std::int64_t>(t.step_us, 1) : 1'000'000; }
+// Whole seconds keep the reader's step of a second.
+std::int64_t photo_step_us(const capture_time& t) { return std::max<std::int64_t>(t.step_us, 1); }
+
+std::string count_of(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 struct paired_photo {
     std::int64_t clock_us = 0;  // camera clock
@@ -100,8 +102,9 @@ void make_mark(std::size_t p, const std::vector<paired_photo>& pairs, const mark
     } else {
         residual = static_cast<double>(pairs[k > 0 ? k - 1 : 0].residual);
     }
-    const std::int64_t half = match.whole_seconds ? 500'000 : 0;  // as the residuals were taken
-    const std::int64_t gps = at + half - match.clock_offset - std::llround(residual);
+    // Mid the resolution, as the residuals were taken.
+    const std::int64_t gps =
+        photo_gps_us(time, match.clock_offset) + photo_resolution_us(match.whole_seconds) / 2 - std::llround(residual);
     const std::int64_t bound = photo_step_us(time) + (most - least);
     if (bound > farthest_made_mark_us) {
         plan.not_made.push_back({p, "its mark could be " + milliseconds_text(bound) + " off (its time is to " +
@@ -142,8 +145,8 @@ mend_plan plan_mend(const std::vector<flight_mark>& marks, const marks_photos& m
         return plan;
     }
     const std::vector<paired_photo> pairs = pairs_by_photo_time(marks, match, folder);
-    const std::int64_t resolution = match.whole_seconds ? 1'000'000 : 0;
-    if (const std::int64_t scatter = shot_to_shot_scatter(pairs); scatter > resolution + 2 * shutter_jitter_us) {
+    if (const std::int64_t scatter = shot_to_shot_scatter(pairs);
+        scatter > photo_resolution_us(match.whole_seconds) + 2 * shutter_jitter_us) {
         plan.refusal = "the residuals change by " + milliseconds_text(scatter) +
                        " from shot to shot, more than the photos' times and shutters account for";
         return plan;
@@ -170,23 +173,19 @@ mend_plan plan_mend(const std::vector<flight_mark>& marks, const marks_photos& m
 }
 
 std::string mend_summary(const mend_plan& plan) {
-    const auto marks = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " mark" : " marks"); };
-    std::string line = "mend: " + marks(plan.made.size()) + " made from photo times";
+    std::string line = "mend: " + count_of(plan.made.size(), "mark", "marks") + " made from photo times";
     if (!plan.made.empty()) line += " (at most " + milliseconds_text(plan.largest_bound_us()) + " off)";
-    line += ", " + marks(plan.left_out.size()) + " left out";
+    line += ", " + count_of(plan.left_out.size(), "mark", "marks") + " left out";
     if (!plan.not_made.empty())
-        line += ", " + std::to_string(plan.not_made.size()) +
-                (plan.not_made.size() == 1 ? " photo" : " photos") + " without a mark left so";
+        line += ", " + count_of(plan.not_made.size(), "photo", "photos") + " without a mark left so";
     return line;
 }
 
 std::string would_mend_line(const mend_plan& plan) {
-    const auto marks = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " mark" : " marks"); };
-    std::string line = "a mend would make " + marks(plan.made.size()) + " and leave out " +
+    std::string line = "a mend would make " + count_of(plan.made.size(), "mark", "marks") + " and leave out " +
                        std::to_string(plan.left_out.size());
     if (!plan.not_made.empty())
-        line += "; " + std::to_string(plan.not_made.size()) + (plan.not_made.size() == 1 ? " photo" : " photos") +
-                " would stay without a mark";
+        line += "; " + count_of(plan.not_made.size(), "photo", "photos") + " would stay without a mark";
     return line;
 }
 

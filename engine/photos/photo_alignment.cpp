@@ -238,17 +238,15 @@ std::int64_t clock_of(const alignment_input& in, const std::vector<std::pair<std
 // How much camera clock fits every pair of a pairing: from the latest
 // difference to the earliest one plus the resolution, and the jitter that
 // shutters truly have on either side; at least that jitter.
-constexpr std::int64_t true_jitter_us = 20'000;
-
 std::int64_t clock_room(const alignment_input& in, const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
     // No sure pair narrows the clock more than one pair would.
-    if (pairs.empty()) return photo_resolution_us(in) + 2 * true_jitter_us;
+    if (pairs.empty()) return photo_resolution_us(in) + 2 * shutter_jitter_us;
     std::int64_t least = INT64_MAX, most = INT64_MIN;
     for (const auto& [m, p] : pairs) {
         least = std::min(least, in.photos[p] - in.marks[m]);
         most = std::max(most, in.photos[p] - in.marks[m]);
     }
-    return std::max(least + photo_resolution_us(in) + 2 * true_jitter_us - most, true_jitter_us);
+    return std::max(least + photo_resolution_us(in) + 2 * shutter_jitter_us - most, shutter_jitter_us);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> pairs_of(const flight& f, const std::vector<std::int32_t>& photo) {
@@ -390,10 +388,12 @@ photo_alignment align_photos(const alignment_input& in) {
 
 std::size_t fewest_pairs(std::size_t marks) { return std::max<std::size_t>(3, marks / 4); }
 
-std::int64_t photo_resolution_us(const alignment_input& in) {
+std::int64_t photo_resolution_us(bool whole_seconds) {
     // A truncated time is up to a second early.
-    return in.whole_seconds ? 1'000'000 : 0;
+    return whole_seconds ? 1'000'000 : 0;
 }
+
+std::int64_t photo_resolution_us(const alignment_input& in) { return photo_resolution_us(in.whole_seconds); }
 
 void settle_alignment(const alignment_input& in, photo_alignment& a) {
     const std::int64_t resolution = photo_resolution_us(in);

@@ -72,7 +72,12 @@ photo_alignment align_photos(const alignment_input& input);
 std::size_t fewest_pairs(std::size_t marks);
 
 // How early a photo time may be: a second when they are truncated.
+std::int64_t photo_resolution_us(bool whole_seconds);
 std::int64_t photo_resolution_us(const alignment_input& input);
+
+// The jitter that shutters truly have on either side of their pulse: what
+// pairs scatter by beyond the photos' own resolution.
+inline constexpr std::int64_t shutter_jitter_us = 20'000;
 
 // For pairs found (however): the clock offset, the residuals and the largest
 // of them, the marks left without a photo, and the photos left over split

@@ -79,6 +79,17 @@ std::int64_t camera_clock_us(const capture_time& time) {
     return utc.time_since_epoch().count();
 }
 
+std::int64_t photo_gps_us(const capture_time& time, std::int64_t clock_offset) {
+    return camera_clock_us(time) - clock_offset;
+}
+
+std::vector<const marks_photos*> cameras_of(const marks_photos& match) {
+    std::vector<const marks_photos*> cameras;
+    for (const marks_photos& one : match.cameras) cameras.push_back(&one);
+    if (cameras.empty()) cameras.push_back(&match);
+    return cameras;
+}
+
 std::vector<std::size_t> marks_photos::photos_of_flight() const {
     std::vector<std::size_t> photos = photos_without_mark;
     for (const auto& pair : pairs) photos.push_back(pair.second);
@@ -293,7 +304,7 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
     listed(match.photos_without_mark.size(), "photos without a time mark",
            [&](std::size_t p) {
                const photo& ph = folder.photos[p];
-               const epoch_time gps{std::chrono::microseconds{camera_clock_us(ph.time) - match.clock_offset}};
+               const epoch_time gps{std::chrono::microseconds{photo_gps_us(ph.time, match.clock_offset)}};
                return "photo without a time mark: " + quoted_name(ph.name) + ", taken " + time_text(ph.time.clock) +
                       " by the camera's clock, " + time_text(gps) + " GPS time";
            },

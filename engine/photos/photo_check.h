@@ -72,6 +72,12 @@ std::string clock_offset_text(std::int64_t us, int decimals = 2);
 // when the camera says its zone: what the clock offset is found for.
 std::int64_t camera_clock_us(const capture_time& time);
 
+// The GPS time (us) a photo was taken at, by the clock a match found.
+std::int64_t photo_gps_us(const capture_time& time, std::int64_t clock_offset);
+
+// Each camera's match: a rig's cameras, or the one match.
+std::vector<const marks_photos*> cameras_of(const marks_photos& match);
+
 // What a run found of its marks, for the marks list.
 struct marks_report {
     std::vector<flight_mark> marks;

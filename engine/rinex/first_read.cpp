@@ -127,9 +127,10 @@ void note_invalid_mark(output_plan& plan, std::string_view text) {
     }
 }
 
-// The outside marks a mend leaves out go neither back nor to the check.
-outside_marks mended(const outside_marks& marks, const mark_mend& mend) {
-    if (!mend.of_outside_marks || mend.left_out.empty()) return marks;
+// The outside marks a mend leaves out go neither back nor to the check;
+// none when it leaves none of them out.
+std::optional<outside_marks> mended(const outside_marks& marks, const mark_mend& mend) {
+    if (!mend.of_outside_marks || mend.left_out.empty()) return std::nullopt;
     outside_marks kept;
     kept.flight_marks = marks.flight_marks;
     for (flight_mark& m : kept.flight_marks)
@@ -158,7 +159,8 @@ void add_made_marks(output_plan& plan, std::vector<timed_mark> placed, const mar
 output_plan read_first(const byte_source& input, const run_settings& s, stop_request stop,
                        const outside_marks& given_marks, const first_read_watch& watch, const mark_mend& mend) {
     output_plan plan;
-    const outside_marks outside_marks = mended(given_marks, mend);
+    const std::optional<rnxmark::outside_marks> kept_marks = mended(given_marks, mend);
+    const rnxmark::outside_marks& outside_marks = kept_marks ? *kept_marks : given_marks;
     mark_taker marks(s, plan, mend);
     outside_marks_placement outside(outside_marks.lines);
     outside_marks_placement made(mend.made.lines);
