@@ -31,6 +31,17 @@ std::vector<marks_list_part> parts_of(const std::vector<std::pair<std::string, m
     return parts;
 }
 
+// A failure to write the list or the page is a failed run, told on err.
+int write_or_fail(output_file& output, const std::string& text, std::FILE* err) {
+    try {
+        write_whole(output, text);
+    } catch (const run_error& e) {
+        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
+        return exit_failed;
+    }
+    return exit_done;
+}
+
 }  // namespace
 
 bool open_batch_output(const std::string& name, std::optional<output_file>& output, std::FILE* err) {
@@ -45,25 +56,14 @@ bool open_batch_output(const std::string& name, std::optional<output_file>& outp
 
 int write_marks_list(output_file& list, const std::vector<std::pair<std::string, marks_report>>& reports,
                      const std::optional<photo_folder>& photos, std::FILE* err) {
-    try {
-        write_whole(list, marks_csv_text(parts_of(reports), photos ? &*photos : nullptr));
-    } catch (const run_error& e) {
-        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
-        return exit_failed;
-    }
-    return exit_done;
+    return write_or_fail(list, marks_csv_text(parts_of(reports), photos ? &*photos : nullptr), err);
 }
 
 int write_report_page(output_file& page, const std::string& name, const std::vector<std::pair<std::string, marks_report>>& reports,
                       const photo_folder& photos, terminal_log& log, std::FILE* err) {
-    try {
-        write_whole(page, flight_report_html(parts_of(reports), photos));
-    } catch (const run_error& e) {
-        console::write(err, std::string("rnxmark: error: ") + e.what() + "\n");
-        return exit_failed;
-    }
-    log.append("report: " + quoted(platform::path_from_utf8(name)) + "\n");
-    return exit_done;
+    const int code = write_or_fail(page, flight_report_html(parts_of(reports), photos), err);
+    if (code == exit_done) log.append("report: " + quoted(platform::path_from_utf8(name)) + "\n");
+    return code;
 }
 
 }  // namespace rnxmark
