@@ -59,8 +59,11 @@ std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan
                                   const std::string& when, const mark_mend* mend = nullptr) {
     std::vector<std::string> notes = header_notes(s, plan.head_lines, when);
     if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
-    if (mend) notes.push_back(mend_note(mend->made.flight_marks.size(),
-                                        mend->largest_bound_us, mend->left_out.size()));
+    if (mend) {
+        std::int64_t largest_bound = 0;
+        for (const flight_mark& made : mend->made.flight_marks) largest_bound = std::max(largest_bound, made.bound_us);
+        notes.push_back(mend_note(mend->made.flight_marks.size(), largest_bound, mend->left_out.size()));
+    }
     return notes;
 }
 
@@ -115,7 +118,6 @@ mark_mend mark_mend_of(const mend_plan& plan, const output_plan& read, const run
     mend.of_outside_marks = read.marks_from_outside;
     for (const std::size_t m : plan.left_out) mend.left_out.push_back(read.flight_marks[m].number);
     std::sort(mend.left_out.begin(), mend.left_out.end());
-    mend.largest_bound_us = plan.largest_bound_us();
     for (const made_mark& made : plan.made) {
         try {
             add_outside_mark(mend.made, fine_epoch_time{tenths_of_us{made.gps_us * 10}}, s.duplicate, s.offset2,
@@ -141,7 +143,13 @@ mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks
     const photo_folder& folder = *request.options.photos;
     log.append("checking the marks against the photos before mending them\n");
     if (!log.refresh()) throw run_stopped();
-    const output_plan plan = read_first(input, s, stop_request(request.options.stop), log_marks.marks);
+    // The match goes by the marks' own times: read without the offsets, no
+    // mark has to be placed far from where it stands (which would read the
+    // file again), and a shift that fails is the run's to tell.
+    run_settings unshifted = s;
+    unshifted.offset = 0;
+    unshifted.duplicate = false;
+    const output_plan plan = read_first(input, unshifted, stop_request(request.options.stop), log_marks.marks);
     input.check_unchanged();
     // A file that fails or holds no mark is told so by the run itself.
     if (plan.failure || plan.events == 0) return {};

@@ -59,7 +59,6 @@ struct mark_mend {
     std::vector<std::uint64_t> left_out;  // numbers of valid marks, ascending: not written back
     bool of_outside_marks = false;        // they number the outside marks (an image log's), not the file's
     outside_marks made;                   // written back beside the file's own marks
-    std::int64_t largest_bound_us = 0;    // of a made mark
 
     bool any() const { return !left_out.empty() || !made.lines.empty(); }
     bool leaves_out(std::uint64_t number) const;
