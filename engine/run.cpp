@@ -83,7 +83,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
             throw run_error("cannot process " + quoted(path) + ": " + why);
     // A mend is judged on the photos before anything is written: one that
     // is refused leaves no backup behind either.
-    mark_mend mend;
+    mend_decision mend;
     try {
         if (s.mend) mend = decide_mend(source, log_marks, {s, options, log});
     } catch (const std::bad_alloc&) {

@@ -91,9 +91,10 @@ void report_mend_changes(const mend_plan& mend, const std::vector<flight_mark>& 
     for (const std::string& line : mend_change_lines(mend, marks, folder)) log.append(line + "\n");
 }
 
-// What the run saw, one line each, and the photos.
+// What the run saw, one line each, and the photos: matched now, or as a
+// mend left them (`match`).
 findings report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
-                         run_log& log, const run_options& options) {
+                         run_log& log, const run_options& options, const std::optional<marks_photos>& match = {}) {
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return line_number_at(input, at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
@@ -102,7 +103,7 @@ findings report_findings(const byte_source& input, const output_plan& plan, cons
     bool whole = pattern.gaps.empty() && pattern.doubles.empty();
     std::optional<marks_photos> photos;
     if (options.photos) {
-        photos = match_photos(plan.flight_marks, *options.photos);
+        photos = match ? *match : match_photos(plan.flight_marks, *options.photos, stop_request(options.stop));
         report_match(*photos, plan.flight_marks, *options.photos, log);
         whole = whole && photos->agrees();
     }
@@ -137,7 +138,7 @@ void report_no_events(const output_plan& plan, run_log& log, const run_options& 
 
 }  // namespace
 
-mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
+mend_decision decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
     const run_settings& s = request.settings;
     run_log& log = request.log;
     const photo_folder& folder = *request.options.photos;
@@ -153,15 +154,16 @@ mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks
     input.check_unchanged();
     // A file that fails or holds no mark is told so by the run itself.
     if (plan.failure || plan.events == 0) return {};
-    const marks_photos match = match_photos(plan.flight_marks, folder);
-    const mend_plan mend = plan_mend(plan.flight_marks, match, folder);
+    const stop_request stop(request.options.stop);
+    const marks_photos match = match_photos(plan.flight_marks, folder, stop);
+    const mend_plan mend = plan_mend(plan.flight_marks, match, folder, stop);
     if (mend.refused()) {
         report_match(match, plan.flight_marks, folder, log);
         throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
     }
     log.append(mend_summary(mend) + "\n");
     report_mend_changes(mend, plan.flight_marks, folder, log);
-    return mark_mend_of(mend, plan, s, input);
+    return {mark_mend_of(mend, plan, s, input), mended_match(match, mend, plan.flight_marks.size(), folder)};
 }
 
 void check_offsets(const std::filesystem::path& input, const run_settings& s) {
@@ -172,7 +174,7 @@ void check_offsets(const std::filesystem::path& input, const run_settings& s) {
 }
 
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
-                      const run_request& request, const mark_mend& mend) {
+                      const run_request& request, const mend_decision& mend) {
     const run_settings& s = request.settings;
     run_log& log = request.log;
     const run_options& options = request.options;
@@ -196,8 +198,8 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
         read_reported(input, s, log, stop, log_marks,
                       trailing ? first_read_watch([&](const first_read_point& p) { trailing->seen(p); })
                                : first_read_watch(),
-                      mend);
-    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when, s.mend ? &mend : nullptr);
+                      mend.mend);
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when, s.mend ? &mend.mend : nullptr);
 
     if (plan.events == 0) {
         writes.finish_backup();
@@ -223,7 +225,7 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     input.check_unchanged();
     log.append("\nwriting output file\n");
     writes.commit_output(log);
-    report_findings(input, plan, s, notes.size(), log, request.options);
+    report_findings(input, plan, s, notes.size(), log, request.options, mend.match_after);
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;
@@ -242,7 +244,8 @@ check_outcome check_bytes(const byte_source& input, const image_log_marks& log_m
     const findings found =
         report_findings(input, plan, s, notes_of(s, plan, log_marks, note_time_text()).size(), log, request.options);
     if (s.mend && found.photos) {
-        const mend_plan mend = plan_mend(plan.flight_marks, *found.photos, *request.options.photos);
+        const mend_plan mend =
+            plan_mend(plan.flight_marks, *found.photos, *request.options.photos, stop_request(request.options.stop));
         if (mend.refused()) {
             log.report("a mend would be refused: " + mend.refusal);
         } else {

@@ -9,6 +9,7 @@
 #include "files/byte_sink.h"
 #include "files/byte_source.h"
 #include "image_log/image_log_marks.h"
+#include "photos/photo_check.h"
 #include "run_log.h"
 #include "run_options.h"
 #include "run_settings.h"
@@ -45,17 +46,24 @@ struct run_request {
 // before anything is read or written.
 void check_offsets(const std::filesystem::path& input, const run_settings& settings);
 
+// What a mend changes, and the photo check as it stands after the change:
+// the run reports that instead of matching the photos again.
+struct mend_decision {
+    mark_mend mend;
+    std::optional<marks_photos> match_after{};
+};
+
 // With photos and `mend` asked: reads the input once to check its marks
 // against the photos and says what a mend changes; throws run_error with
 // the reason when the pairing is not sure enough to mend, before anything
 // is written. Empty for a file that fails or holds no valid mark: the run
 // tells that itself.
-mark_mend decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
+mend_decision decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
 
 // `log_marks`: the image log's marks, for a file without marks of its own
 // (none: an empty one). `mend`: what decide_mend found.
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
-                      const run_request& request, const mark_mend& mend = {});
+                      const run_request& request, const mend_decision& mend = {});
 check_outcome check_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
 
 }  // namespace rnxmark

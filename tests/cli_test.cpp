@@ -468,9 +468,12 @@ TEST(command_line, photos_are_checked_against_the_marks) {
     const result clean = run_cli({"--check", "--photos", card, (dir / "f.obs").string()});
     EXPECT_EQ(clean.code, exit_done) << clean.err;
     EXPECT_EQ(clean.err, warning);
-    EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.50 s\n"
-                             "photos: 40, time marks: 40, matched: 40\nlargest residual: 0.00 s\n"
-                             "next best camera clock: GPS time + 1 h 59 min 58.50 s, matched: 39 (1 fewer)\n"
+    // The photos' times are to the hundredth: the clock is put mid their
+    // step, 5 ms on.
+    EXPECT_NE(clean.out.find("time marks, valid: 40, invalid: 0\ncamera clock: GPS time + 2 h 0 min 0.51 s\n"
+                             "photos: 40, time marks: 40, matched: 40\nresiduals: rms 0 ms, largest 0 ms\n"
+                             "next best camera clock: GPS time + 1 h 59 min 58.51 s, 1 pair fewer, residuals 0 ms "
+                             "against 0 ms: far less likely\n"
                              "check finished\n"),
               std::string::npos)
         << clean.out;

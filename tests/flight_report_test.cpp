@@ -35,10 +35,11 @@ photo photo_of_shot(const std::vector<double>& t, std::size_t i, const std::stri
     const double at = t[i] + clock_ahead + 0.03 * std::sin(static_cast<double>(i) * 2.3);
     char numbered[32];
     std::snprintf(numbered, sizeof numbered, "DCIM/100MSDCF/DSC%05zu.JPG", i + 1);
-    return {name.empty() ? numbered : name,
-            {epoch_time{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}.time_since_epoch()} +
-                 std::chrono::microseconds{std::llround(at * 1e6)},
-             true}};
+    capture_time time{epoch_time{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}.time_since_epoch()} +
+                          std::chrono::microseconds{std::llround(at * 1e6)},
+                      true};
+    time.step_us = 1;  // to the microsecond
+    return {name.empty() ? numbered : name, time};
 }
 
 struct flight {
@@ -185,9 +186,9 @@ TEST(flight_report, the_verdict_is_no_surer_than_the_check) {
     marks_photos& match = *undecided.report.photos;
     match.aligned = false;
     match.clock_undecided = true;
-    match.runner_up = other_clock{match.clock_offset + 2'000'000, 60, 0, 0, 0};
+    match.runner_up = other_clock{match.clock_offset + 2'000'000, 60, 0, 0, 0.5};
     match.pairs.clear();
-    match.whole_seconds = true;
+    match.step_us = 1'000'000;
     const std::string html = flight_report_html({{"f.obs", &undecided.report}}, undecided.folder);
     EXPECT_NE(html.find("<strong>Camera clock undecided: nothing was matched</strong><p>camera clock: cannot tell "
                         "between GPS time + 2 h 0 min 0.5 s and + 2 h 0 min 2.5 s"),

@@ -165,8 +165,10 @@ TEST(image_log_flight, photos_are_matched_by_their_numbers_in_the_image_log) {
         std::snprintf(name, sizeof name, "DJI_%04d.JPG", n);
         return std::string(name);
     };
-    const std::string clean_summary[] = {"camera clock: GPS time + 2 h 0 min 0.50 s",
-                                         "photos: 12, time marks: 12, matched: 12", "largest residual: 0.00 s"};
+    // The photos' times are to the hundredth: the clock is put mid their
+    // step, 5 ms on.
+    const std::string clean_summary[] = {"camera clock: GPS time + 2 h 0 min 0.51 s",
+                                         "photos: 12, time marks: 12, matched: 12", "residuals: rms 0 ms, largest 0 ms"};
     struct card_photo {
         std::string name;
         double taken;
@@ -196,7 +198,7 @@ TEST(image_log_flight, photos_are_matched_by_their_numbers_in_the_image_log) {
          {"photos matched by their numbers in the image log", clean_summary[0], clean_summary[1], clean_summary[2]}},
         {"a_photo_without_a_line_and_a_line_without_a_photo", one_each_way, check_outcome::disagrees,
          {"photos matched by their numbers in the image log", clean_summary[0],
-          "photos: 12, time marks: 12, matched: 11", "largest residual: 0.00 s", "photos without a time mark: 1",
+          "photos: 12, time marks: 12, matched: 11", "residuals: rms 0 ms, largest 0 ms", "photos without a time mark: 1",
           "photo without a time mark: \"DJI_0020.JPG\", taken 2026-06-01 12:00:17.7600000 by the camera's clock, "
           "2026-06-01 10:00:17.2600000 GPS time",
           "time marks without a photo: 1",
@@ -204,7 +206,8 @@ TEST(image_log_flight, photos_are_matched_by_their_numbers_in_the_image_log) {
         {"names_without_numbers", unnumbered, check_outcome::agrees,
          {"photos matched by their capture times: no photo's name carries a number of the image log",
           clean_summary[0], clean_summary[1], clean_summary[2],
-          "next best camera clock: GPS time + 1 h 59 min 58.50 s, matched: 11 (1 fewer)"}},
+          "next best camera clock: GPS time + 1 h 59 min 58.51 s, 1 pair fewer, residuals 0 ms against 0 ms: far "
+          "less likely"}},
     };
     for (const auto& c : cases) {
         temp_folder dir;

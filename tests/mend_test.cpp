@@ -272,18 +272,17 @@ TEST(mend, is_refused_or_holds_back_a_mark_when_it_would_guess) {
         flight_shape shape;
         const char* said;  // in the error, or (not refused) in the log
         bool refused;
+        int days_off = 0;  // the camera's clock besides
     };
     flight_shape few;
     few.shots = 8;
     few.lost = {3};
-    flight_shape regular_whole;  // a shot a second, whole-second times: photos a shot apart fit a mark alike
+    flight_shape regular_whole;  // a shot a second, whole-second times
     regular_whole.shots = 40;
     regular_whole.interval = 1.0;
     regular_whole.subsec_digits = 0;
     regular_whole.lost = {20};
     regular_whole.spacing_ms = 0;
-    flight_shape straight_whole = regular_whole;  // and no turns to tell the clock by
-    straight_whole.line_length = 1000;
     flight_shape whole;  // told apart by the turns, but a made mark could be a second off
     whole.shots = 60;
     whole.interval = 2.3;
@@ -293,15 +292,16 @@ TEST(mend, is_refused_or_holds_back_a_mark_when_it_would_guess) {
     many.shots = 36;
     for (int i = 5; i < 20; ++i) many.lost.push_back(i);
     const refusal_case cases[] = {
-        {"too few pairs", few, "only 7 marks pair with a photo; a mend needs 10 or more", true},
-        {"marks that could take either of two photos", regular_whole, "11 marks could take either of several photos",
+        {"too few pairs", few, "only 7 marks pair with a photo; a mend needs 10 or more to measure the photos' scatter",
          true},
-        {"no clock found", straight_whole, "no camera clock puts the photos on the marks", true},
+        {"no clock found", regular_whole, "no camera clock puts the photos on the marks", true, 3},
         {"whole-second times", whole, "no mark made for photo \"DSC00021.JPG\": its mark could be", false},
-        {"too many changes", many, "it would change 15 marks, more than a third of the 36 photos", true},
+        {"too many changes", many,
+         "15 marks would be left out, made or still lacking, more than a third of the 36 photos", true},
     };
     for (const refusal_case& c : cases) {
-        const flight_truth f = make_flight(c.shape);
+        flight_truth f = make_flight(c.shape);
+        for (photo& p : f.folder.photos) p.time.clock += std::chrono::days{c.days_off};
         const auto m = mend(f);
         if (c.refused) {
             EXPECT_FALSE(m->run.outcome) << c.what;
@@ -315,44 +315,6 @@ TEST(mend, is_refused_or_holds_back_a_mark_when_it_would_guess) {
                       std::string::npos) << m->log.text;
         }
     }
-}
-
-// Marks whose photo cannot be told name the photos they could have taken,
-// quoted as every name is: a name cannot forge a line of the log.
-TEST(mend, the_photos_an_undecided_mark_could_take_are_named_quoted) {
-    flight_shape shape;
-    shape.shots = 40;
-    shape.interval = 1.0;
-    shape.subsec_digits = 0;
-    shape.spacing_ms = 0;
-    shape.lost = {20};
-    flight_truth f = make_flight(shape);
-    for (photo& p : f.folder.photos) p.name.insert(3, "\nrnxmark: error: ");
-    const output_plan plan = read_first(memory_source(testing::flight_file(f.marks)), {}, {});
-    const marks_photos match = match_photos(plan.flight_marks, f.folder);
-    ASSERT_FALSE(match.undecided.empty());
-    bool named = false;
-    for (const std::string& line : photo_problem_lines(match, plan.flight_marks, f.folder)) {
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        named = named || (line.find("cannot tell which photo it took: \"DSC\\nrnxmark: error: 000") != std::string::npos &&
-                          line.find(".JPG\" or \"DSC\\nrnxmark") != std::string::npos);
-    }
-    EXPECT_TRUE(named);
-}
-
-TEST(mend, needs_a_clock_clearly_ahead_of_the_next_best) {
-    flight_shape shape;
-    shape.lost = {7};
-    const flight_truth f = make_flight(shape);
-    recording_log log;
-    const output_plan plan = read_first(memory_source(testing::flight_file(f.marks)), {}, {});
-    marks_photos match = match_photos(plan.flight_marks, f.folder);
-    ASSERT_TRUE(match.aligned);
-    EXPECT_FALSE(plan_mend(plan.flight_marks, match, f.folder).refused());
-    match.runner_up = other_clock{match.clock_offset + 2'000'000, match.pairs.size() - 2, 2};
-    EXPECT_EQ(plan_mend(plan.flight_marks, match, f.folder).refusal,
-              "the next best camera clock, GPS time + 2 h 0 min 2.30 s, matches 57 marks, only 2 fewer than "
-              "GPS time + 2 h 0 min 0.30 s");
 }
 
 TEST(mend, a_check_says_what_a_mend_would_do_and_writes_nothing) {

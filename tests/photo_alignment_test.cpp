@@ -12,9 +12,9 @@ namespace {
 using testing::verdict;
 
 // Whole-second photo times at the intervals multirotors shoot at: every
-// flight is paired right, or its undecidable marks are named, or it is
-// refused; never one shot off.
-TEST(photo_alignment, whole_second_flights_are_right_or_refused) {
+// flight is paired right, or its undecidable marks are named, or its clock
+// is said to be undecided; never one shot off.
+TEST(photo_alignment, whole_second_flights_are_right_or_undecided) {
     const struct {
         int lost, doubles;
     } kinds[] = {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}};
@@ -29,8 +29,11 @@ TEST(photo_alignment, whole_second_flights_are_right_or_refused) {
                                              << ", seed " << seed;
                 if (v == verdict::right) ++right;
             }
-            // A flight where nothing went wrong is paired whole.
-            if (kind.lost == 0) {
+            // A flight where nothing went wrong is paired whole where a
+            // second holds one shot at most; at shorter intervals the
+            // room a second leaves the clock can make a pairing a shot
+            // off nearly as likely as one without a fault.
+            if (kind.lost == 0 && interval >= 1.5) {
                 EXPECT_EQ(right, 20) << interval << " s, doubles " << kind.doubles;
             }
         }

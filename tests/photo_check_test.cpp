@@ -42,7 +42,10 @@ photo_folder photos_of(const std::vector<double>& shots, double offset, bool who
         const auto us = std::chrono::microseconds{std::llround((whole_seconds ? std::floor(t) : t) * 1e6)};
         char name[32];
         std::snprintf(name, sizeof name, "DSC%05d.JPG", first + static_cast<int>(i));
-        folder.photos.push_back({name, {epoch_time{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}.time_since_epoch()} + us, !whole_seconds}});
+        capture_time time{epoch_time{std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}.time_since_epoch()} + us,
+                          !whole_seconds};
+        time.step_us = whole_seconds ? 1'000'000 : 1;  // to the microsecond
+        folder.photos.push_back({name, time});
     }
     return folder;
 }
@@ -70,8 +73,11 @@ TEST(photo_check, a_flight_where_nothing_is_wrong) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "camera clock: GPS time + 1 h 59 min 42.61 s");
     EXPECT_EQ(lines[1], "photos: 90, time marks: 90, matched: 90");
-    // The clock a shot earlier pairs all but the last mark of each line.
-    EXPECT_EQ(lines[3], "next best camera clock: GPS time + 1 h 59 min 40.61 s, matched: 87 (3 fewer)");
+    // The clock a shot earlier pairs all but the last mark of each line, its
+    // pairs as close: three pairs fewer at the price of six faults.
+    EXPECT_EQ(lines[2], "residuals: rms 21 ms, largest 30 ms");
+    EXPECT_EQ(lines[3], "next best camera clock: GPS time + 1 h 59 min 40.61 s, 3 pairs fewer, residuals 21 ms against "
+                        "21 ms: far less likely");
     EXPECT_LE(match.largest_residual, 40'000);
 }
 
@@ -88,7 +94,7 @@ TEST(photo_check, lost_marks_lost_photos_and_double_triggers_are_named) {
         {without(shots, 40), photos_of(shots, offset),
          {"photos without a time mark: 1",
           "photo without a time mark: \"DSC00041.JPG\", taken 2026-06-01 03:01:43.5939220 by the camera's clock, "
-          "2026-06-01 10:01:43.2235490 GPS time"}},
+          "2026-06-01 10:01:43.2235500 GPS time"}},
         {shots, photos_of(without(shots, 50), offset),
          {"time marks without a photo: 1", "time mark without a photo: mark 51 at 2026-06-01 10:02:03.2494718"}},
         {doubled, photos_of(shots, offset),
@@ -160,11 +166,14 @@ TEST(photo_check, a_rig_of_five_cameras_is_matched_camera_by_camera) {
     EXPECT_EQ(std::count_if(summary.begin(), summary.end(),
                             [](const std::string& line) { return line.find(": camera clock: GPS time + 2 h") != std::string::npos; }),
               5);
-    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: camera clock: GPS time + 2 h 0 min 0.74 s"), summary.end());
-    EXPECT_NE(std::find(summary.begin(), summary.end(), "CAM_C: photos: 89, time marks: 90, matched: 89"), summary.end());
+    // Each camera's name, from outside, quoted as names are.
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "\"CAM_C\": camera clock: GPS time + 2 h 0 min 0.74 s"),
+              summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "\"CAM_C\": photos: 89, time marks: 90, matched: 89"),
+              summary.end());
     EXPECT_EQ(photo_problem_lines(match, marks, folder),
-              (lines_t{"CAM_C: time marks without a photo: 1",
-                       "CAM_C: time mark without a photo: mark 41 at 2026-06-01 10:01:43.2473062"}));
+              (lines_t{"\"CAM_C\": time marks without a photo: 1",
+                       "\"CAM_C\": time mark without a photo: mark 41 at 2026-06-01 10:01:43.2473062"}));
     for (const marks_photos& one : match.cameras) {
         for (const auto& [m, p] : one.pairs) {
             EXPECT_TRUE(folder.photos[p].name.starts_with(one.camera + "/"));

@@ -63,7 +63,7 @@ void add_photo_findings(const marks_photos& camera, const std::string& name, std
     for (const std::size_t p : camera.photos_without_mark) {
         finding f;
         f.kind = finding_kind::photo_without_mark;
-        f.at_us = photo_gps_us(folder.photos[p].time, camera.clock_offset);
+        f.at_us = photo_gps_us(folder.photos[p].time, camera);
         f.photos = {p};
         f.camera = name;
         f.lane = lane;
@@ -199,7 +199,7 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
                 continue;
             }
             for (const std::size_t p : camera->photos_of_flight())
-                lane.photos_us.push_back(photo_gps_us(folder.photos[p].time, camera->clock_offset));
+                lane.photos_us.push_back(photo_gps_us(folder.photos[p].time, *camera));
             std::sort(lane.photos_us.begin(), lane.photos_us.end());
             add_photo_findings(*camera, lane.camera, flight.lanes.size(), report.marks, folder, doubles, flight.findings);
         }

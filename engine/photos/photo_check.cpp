@@ -45,13 +45,54 @@ std::string how_matched(const marks_photos& match) {
     return "photos matched by their capture times: too few photos with the image log's numbers were taken at its marks";
 }
 
-// How sure the clock is: how many the next best clock matches.
+std::string pairs_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " pair" : " pairs"); }
+
+// "1 pair fewer", "as many pairs", "2 pairs more"
+std::string fewer_text(std::ptrdiff_t fewer) {
+    if (fewer == 0) return "as many pairs";
+    return pairs_text(static_cast<std::size_t>(std::abs(fewer))) + (fewer > 0 ? " fewer" : " more");
+}
+
+// The odds of the clock taken against another, as a crew reads them.
+std::string odds_words(double log_odds) {
+    if (log_odds >= std::log(1e6)) return "far less likely";
+    char text[64];
+    std::snprintf(text, sizeof text, "less likely by odds of about %.0f to 1", std::exp(log_odds));
+    return text;
+}
+
+std::string other_clock_text(const other_clock& other, const marks_photos& match) {
+    return clock_offset_text(other.clock_offset) + ", " + fewer_text(other.fewer) + ", residuals " +
+           milliseconds_text(other.rms_us, 0) + " against " + milliseconds_text(match.rms_us, 0);
+}
+
+// How sure the clock is: how the next best fits against it.
 std::string how_sure(const marks_photos& match) {
-    if (!match.runner_up)
-        return "next best camera clock: none matches " + std::to_string(fewest_pairs(match.valid_marks)) +
-               " or more of the marks";
-    return "next best camera clock: " + clock_offset_text(match.runner_up->clock_offset) +
-           ", matched: " + std::to_string(match.runner_up->pairs) + " (" + std::to_string(match.runner_up->fewer) + " fewer)";
+    if (!match.runner_up) return "next best camera clock: none pairs any of the marks";
+    return "next best camera clock: " + other_clock_text(*match.runner_up, match) + ": " +
+           odds_words(match.runner_up->log_odds);
+}
+
+// Why two clocks could not be told apart, in the flight's own terms.
+std::string why_undecided(const marks_photos& match) {
+    const other_clock& other = *match.runner_up;
+    char interval[32];
+    std::snprintf(interval, sizeof interval, "%.1f s", static_cast<double>(match.shot_interval) / 1e6);
+    const double shots = match.shot_interval > 0 ? std::abs(static_cast<double>(other.clock_offset - match.clock_offset)) /
+                                                       static_cast<double>(match.shot_interval)
+                                                 : 0;
+    // A rival a few shots off is the flight's own rhythm; further off it is
+    // another stretch of photos that fits as well.
+    if (match.shot_interval > 0 && shots > 4.5)
+        return "photos taken " + seconds_text(std::llabs(other.clock_offset - match.clock_offset)) +
+               " apart fit the marks about as well (" + fewer_text(other.fewer) + ", residuals " +
+               milliseconds_text(other.rms_us, 0) + " against " + milliseconds_text(match.rms_us, 0) +
+               "): the folder may hold another flight of the same plan";
+    if (match.whole_seconds())
+        return std::string("the photos' times have whole seconds only and the shots come every ") + interval;
+    return std::string("the shots come so evenly, every ") + interval +
+           ", that the photos fit the marks a shot apart about as well (" + fewer_text(other.fewer) +
+           ", residuals " + milliseconds_text(other.rms_us, 0) + " against " + milliseconds_text(match.rms_us, 0) + ")";
 }
 
 std::string undecided_clock_line(const marks_photos& match) {
@@ -62,12 +103,8 @@ std::string undecided_clock_line(const marks_photos& match) {
         other = clock_offset_text(first, 1).erase(0, std::string_view("GPS time ").size());
         first = match.runner_up->clock_offset;
     }
-    char interval[32];
-    std::snprintf(interval, sizeof interval, "%.1f s", static_cast<double>(match.shot_interval) / 1e6);
     return "camera clock: cannot tell between " + clock_offset_text(first, 1) + " and " + other + ": " +
-           (match.whole_seconds ? "the photos' times have whole seconds only and the shots come every "
-                                : "nothing in the flight tells them apart and the shots come every ") +
-           interval;
+           why_undecided(match);
 }
 
 }  // namespace
@@ -79,8 +116,19 @@ std::int64_t camera_clock_us(const capture_time& time) {
     return utc.time_since_epoch().count();
 }
 
-std::int64_t photo_gps_us(const capture_time& time, std::int64_t clock_offset) {
-    return camera_clock_us(time) - clock_offset;
+std::int64_t photo_step_us(const capture_time& time) {
+    constexpr std::int64_t second = 1'000'000;
+    return time.has_subseconds ? std::clamp<std::int64_t>(time.step_us, 1, second) : second;
+}
+
+std::string milliseconds_text(std::int64_t us, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f ms", decimals, static_cast<double>(us) / 1e3);
+    return text;
+}
+
+std::int64_t photo_gps_us(const capture_time& time, const marks_photos& match) {
+    return match.clock.gps_of(camera_clock_us(time) + match.step_us / 2);
 }
 
 std::vector<const marks_photos*> cameras_of(const marks_photos& match) {
@@ -106,11 +154,18 @@ std::string top_folder(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
-// The folder's photos by camera, each in the folder's order. Without a
-// serial number, photos of one make and model in different subfolders are
-// of different cameras when their times overlap (a rig fires all at once);
-// subfolders one after the other are one camera's (a card's flights).
-std::vector<std::vector<std::size_t>> photos_by_camera(const photo_folder& folder) {
+// A camera's photos: which camera (its EXIF Make, Model and whether it
+// says its serial number), and the photos, in the folder's order.
+struct camera_group {
+    std::string camera;
+    std::vector<std::size_t> photos;
+};
+
+// The folder's photos by camera. Without a serial number, photos of one
+// make and model in different subfolders are of different cameras when
+// their times overlap (a rig fires all at once); subfolders one after the
+// other are one camera's (a card's flights).
+std::vector<camera_group> photos_by_camera(const photo_folder& folder) {
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_folder;
     for (std::size_t p = 0; p < folder.photos.size(); ++p) {
         const capture_time& t = folder.photos[p].time;
@@ -118,7 +173,7 @@ std::vector<std::vector<std::size_t>> photos_by_camera(const photo_folder& folde
                    t.camera_serial ? std::string() : top_folder(folder.photos[p].name)}]
             .push_back(p);
     }
-    std::vector<std::vector<std::size_t>> groups;
+    std::vector<camera_group> groups;
     std::string camera;
     std::size_t first_of_camera = 0;
     for (auto& [key, photos] : by_folder) {
@@ -130,13 +185,13 @@ std::vector<std::vector<std::size_t>> photos_by_camera(const photo_folder& folde
         // that ends before these start takes them.
         const epoch_time start = folder.photos[photos.front()].time.clock;
         const auto before = std::find_if(groups.begin() + static_cast<std::ptrdiff_t>(first_of_camera), groups.end(),
-                                         [&](const std::vector<std::size_t>& g) {
-                                             return folder.photos[g.back()].time.clock < start;
+                                         [&](const camera_group& g) {
+                                             return folder.photos[g.photos.back()].time.clock < start;
                                          });
         if (before != groups.end()) {
-            before->insert(before->end(), photos.begin(), photos.end());
+            before->photos.insert(before->photos.end(), photos.begin(), photos.end());
         } else {
-            groups.push_back(std::move(photos));
+            groups.push_back({key.first, std::move(photos)});
         }
     }
     return groups;
@@ -152,27 +207,60 @@ std::string camera_name(const photo_folder& folder, const std::vector<std::size_
 }
 
 marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_folder& folder,
-                          std::vector<std::size_t> photo_index);
+                          std::vector<std::size_t> photo_index, stop_request stop);
 
 }  // namespace
 
-marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder) {
+marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder, stop_request stop) {
     std::vector<std::size_t> all(folder.photos.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-    const std::size_t fewest = fewest_pairs(valid_in_time_order(marks).size());
-    std::vector<std::vector<std::size_t>> rig;
-    std::size_t others = 0;
-    for (std::vector<std::size_t>& photos : photos_by_camera(folder))
-        if (photos.size() >= fewest) rig.push_back(std::move(photos));
-        else others += photos.size();
-    if (rig.size() < 2) return match_camera(marks, folder, std::move(all));
+    const std::vector<camera_group> groups = photos_by_camera(folder);
+    if (groups.size() < 2) return match_camera(marks, folder, std::move(all), stop);
+    // Each camera on its own: those whose photos pair with the marks are
+    // the flight's.
+    std::vector<marks_photos> flights_cameras;
+    std::vector<const camera_group*> theirs, not_paired;
+    for (const camera_group& group : groups) {
+        marks_photos one = match_camera(marks, folder, group.photos, stop);
+        if (one.aligned || one.clock_undecided) {
+            one.camera = camera_name(folder, group.photos, flights_cameras.size() + 1);
+            flights_cameras.push_back(std::move(one));
+            theirs.push_back(&group);
+        } else {
+            not_paired.push_back(&group);
+        }
+    }
+    if (flights_cameras.empty()) return match_camera(marks, folder, std::move(all), stop);
+    // Photos that pair with nothing on their own are another camera's only
+    // when no camera of the flight is of their make and model: a subfolder
+    // of the flight's own camera goes with it.
+    const auto flights_make = [&](const camera_group& g) {
+        return std::any_of(theirs.begin(), theirs.end(), [&](const camera_group* t) { return t->camera == g.camera; });
+    };
+    std::vector<std::size_t> others, same_camera;
+    for (const camera_group* g : not_paired) {
+        std::vector<std::size_t>& to = flights_make(*g) ? same_camera : others;
+        to.insert(to.end(), g->photos.begin(), g->photos.end());
+    }
+    std::sort(others.begin(), others.end());
+    if (flights_cameras.size() == 1) {
+        marks_photos one;
+        if (same_camera.empty()) {
+            one = std::move(flights_cameras.front());
+        } else {
+            std::vector<std::size_t> photos = theirs.front()->photos;
+            photos.insert(photos.end(), same_camera.begin(), same_camera.end());
+            one = match_camera(marks, folder, std::move(photos), stop);
+        }
+        one.camera.clear();
+        one.other_camera_photos = std::move(others);
+        return one;
+    }
 
     marks_photos together;
     together.aligned = true;
     std::set<std::size_t> missing;
-    for (std::vector<std::size_t>& photos : rig) {
-        marks_photos one = match_camera(marks, folder, photos);
-        one.camera = camera_name(folder, photos, together.cameras.size() + 1);
+    for (marks_photos& one : flights_cameras) {
         together.aligned = together.aligned && one.aligned;
         together.valid_marks = one.valid_marks;
         together.from_image_log = together.from_image_log || one.from_image_log;
@@ -185,14 +273,15 @@ marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_fol
         together.cameras.push_back(std::move(one));
     }
     together.marks_without_photo.assign(missing.begin(), missing.end());
-    together.photos_outside += others;
+    together.other_camera_photos = std::move(others);
+    together.photos_outside += same_camera.size();
     return together;
 }
 
 namespace {
 
 marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_folder& folder,
-                          std::vector<std::size_t> photo_index) {
+                          std::vector<std::size_t> photo_index, stop_request stop) {
     alignment_input in;
     std::vector<std::size_t> mark_index;
     for (const flight_mark* m : valid_in_time_order(marks)) {
@@ -202,17 +291,19 @@ marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_fol
     std::stable_sort(photo_index.begin(), photo_index.end(), [&](std::size_t a, std::size_t b) {
         return camera_clock_us(folder.photos[a].time) < camera_clock_us(folder.photos[b].time);
     });
+    in.step_us = 0;
     for (const std::size_t p : photo_index) {
         in.photos.push_back(camera_clock_us(folder.photos[p].time));
-        if (!folder.photos[p].time.has_subseconds) in.whole_seconds = true;
+        in.step_us = std::max(in.step_us, photo_step_us(folder.photos[p].time));
     }
+    if (in.step_us == 0) in.step_us = photo_step_us(capture_time{});
     marks_photos match;
     photo_alignment a;
     if (const std::optional<std::vector<std::uint64_t>> numbers = logged_numbers(marks, mark_index)) {
         match.from_image_log = true;
         std::vector<std::optional<std::uint64_t>> photo_numbers;
         for (const std::size_t p : photo_index) photo_numbers.push_back(photo_sequence_number(folder.photos[p].name));
-        number_alignment by_numbers = align_by_numbers(in, *numbers, photo_numbers);
+        number_alignment by_numbers = align_by_numbers(in, *numbers, photo_numbers, stop);
         match.marks_numbered = by_numbers.marks_numbered;
         match.numbers_ambiguous = by_numbers.ambiguous;
         if (by_numbers.alignment.aligned) {
@@ -220,12 +311,15 @@ marks_photos match_camera(const std::vector<flight_mark>& marks, const photo_fol
             a = std::move(by_numbers.alignment);
         }
     }
-    if (match.by == matched_by::capture_times) a = align_photos(in);
+    if (match.by == matched_by::capture_times) a = align_photos(in, stop);
     match.aligned = a.aligned;
     match.clock_undecided = a.clock_undecided;
-    match.whole_seconds = in.whole_seconds;
+    match.step_us = in.step_us;
     match.shot_interval = a.shot_interval;
+    match.clock = a.clock;
     match.clock_offset = a.clock_offset;
+    match.scatter_us = a.scatter_us;
+    match.rms_us = a.rms_us;
     match.largest_residual = a.largest_residual;
     match.runner_up = a.runner_up;
     match.residuals = a.residuals;
@@ -265,7 +359,7 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match) {
     std::vector<std::string> lines;
     // A rig: each camera's lines, its name before them.
     for (const marks_photos& one : match.cameras)
-        for (const std::string& line : photo_summary_lines(one)) lines.push_back(one.camera + ": " + line);
+        for (const std::string& line : photo_summary_lines(one)) lines.push_back(quoted_name(one.camera) + ": " + line);
     if (!match.cameras.empty()) return lines;
     if (match.from_image_log) lines.push_back(how_matched(match));
     if (match.aligned) lines.push_back("camera clock: " + clock_offset_text(match.clock_offset));
@@ -273,7 +367,8 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match) {
                     ", time marks: " + std::to_string(match.valid_marks) +
                     ", matched: " + std::to_string(match.pairs.size()));
     if (match.aligned) {
-        lines.push_back("largest residual: " + seconds_text(match.largest_residual));
+        lines.push_back("residuals: rms " + milliseconds_text(match.rms_us, 0) + ", largest " +
+                        milliseconds_text(match.largest_residual, 0));
         if (match.by == matched_by::capture_times) lines.push_back(how_sure(match));
     }
     return lines;
@@ -282,8 +377,24 @@ std::vector<std::string> photo_summary_lines(const marks_photos& match) {
 std::vector<std::string> photo_problem_lines(const marks_photos& match, const std::vector<flight_mark>& marks,
                                              const photo_folder& folder) {
     std::vector<std::string> lines;
+    const auto listed = [&](std::size_t count, const char* what, auto&& line_of, const auto& items) {
+        if (count == 0) return;
+        lines.push_back(std::string(what) + ": " + std::to_string(count));
+        for (std::size_t i = 0; i < items.size() && i < listed_at_most; ++i) lines.push_back(line_of(items[i]));
+        if (items.size() > listed_at_most)
+            lines.push_back("... and " + std::to_string(items.size() - listed_at_most) + " more");
+    };
+    // Photos of a camera that pairs with no mark: never the flight's.
+    listed(match.other_camera_photos.size(), "photos of another camera, not matched",
+           [&](std::size_t p) {
+               const photo& ph = folder.photos[p];
+               return "photo of another camera: " + quoted_name(ph.name) +
+                      (ph.time.camera.empty() ? std::string() : ", by " + quoted_name(ph.time.camera));
+           },
+           match.other_camera_photos);
     for (const marks_photos& one : match.cameras)
-        for (const std::string& line : photo_problem_lines(one, marks, folder)) lines.push_back(one.camera + ": " + line);
+        for (const std::string& line : photo_problem_lines(one, marks, folder))
+            lines.push_back(quoted_name(one.camera) + ": " + line);
     if (!match.cameras.empty()) return lines;
     if (match.clock_undecided) {
         lines.push_back(undecided_clock_line(match));
@@ -294,17 +405,10 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
             lines.push_back("photos and time marks do not match: no camera-clock offset puts the photos on the marks");
         return lines;
     }
-    const auto listed = [&](std::size_t count, const char* what, auto&& line_of, const auto& items) {
-        if (count == 0) return;
-        lines.push_back(std::string(what) + ": " + std::to_string(count));
-        for (std::size_t i = 0; i < items.size() && i < listed_at_most; ++i) lines.push_back(line_of(items[i]));
-        if (items.size() > listed_at_most)
-            lines.push_back("... and " + std::to_string(items.size() - listed_at_most) + " more");
-    };
     listed(match.photos_without_mark.size(), "photos without a time mark",
            [&](std::size_t p) {
                const photo& ph = folder.photos[p];
-               const epoch_time gps{std::chrono::microseconds{photo_gps_us(ph.time, match.clock_offset)}};
+               const epoch_time gps{std::chrono::microseconds{photo_gps_us(ph.time, match)}};
                return "photo without a time mark: " + quoted_name(ph.name) + ", taken " + time_text(ph.time.clock) +
                       " by the camera's clock, " + time_text(gps) + " GPS time";
            },

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "rinex/flight_marks.h"
+#include "photos/clock_line.h"
 #include "photos/photo_alignment.h"
 #include "photos/photo_folder.h"
+#include "stop_request.h"
 
 namespace rnxmark {
 
@@ -30,14 +32,17 @@ struct marks_photos {
     std::size_t marks_numbered = 0;  // from an image log: marks whose number some photo's name carries
     bool numbers_ambiguous = false;  // from an image log: the numbers fit two flights' photos alike
     bool aligned = false;
-    // Two camera clocks about a shot apart match as many: nothing is
-    // matched, and clock_offset and runner_up are the two.
+    // Two camera clocks pair about as likely: nothing is matched, and
+    // clock_offset and runner_up are the two.
     bool clock_undecided = false;
-    bool whole_seconds = false;         // some photos' times have whole seconds only
+    std::int64_t step_us = 1'000'000;   // the photos' times are truncated to this
     std::int64_t shot_interval = 0;     // us, of the marks
-    std::int64_t clock_offset = 0;      // us: camera clock minus GPS time
+    clock_line clock{};                 // the camera's clock against GPS time
+    std::int64_t clock_offset = 0;      // us: camera clock minus GPS time, mid-flight
+    double scatter_us = 0;              // of the shutter and trigger, as the flight shows it
+    std::int64_t rms_us = 0;            // of the residuals
     std::int64_t largest_residual = 0;  // us
-    std::optional<other_clock> runner_up;  // the best other camera clock, when one matches more than chance
+    std::optional<other_clock> runner_up;  // the best other camera clock, when one pairs any mark
     std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (index into the marks, into the folder's photos)
     std::vector<std::int64_t> residuals;                     // us, of each pair
     std::vector<undecided_mark> undecided;  // marks that could take either of some photos: indexes as pairs
@@ -45,7 +50,11 @@ struct marks_photos {
     std::vector<std::size_t> marks_without_photo;  // indexes into the marks, in time order
     std::vector<std::size_t> photos_without_mark;  // indexes into the folder's photos, taken during the flight
     std::size_t photos_outside = 0;                // taken outside the flight
+    // Photos of a camera that is not the flight's (a phone's, another
+    // drone's): never paired, nor given a mark.
+    std::vector<std::size_t> other_camera_photos;
 
+    bool whole_seconds() const { return step_us >= 1'000'000; }
     bool agrees() const {
         return aligned && marks_without_photo.empty() && photos_without_mark.empty() && undecided.empty();
     }
@@ -54,10 +63,11 @@ struct marks_photos {
 };
 
 // The photos of different cameras (their EXIF Make, Model and serial
-// number; without a serial number, their subfolder too) are matched each on
-// its own when the folder holds several with as many photos as a quarter of
-// the marks or more: a rig that fires them all from one pulse.
-marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder);
+// number; without a serial number, their subfolder too) are each matched on
+// their own. A camera whose photos pair with the marks by clear odds is the
+// flight's; several such are a rig fired by one pulse, and the photos of a
+// camera that pairs with none are set apart as another camera's.
+marks_photos match_photos(const std::vector<flight_mark>& marks, const photo_folder& folder, stop_request stop = {});
 
 // The lines of the run's log, and those the operator must hear of (the first
 // twenty of each kind of leftover by name).
@@ -72,8 +82,16 @@ std::string clock_offset_text(std::int64_t us, int decimals = 2);
 // when the camera says its zone: what the clock offset is found for.
 std::int64_t camera_clock_us(const capture_time& time);
 
-// The GPS time (us) a photo was taken at, by the clock a match found.
-std::int64_t photo_gps_us(const capture_time& time, std::int64_t clock_offset);
+// The step a photo's time is truncated to: a second for whole seconds,
+// 0.01 s for two digits of SubSec.
+std::int64_t photo_step_us(const capture_time& time);
+
+// "4.2 ms"
+std::string milliseconds_text(std::int64_t us, int decimals = 1);
+
+// The GPS time (us) a photo was taken at, by the clock a match found: mid
+// its step, as the residuals count it.
+std::int64_t photo_gps_us(const capture_time& time, const marks_photos& match);
 
 // Each camera's match: a rig's cameras, or the one match.
 std::vector<const marks_photos*> cameras_of(const marks_photos& match);

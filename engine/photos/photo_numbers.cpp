@@ -8,6 +8,13 @@ namespace rnxmark {
 namespace {
 
 constexpr std::size_t longest_number = 6;
+// A shutter falls this far either side of its pulse at the most, for the
+// range of differences a flight's numbered photos share.
+constexpr std::int64_t shutter_reach_us = 100'000;
+
+// Fewer pairs than this, of so many marks, are what numbers of another
+// flight's photos give by chance.
+std::size_t fewest_numbered_pairs(std::size_t marks) { return std::max<std::size_t>(3, marks / 4); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -51,7 +58,7 @@ std::optional<std::uint64_t> photo_sequence_number(std::string_view name) {
 }
 
 number_alignment align_by_numbers(const alignment_input& in, const std::vector<std::uint64_t>& mark_numbers,
-                                  const std::vector<std::optional<std::uint64_t>>& photo_numbers) {
+                                  const std::vector<std::optional<std::uint64_t>>& photo_numbers, stop_request stop) {
     number_alignment result;
     std::vector<std::pair<std::uint64_t, std::size_t>> numbered;  // (number, photo), by number
     for (std::size_t p = 0; p < photo_numbers.size(); ++p)
@@ -70,7 +77,7 @@ number_alignment align_by_numbers(const alignment_input& in, const std::vector<s
 
     // One camera clock for the flight, the one most numbered photos were
     // taken by: a photo of another flight with the same number is far off it.
-    const std::int64_t width = photo_resolution_us(in) + 2 * alignment_jitter_us;
+    const std::int64_t width = in.step_us + 2 * shutter_reach_us;
     std::vector<std::int64_t> differences;
     for (const candidate& c : candidates) differences.push_back(c.difference);
     const std::optional<std::int64_t> busiest = busiest_range(std::move(differences), width);
@@ -95,11 +102,11 @@ number_alignment align_by_numbers(const alignment_input& in, const std::vector<s
             taken[candidates[*best].photo] = true;
         }
     }
-    if (a.pairs.size() < fewest_pairs(in.marks.size())) {
+    if (a.pairs.size() < fewest_numbered_pairs(in.marks.size())) {
         a.pairs.clear();
         return result;
     }
-    settle_alignment(in, a);
+    settle_alignment(in, a, stop);
     return result;
 }
 

@@ -32,6 +32,7 @@ struct number_alignment {
 // `input`'s marks and photos. Fewer pairs than chance gives are no
 // alignment; the rest is settled as align_photos settles it.
 number_alignment align_by_numbers(const alignment_input& input, const std::vector<std::uint64_t>& mark_numbers,
-                                  const std::vector<std::optional<std::uint64_t>>& photo_numbers);
+                                  const std::vector<std::optional<std::uint64_t>>& photo_numbers,
+                                  stop_request stop = {});
 
 }  // namespace rnxmark

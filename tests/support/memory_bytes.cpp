@@ -52,7 +52,7 @@ memory_run run_in_memory(const std::string& input, const run_settings& settings,
     try {
         check_offsets(source.path(), settings);
         // As a run from a file does: a mend is judged before anything is written.
-        const mark_mend mend = settings.mend ? decide_mend(source, {}, {settings, options, log}) : mark_mend{};
+        const mend_decision mend = settings.mend ? decide_mend(source, {}, {settings, options, log}) : mend_decision{};
         result.outcome = run_bytes(source, {}, writes, {settings, options, log}, mend);
     } catch (const run_error& e) {
         result.error = e.what();

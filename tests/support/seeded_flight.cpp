@@ -36,7 +36,7 @@ known_flight make_known_flight(const flight_plan& plan) {
         flight.input.photos.push_back(us(plan.whole_seconds ? std::floor(taken) : std::round(taken * 100) / 100));
         flight.photo_shot.push_back(i);
     }
-    flight.input.whole_seconds = plan.whole_seconds;
+    flight.input.step_us = plan.whole_seconds ? 1'000'000 : 10'000;
     return flight;
 }
 

@@ -1,0 +1,114 @@
+#include "photos/pair_posteriors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rnxmark {
+namespace {
+
+constexpr double nothing = -std::numeric_limits<double>::infinity();
+constexpr std::uint32_t stop_every = 1024;
+
+// The pairings that end (or start) at candidates already weighed, summed:
+// those whose photo lies before a point (after it, going backwards). The
+// window only moves on, so candidates it has passed are folded into one
+// sum and the few inside it are kept apart. The odds are kept as plain
+// numbers over a common scale (its log), moved up when a sum outgrows it:
+// a sweep adds, and takes one logarithm per candidate.
+class pairings_before {
+public:
+    explicit pairings_before(bool forwards) : forwards_(forwards) {}
+
+    // Candidates whose photo is before `photo` can end a pairing that any
+    // later mark continues: fold them.
+    void window_starts_at(std::uint32_t photo) {
+        std::size_t kept = 0;
+        for (const auto& [p, odds] : open_) {
+            if (before(p, photo)) passed_ += odds;
+            else open_[kept++] = {p, odds};
+        }
+        open_.resize(kept);
+    }
+    // The log of the odds of every pairing that can go on to a pair with
+    // `photo`, the empty one too.
+    double before_photo(std::uint32_t photo) const {
+        double sum = std::exp(-scale_) + passed_;
+        for (const auto& [p, odds] : open_)
+            if (before(p, photo)) sum += odds;
+        return std::log(sum) + scale_;
+    }
+    void add(std::uint32_t photo, double log_odds) {
+        if (log_odds - scale_ > rescale_beyond) {
+            const double shrink = std::exp(scale_ - log_odds);
+            passed_ *= shrink;
+            for (auto& entry : open_) entry.second *= shrink;
+            scale_ = log_odds;
+        }
+        open_.emplace_back(photo, std::exp(log_odds - scale_));
+    }
+
+private:
+    static constexpr double rescale_beyond = 300;
+    bool before(std::uint32_t p, std::uint32_t photo) const { return forwards_ ? p < photo : p > photo; }
+
+    bool forwards_;
+    double scale_ = 0;
+    double passed_ = 0;
+    std::vector<std::pair<std::uint32_t, double>> open_;
+};
+
+}  // namespace
+
+double log_add(double a, double b) {
+    if (a == nothing) return b;
+    if (b == nothing) return a;
+    return std::max(a, b) + std::log1p(std::exp(-std::abs(a - b)));
+}
+
+line_pairing pair_along(const std::vector<std::int64_t>& marks, const std::vector<std::int64_t>& photos,
+                        const clock_line& clock, const pairing_noise& noise, stop_request stop) {
+    line_pairing result;
+    std::vector<std::uint32_t> start(marks.size() + 1);  // the candidates of mark i: [start[i], start[i + 1])
+    std::size_t low = 0;
+    for (std::uint32_t i = 0; i < marks.size(); ++i) {
+        if (i % stop_every == 0) stop.check();
+        const double at = static_cast<double>(marks[i]) + clock.at(marks[i]);
+        while (low < photos.size() && static_cast<double>(photos[low]) < at + noise.earliest()) ++low;
+        start[i] = static_cast<std::uint32_t>(result.candidates.size());
+        for (std::size_t p = low; p < photos.size() && static_cast<double>(photos[p]) <= at + noise.latest(); ++p) {
+            const double u = static_cast<double>(photos[p]) - at;
+            result.candidates.push_back({i, static_cast<std::uint32_t>(p), u, noise.pair_weight(u), 0});
+        }
+    }
+    start[marks.size()] = static_cast<std::uint32_t>(result.candidates.size());
+    std::vector<pair_candidate>& c = result.candidates;
+
+    // Forwards: the odds of the pairings whose last pair is each candidate.
+    std::vector<double> ending(c.size()), starting(c.size());
+    pairings_before forwards(true);
+    for (std::uint32_t i = 0; i < marks.size(); ++i) {
+        if (i % stop_every == 0) stop.check();
+        if (start[i] == start[i + 1]) continue;
+        forwards.window_starts_at(c[start[i]].photo);
+        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e) ending[e] = c[e].weight + forwards.before_photo(c[e].photo);
+        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e) forwards.add(c[e].photo, ending[e]);
+    }
+    // Backwards: those whose first pair it is.
+    pairings_before backwards(false);
+    for (std::uint32_t i = static_cast<std::uint32_t>(marks.size()); i-- > 0;) {
+        if (i % stop_every == 0) stop.check();
+        if (start[i] == start[i + 1]) continue;
+        backwards.window_starts_at(c[start[i + 1] - 1].photo);
+        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e)
+            starting[e] = c[e].weight + backwards.before_photo(c[e].photo);
+        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e) backwards.add(c[e].photo, starting[e]);
+    }
+    double all = 0;  // the empty pairing
+    for (const double odds : ending) all = log_add(all, odds);
+    result.log_odds = all;
+    for (std::size_t e = 0; e < c.size(); ++e) c[e].posterior = std::exp(ending[e] + starting[e] - c[e].weight - all);
+    return result;
+}
+
+}  // namespace rnxmark
