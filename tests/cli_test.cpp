@@ -11,6 +11,7 @@
 #include "flight_file.h"
 #include "image_log_file.h"
 #include "platform_expectations.h"
+#include "photos/html_text.h"
 #include "run_error.h"
 #include "temp_folder.h"
 #include "two_flights.h"
@@ -813,6 +814,62 @@ TEST(command_line, photo_names_cannot_forge_a_line_nor_break_the_lists_utf8) {
             EXPECT_NE(csv.find("DCIM/100MSDCF/c\\xff\\xfe.JPG"), std::string::npos) << csv;
         }
     }
+}
+
+// The card's text besides its names: a rig camera's EXIF make forged with
+// a line break, an escape sequence and a byte that is no UTF-8, and a file
+// whose extension does the same. The kinds line of the log shows the
+// extension quoted, the marks list stays UTF-8 with one row a line, and
+// the page shows the camera's name as text.
+TEST(command_line, exif_text_and_extensions_cannot_forge_a_line_nor_break_the_list) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(8);
+    const std::filesystem::path card = dir / "card";
+    std::filesystem::create_directories(card);
+    const std::string forged_make = "Forged\nrnxmark: error: forged\x1b[2J\xff<script>";
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        for (const char* camera : {"A", "B"}) {
+            testing::exif_tags tags = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+            tags.make = camera[0] == 'A' ? "Sony" : forged_make;
+            tags.model = "M";
+            tags.serial = camera;
+            write_file(card / (std::string(camera) + "_000" + std::to_string(i + 1) + ".JPG"), testing::jpeg_with_exif(tags));
+        }
+    }
+    // Where the system takes no control characters in names (Windows), the
+    // file keeps no extension.
+    write_file(card / "clip", "not a photo");
+    std::error_code refused;
+    std::filesystem::rename(card / "clip", card / platform::path_from_utf8("clip.\x1b[2J\nrnxmark: error: x"), refused);
+    const std::string kinds = refused ? "no extension" : "\".\\x1b[2J\\nRNXMARK: ERROR: X\"";
+    write_file(dir / "f.obs", testing::flight_file(shots));
+
+    const result r = run_cli({"--check", "--photos", card.string(), "--marks-csv", (dir / "marks.csv").string(),
+                              "--report", (dir / "page.html").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_NE(("\n" + r.out).find("\nleft out 1 file: " + kinds + " 1\n"), std::string::npos) << r.out;
+    for (const std::string& said : {r.out, r.err}) {
+        EXPECT_EQ(said.find("\nRNXMARK: ERROR: X"), std::string::npos) << said;
+    }
+
+    const std::string csv = read_file(dir / "marks.csv");
+    EXPECT_EQ(csv.find_first_of("\x1b\xff"), std::string::npos) << csv;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 1 + 2 * shots.size()) << csv;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows.size()) << csv;
+    EXPECT_TRUE(rows.front().ends_with(",change,camera")) << rows.front();
+    const std::string camera = "Forged\\nrnxmark: error: forged\\x1b[2J\\xff<script> M B";
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(",Sony M A"); }),
+              8);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with("," + camera); }),
+              8)
+        << csv;
+
+    const std::string page = read_file(dir / "page.html");
+    for (const char* never : {"\x1b", "\xff", "<script", "forged\n"}) EXPECT_EQ(page.find(never), std::string::npos) << never;
+    EXPECT_NE(page.find(html_text(forged_make + " M B")), std::string::npos) << page;
 }
 
 }  // namespace

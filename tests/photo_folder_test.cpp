@@ -85,8 +85,8 @@ TEST(photo_folder, band_images_iiq_digitized_times_and_files_left_out) {
     EXPECT_EQ(time_text(folder.photos.back().time.clock), "2026-06-01 14:00:00.5000000");
     EXPECT_EQ(photo_folder_lines(folder),
               (std::vector<std::string>{"photos timed by their digitized time, having no original one: 1, the first "
-                                        "SCAN0001.JPG",
-                                        "left out 13 files: .MOV 12, .TXT 1"}));
+                                        "\"SCAN0001.JPG\"",
+                                        "left out 13 files: \".MOV\" 12, \".TXT\" 1"}));
 }
 
 // HEIC and CR3: a camera writing both of a shot is one shot, as a raw and a
@@ -111,7 +111,7 @@ TEST(photo_folder, heic_and_cr3_are_photos) {
     EXPECT_EQ(folder.photos.front().name, "DCIM/100CANON/IMG_0001.HEIC");
     EXPECT_EQ(time_text(folder.photos.front().time.clock), "2026-06-01 12:00:02.5000000");
     EXPECT_EQ(folder.photos.back().name, "phone.heic");
-    EXPECT_EQ(photo_folder_lines(folder), std::vector<std::string>{"left out 1 file: .MOV 1"});
+    EXPECT_EQ(photo_folder_lines(folder), std::vector<std::string>{"left out 1 file: \".MOV\" 1"});
 }
 
 }  // namespace

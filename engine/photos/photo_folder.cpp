@@ -52,13 +52,16 @@ bool is_tiff_image(const std::filesystem::path& file) {
     return ext == ".tif" || ext == ".tiff";
 }
 
-// ".MOV"; files without an extension as "no extension".
+// ".MOV" of "clip.mov"; empty for a file without an extension.
 std::string kind_name(const std::filesystem::path& file) {
     std::string ext = platform::utf8_from_path(file.extension());
-    if (ext.empty()) return "no extension";
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
     return ext;
 }
+
+// A kind as the log names it: the extension is part of a name from the
+// card, so it is quoted as names are, and cannot forge a line.
+std::string shown_kind(const std::string& kind) { return kind.empty() ? "no extension" : quoted_name(kind); }
 
 bool is_hidden(const std::filesystem::path& entry) {
     const std::string name = platform::utf8_from_path(entry.filename());
@@ -232,12 +235,12 @@ std::vector<std::string> photo_folder_lines(const photo_folder& folder) {
     std::vector<std::string> lines;
     if (folder.digitized > 0)
         lines.push_back("photos timed by their digitized time, having no original one: " +
-                        std::to_string(folder.digitized) + ", the first " + folder.first_digitized);
+                        std::to_string(folder.digitized) + ", the first " + quoted_name(folder.first_digitized));
     std::size_t left = 0;
     std::string kinds;
     for (const auto& [kind, count] : folder.left_out) {
         left += count;
-        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+        kinds += (kinds.empty() ? "" : ", ") + shown_kind(kind) + " " + std::to_string(count);
     }
     if (left > 0) lines.push_back("left out " + std::to_string(left) + (left == 1 ? " file: " : " files: ") + kinds);
     return lines;

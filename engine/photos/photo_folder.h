@@ -31,7 +31,7 @@ struct photo_folder {
     std::string first_without_time;  // by name
     std::size_t digitized = 0;       // photos whose time is the digitized one: they have no original time
     std::string first_digitized;     // the first of them read
-    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV")
+    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV"; "" for none)
 };
 
 struct photo_folder_reading {
@@ -51,13 +51,13 @@ struct photo_folder_reading {
 photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading = {});
 
 // What the folder holds that no match can use, for the log: "photos
-// without a capture time: 3, the first DSC01234.JPG", or that it holds no
+// without a capture time: 3, the first "DSC01234.JPG"", or that it holds no
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
 // What the log says of the folder besides: photos whose time is the
 // digitized one, and the files left out by kind ("left out 80 files:
-// .MOV 80").
+// ".MOV" 80"), every name and extension quoted as names are.
 std::vector<std::string> photo_folder_lines(const photo_folder& folder);
 
 // Whether the name is a photo's by its extension (JPEG or one of the raws
