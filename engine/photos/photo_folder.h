@@ -45,8 +45,9 @@ struct photo_folder_reading {
 };
 
 // Throws run_error ("cannot read "DIR": REASON") when the folder or one of
-// its subfolders or photos cannot be read; a photo whose EXIF does not read,
-// or that is no regular file by the time it is read, is counted as one
+// its subfolders or photos cannot be read, or its subfolders nest deeper
+// than the walk goes (folder_walk.h); a photo whose EXIF does not read, or
+// that is no regular file by the time it is read, is counted as one
 // without a capture time, never an error.
 photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading = {});
 
