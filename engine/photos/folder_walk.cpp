@@ -43,17 +43,18 @@ void walk_folder(const fs::path& folder, const std::function<void()>& entry,
             entry();
             const fs::path& path = listed->path();
             if (is_hidden(path)) continue;
+            // The kind the listing gave, where it gave one: no entry is
+            // looked up by a path that may be longer than the folder's.
             std::error_code unknown;
-            const fs::file_status status = listed->symlink_status(unknown);
-            if (!unknown && fs::is_directory(status)) {
+            const bool link = listed->is_symlink(unknown);
+            if (!unknown && !link && listed->is_directory(unknown)) {
                 subfolders.push_back(path.filename());
                 continue;
             }
             const bool regular = !unknown && listed->is_regular_file(unknown);
             // An entry gone since the listing, or a link that leads nowhere,
-            // is no file; one that cannot be looked at (a path too long for
-            // the system, a folder that may be listed but not entered) is
-            // not passed over in silence.
+            // is no file; one that cannot be looked at (a link into a folder
+            // the reader may not enter) is not passed over in silence.
             if (unknown && unknown != std::errc::no_such_file_or_directory && unknown != std::errc::not_a_directory &&
                 unknown != std::errc::too_many_symbolic_link_levels)
                 throw cannot_read(path, reason_of(unknown));
