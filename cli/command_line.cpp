@@ -259,14 +259,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         return usage_error(err, "--marks-from takes the marks of one FILE, got " + std::to_string(given_count));
     // Before anything is written, also an error: the stream it goes to may
     // be one of the files.
+    const output_batch batch{to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}};
     std::FILE* safe = nullptr;
-    const std::string refusal =
-        log_stream_refusal(to_run, settings, {{out, "standard output"}, {err, "standard error"}}, safe);
-    if (!refusal.empty()) {
+    if (const std::string refusal = log_stream_refusal(batch, safe); !refusal.empty()) {
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
-    const output_batch batch{to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}};
     for (const batch_output& output : {batch_output{"--marks-csv", "the list", marks_csv},
                                        batch_output{"--report", "the page", report_page}})
         if (const std::string refusal = batch_output_refusal(output, batch); !refusal.empty())

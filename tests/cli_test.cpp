@@ -678,41 +678,53 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
     write_file(dir / "a.obs", with_marks);
     write_file(dir / "b.obs", with_marks);
     write_file(dir / "a_backup.obs", "an older backup\n");
+    write_file(dir / "a_5ms_offset.obs", "an earlier output\n");
     write_file(dir / "b.MRK", "not read by a usage error\n");
     write_file(dir / "flight.txt", "a log named by --marks-from\n");
     write_card(dir / "card", testing::steady_marks(2));
     std::filesystem::create_directory(dir / "folder");
-    const bool linked = testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv");
     const std::string a = (dir / "a.obs").string(), b = (dir / "b.obs").string();
-    const std::string photo = (dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG").string();
+    const std::filesystem::path photo_path = dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG";
+    const std::string photo = photo_path.string();
     const std::string card = (dir / "card").string();
+    const auto is = [](const char* role, const std::filesystem::path& file) { return " is " + std::string(role) + " " + quoted(file); };
+    const std::string named_like_output = " is named like an output of the input " + quoted(dir / "a.obs");
     const struct {
         std::string list;
         std::vector<std::string> args;
         std::string reason;
         const char* option = "--marks-csv";
     } cases[] = {
-        {a, {a}, "is an input file"},
-        {(dir / "a_backup.obs").string(), {"-t", "10", a}, "is the backup of an input"},
-        {(dir / "A_BACKUP.OBS").string(), {"-t", "10", a}, "is the backup of an input"},
-        {(dir / "a_backup.obs").string(), {"--check", a}, "is the backup of an input"},
-        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, "is the output of an input"},
-        {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, "is the backup of an input"},
-        {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, "is the output of an input"},
-        {(dir / "a_10ms_offset_mended.obs").string(), {"-t", "10", "--mend", "--photos", (dir / "card").string(), a},
-         "is the output of an input"},
-        {(dir / "b.mrk").string(), {b}, "is an image log"},
+        {a, {a}, is("the input file", dir / "a.obs")},
+        {(dir / "a_backup.obs").string(), {"-t", "10", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "A_BACKUP.OBS").string(), {"-t", "10", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "a_backup.obs").string(), {"--check", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, is("the output file", dir / "a_10ms_offset.obs")},
+        {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, is("the backup file", dir / "b_backup.obs")},
+        {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, is("the output file", dir / "b_100ms_offset.obs")},
+        {(dir / "a_10ms_offset_mended.obs").string(), {"-t", "10", "--mend", "--photos", card, a},
+         is("the output file", dir / "a_10ms_offset_mended.obs")},
+        // Every name a run of the input gives its output, whatever the
+        // offsets and mended or not: the unmended twin of a mended run's
+        // output, an earlier output, one that may be written later.
+        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", "--mend", "--photos", card, a}, named_like_output},
+        {(dir / "a_5ms_offset.obs").string(), {"-t", "10", a}, is("an output file of another run", dir / "a_5ms_offset.obs")},
+        {(dir / "a_-7ms_offset_dpl_tm_250ms_offset_mended.obs").string(), {"--check", a}, named_like_output},
+        {(dir / "b.mrk").string(), {b}, is("the image log", dir / "b.MRK")},
         {(dir / "other.MRK").string(), {a}, "is named like an image log"},
-        {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a}, "is the image log"},
-        {photo, {"--photos", (dir / "card").string(), a}, "is a photo of the --photos folder"},
-        {(dir / "card" / "DCIM" / "new.jpg").string(), {"--photos", (dir / "card").string(), a},
-         "is a photo of the --photos folder"},
+        {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a},
+         is("the image log", dir / "flight.txt")},
+        {photo, {"--photos", card, a}, "is a photo of the --photos folder"},
+        {(dir / "card" / "DCIM" / "new.jpg").string(), {"--photos", card, a}, "is a photo of the --photos folder"},
         {(dir / "folder").string(), {a}, "is not a regular file"},
-        {(dir / "folder" / ".." / "a.obs").string(), {a}, "is an input file"},
+        {(dir / "folder" / ".." / "a.obs").string(), {a}, is("the input file", dir / "a.obs")},
         // The report is judged as the list is, is never the list, and is
         // the marks against the photos: nothing without them.
         {(dir / "a_10ms_offset.obs").string(), {"--photos", card, "-t", "10", a},
-         "--report " + quoted(dir / "a_10ms_offset.obs") + " is the output of an input", "--report"},
+         "--report " + quoted(dir / "a_10ms_offset.obs") + is("the output file", dir / "a_10ms_offset.obs"), "--report"},
+        {(dir / "a_5ms_offset.obs").string(), {"--photos", card, "-t", "5", "--mend", a},
+         "--report " + quoted(dir / "a_5ms_offset.obs") + is("an output file of another run", dir / "a_5ms_offset.obs"),
+         "--report"},
         {photo, {"--photos", card, "--check", a}, "is a photo of the --photos folder", "--report"},
         {(dir / "folder").string(), {"--photos", card, a}, "is not a regular file: the page replaces it", "--report"},
         {(dir / "m.csv").string(), {"--marks-csv", (dir / "M.CSV").string(), "--photos", card, a},
@@ -731,10 +743,26 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
         EXPECT_EQ(dir.names(), before) << list;
         EXPECT_EQ(read_file(dir / "a.obs"), with_marks);
         EXPECT_EQ(read_file(dir / "a_backup.obs"), backup);
+        EXPECT_EQ(read_file(dir / "a_5ms_offset.obs"), "an earlier output\n");
         EXPECT_EQ(read_file(photo), shot);
     };
     for (const auto& c : cases) check_refused(c.list, c.args, c.reason, c.option);
-    if (linked) check_refused((dir / "link_to_backup.csv").string(), {a}, "is the backup of an input");
+    // Links, where the system makes them: to a file of the batch, or to a
+    // photo (which a page over the link would not reach, yet the photo is
+    // the folder's all the same).
+    if (testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv"))
+        check_refused((dir / "link_to_backup.csv").string(), {a}, is("the backup file", dir / "a_backup.obs"));
+    if (testing::make_symbolic_link("a_5ms_offset.obs", dir / "link_to_output.html"))
+        check_refused((dir / "link_to_output.html").string(), {"--photos", card, a},
+                      is("an output file of another run", dir / "a_5ms_offset.obs"), "--report");
+    if (testing::make_symbolic_link(photo_path.lexically_relative(dir.path()), dir / "link_to_photo.html"))
+        check_refused((dir / "link_to_photo.html").string(), {"--photos", card, a},
+                      is("the photo", photo_path) + " of the --photos folder", "--report");
+    std::error_code no_hard_links;
+    std::filesystem::create_hard_link(photo_path, dir / "photo_twin.csv", no_hard_links);
+    if (!no_hard_links)
+        check_refused((dir / "photo_twin.csv").string(), {"--photos", card, "--check", a},
+                      is("the photo", photo_path) + " of the --photos folder");
     if (std::filesystem::is_character_file("/dev/null")) check_refused("/dev/null", {a}, "is not a regular file");
 
     // A list in a folder that is not there fails before the first backup.
@@ -829,11 +857,15 @@ TEST(command_line, exif_text_and_extensions_cannot_forge_a_line_nor_break_the_li
     const std::string forged_make = "Forged\nrnxmark: error: forged\x1b[2J\xff<script>";
     for (std::size_t i = 0; i < shots.size(); ++i) {
         for (const char* camera : {"A", "B"}) {
-            testing::exif_tags tags = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
-            tags.make = camera[0] == 'A' ? "Sony" : forged_make;
-            tags.model = "M";
-            tags.serial = camera;
-            write_file(card / (std::string(camera) + "_000" + std::to_string(i + 1) + ".JPG"), testing::jpeg_with_exif(tags));
+            const testing::exif_tags at = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+            const testing::exif_tags tags{.date_time = at.date_time,
+                                          .sub_sec = at.sub_sec,
+                                          .make = camera[0] == 'A' ? std::string("Sony") : forged_make,
+                                          .model = std::string("M"),
+                                          .serial = std::string(camera)};
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_%04zu.JPG", camera, i + 1);
+            write_file(card / name, testing::jpeg_with_exif(tags));
         }
     }
     // Where the system takes no control characters in names (Windows), the

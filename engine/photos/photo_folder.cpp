@@ -84,6 +84,20 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
 
 bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
 
+std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path& folder,
+                                                     const std::function<bool(const std::filesystem::path&)>& is_it) {
+    std::optional<std::filesystem::path> found;
+    try {
+        walk_folder(folder, [] {}, [&](const std::filesystem::path& file) {
+            if (is_photo_name(file) && is_it(file)) found = file;
+            return !found;
+        });
+    } catch (const run_error&) {
+        return std::nullopt;
+    }
+    return found;
+}
+
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
     // Opened as an input is, without blocking: a photo replaced by a FIFO
     // after the folder was listed would otherwise wait for a writer forever.

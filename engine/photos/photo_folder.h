@@ -65,6 +65,14 @@ std::vector<std::string> photo_folder_lines(const photo_folder& folder);
 // above), in any case.
 bool is_photo_name(const std::filesystem::path& file);
 
+// The first photo file of the folder (a file named as a photo, walked as
+// the read walks the folder, a raw beside its JPEG too) for which `is_it`
+// holds: a caller's test of whether it is some file under another name.
+// None when no photo is, or when the folder cannot be walked (its read
+// says why later).
+std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path& folder,
+                                                     const std::function<bool(const std::filesystem::path&)>& is_it);
+
 // The capture time of one photo file from the head of it; none when it is
 // no regular file (a FIFO is never waited on).
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
