@@ -151,6 +151,14 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"-t", "", "site.obs"}, "-t needs a number of milliseconds, got \"\""},
         {{"-t", "1", "-t", "2", "site.obs"}, "-t was given 2 times: give it once"},
         {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
+        // One rule for every option given more than once, flags too.
+        {{"--report", "a.html", "--photos", "p", "--report=b.html", "site.obs"}, "--report was given 2 times: give it once"},
+        {{"--marks-csv", "a.csv", "--marks-csv", "a.csv", "site.obs"}, "--marks-csv was given 2 times: give it once"},
+        {{"--photos", "p", "--photos", "q", "site.obs"}, "--photos was given 2 times: give it once"},
+        {{"--marks-from", "a.MRK", "--marks-from", "b.MRK", "site.obs"}, "--marks-from was given 2 times: give it once"},
+        {{"--mend", "--photos", "p", "--mend", "site.obs"}, "--mend was given 2 times: give it once"},
+        {{"--check", "-q", "--check", "--check", "site.obs"}, "--check was given 3 times: give it once"},
+        {{"-q", "--quiet", "site.obs"}, "-q was given 2 times: give it once"},
         // A mend has nothing to pair the marks with but photos.
         {{"--mend", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
         {{"--check", "--mend", "--photos", "", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
