@@ -74,6 +74,12 @@ int parse_error(const CLI::ParseError& e, std::initializer_list<offset_option> o
     return usage_error(err, said);
 }
 
+// An option as the usage line names it: by its short name where it has one
+// (-t), else by its long one (--report).
+std::string usage_name(const CLI::Option& option) {
+    return option.get_snames().empty() ? "--" + option.get_lnames().front() : "-" + option.get_snames().front();
+}
+
 // A check writes nothing and ends with the warning code when the marks
 // do not look whole.
 int outcome_code(check_outcome outcome) { return outcome == check_outcome::agrees ? exit_done : exit_no_events; }
@@ -136,15 +142,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     std::string duplicate_text;
     bool quiet = false;
     std::vector<std::string> files;
-    // Taken however often given, so that a repeat is said as such below.
-    const CLI::Option* offset = app.add_option("-t,--offset", offset_text, "time offset in milliseconds")
-                                    ->type_name("MS")
-                                    ->default_str("0")
-                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    const CLI::Option* offset =
+        app.add_option("-t,--offset", offset_text, "time offset in milliseconds")->type_name("MS")->default_str("0");
     const CLI::Option* duplicate =
-        app.add_option("-d,--duplicate", duplicate_text, "also add every mark again, MS further on")
-            ->type_name("MS")
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app.add_option("-d,--duplicate", duplicate_text, "also add every mark again, MS further on")->type_name("MS");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");
     std::string marks_from;
     app.add_option("--marks-from", marks_from,
@@ -174,6 +175,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     app.set_version_flag("--version", "rnxmark " RNXMARK_VERSION, "show the version");
     // Unknown options are said below, by name, before a missing file is.
     app.allow_extras();
+    // Every option is taken however often given, so that a repeat is said
+    // below by one rule, whichever option it is.
+    for (CLI::Option* option : app.get_options())
+        if (!option->get_positional()) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     // After "--" every argument is a file, also one whose name starts with -.
     const auto options_end = std::find(args.begin() + std::min<std::size_t>(args.size(), 1), args.end(), "--");
@@ -201,9 +206,9 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     }
 
     if (options_end != args.end()) files.insert(files.end(), options_end + 1, args.end());
-    for (const offset_option& given : {offset_option{offset, "-t"}, offset_option{duplicate, "-d"}})
-        if (given.option->count() > 1)
-            return usage_error(err, std::string(given.name) + " was given " + std::to_string(given.option->count()) +
+    for (const CLI::Option* option : app.get_options())
+        if (!option->get_positional() && option->count() > 1)
+            return usage_error(err, usage_name(*option) + " was given " + std::to_string(option->count()) +
                                         " times: give it once");
 
     run_settings settings;
@@ -259,14 +264,12 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         return usage_error(err, "--marks-from takes the marks of one FILE, got " + std::to_string(given_count));
     // Before anything is written, also an error: the stream it goes to may
     // be one of the files.
+    const output_batch batch{to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}};
     std::FILE* safe = nullptr;
-    const std::string refusal =
-        log_stream_refusal(to_run, settings, {{out, "standard output"}, {err, "standard error"}}, safe);
-    if (!refusal.empty()) {
+    if (const std::string refusal = log_stream_refusal(batch, safe); !refusal.empty()) {
         if (safe) report_error(safe, refusal + "; nothing was written");
         return exit_usage;
     }
-    const output_batch batch{to_run, settings, photos_folder, {{out, "standard output"}, {err, "standard error"}}};
     for (const batch_output& output : {batch_output{"--marks-csv", "the list", marks_csv},
                                        batch_output{"--report", "the page", report_page}})
         if (const std::string refusal = batch_output_refusal(output, batch); !refusal.empty())

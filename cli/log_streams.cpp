@@ -2,41 +2,37 @@
 
 #include "console.h"
 #include "files/platform.h"
+#include "photos/photo_folder.h"
 #include "run_error.h"
-#include "files/run_paths.h"
 
 namespace rnxmark {
-namespace {
 
-struct role_of_file {
-    std::filesystem::path path;
-    const char* role;
-    const char* damage;
-};
-
-std::vector<role_of_file> files_of_run(const std::string& file, const run_settings& s) {
-    const std::filesystem::path input = platform::path_from_utf8(file);
-    return {{input, "the input file", "the run would write its log into it"},
-            {backup_path(input), "the backup file", "the run would replace it while writing its log into it"},
-            {output_path(input, s.offset, s.duplicate, s.offset2, s.mend), "the output file",
-             "the run would replace it while writing its log into it"}};
-}
-
-}  // namespace
-
-std::string log_stream_refusal(const std::vector<std::string>& files, const run_settings& settings,
-                               const std::vector<log_stream>& streams, std::FILE*& safe) {
+std::string log_stream_refusal(const output_batch& batch, std::FILE*& safe) {
+    const std::vector<log_stream>& streams = batch.streams;
     std::string refusal;
     std::vector<bool> unsafe(streams.size(), false);
-    for (const std::string& file : files) {
-        for (const role_of_file& f : files_of_run(file, settings)) {
-            for (std::size_t i = 0; i < streams.size(); ++i) {
-                if (unsafe[i] || !platform::is_same_file(console::file_of(streams[i].stream), f.path)) continue;
-                unsafe[i] = true;
-                if (refusal.empty())
-                    refusal = std::string(streams[i].name) + " is " + f.role + " " + quoted(f.path) + ": " + f.damage;
-            }
+    const auto refuse = [&](std::size_t i, const std::string& what, bool replaced) {
+        unsafe[i] = true;
+        if (refusal.empty())
+            refusal = std::string(streams[i].name) + " is " + what + ": the run would " +
+                      (replaced ? "replace it while writing its log into it" : "write its log into it");
+    };
+    const std::vector<batch_file> files = files_of_batch(batch);
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const platform::native_file stream = console::file_of(streams[i].stream);
+        for (const batch_file& f : files) {
+            if (!platform::is_same_file(stream, f.path)) continue;
+            refuse(i, std::string(f.role) + " " + quoted(f.path), f.written);
+            break;
         }
+        // A stream that has no file's identity (a console on Windows) is
+        // no photo, and is not compared with each photo of the folder.
+        platform::file_identity identity;
+        if (unsafe[i] || batch.photos_folder.empty() || platform::identify(stream, identity) != 0) continue;
+        if (const std::optional<std::filesystem::path> photo =
+                find_photo_file(platform::path_from_utf8(batch.photos_folder),
+                                [&](const std::filesystem::path& p) { return platform::is_same_file(stream, p); }))
+            refuse(i, "the photo " + quoted(*photo) + " of the --photos folder", false);
     }
     safe = nullptr;
     for (std::size_t i = 0; i < streams.size() && !refusal.empty(); ++i)

@@ -3,22 +3,15 @@
 #include <system_error>
 
 #include "console.h"
+#include "files/platform.h"
 #include "image_log/image_log_marks.h"
 #include "photos/photo_folder.h"
-#include "files/platform.h"
 #include "run_error.h"
-#include "files/run_paths.h"
 
 namespace rnxmark {
 namespace {
 
 namespace fs = std::filesystem;
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool same_existing(const fs::path& a, const fs::path& b) {
     std::error_code not_there;
@@ -38,34 +31,7 @@ bool lies_in(const fs::path& file, const fs::path& folder) {
     }
 }
 
-// The files of one input's run that the list or the page must not be, with
-// what they are.
-std::vector<std::pair<fs::path, const char*>> files_of_run(const std::string& file, const run_settings& s) {
-    const fs::path input = platform::path_from_utf8(file);
-    std::vector<std::pair<fs::path, const char*>> files{
-        {input, "an input file"},
-        {backup_path(input), "the backup of an input"},
-        {output_path(input, s.offset, s.duplicate, s.offset2, s.mend), "the output of an input"}};
-    if (!s.marks_from.empty()) {
-        files.emplace_back(platform::path_from_utf8(s.marks_from), "the image log");
-    } else {
-        // Two logs beside it refuse its run; a list named .MRK is refused
-        // whatever lies beside it (below).
-        try {
-            if (const std::optional<fs::path> log = image_log_beside(input)) files.emplace_back(*log, "an image log");
-        } catch (const run_error&) {
-        }
-    }
-    return files;
-}
-
 }  // namespace
-
-bool names_same_file(const fs::path& a, const fs::path& b) {
-    if (same_existing(a, b)) return true;
-    return same_ignoring_case(platform::utf8_from_path(a.filename()), platform::utf8_from_path(b.filename())) &&
-           same_existing(platform::folder_of(a), platform::folder_of(b));
-}
 
 std::string batch_output_refusal(const batch_output& output, const output_batch& batch) {
     if (output.path.empty()) return {};
@@ -79,12 +45,20 @@ std::string batch_output_refusal(const batch_output& output, const output_batch&
     for (const log_stream& stream : batch.streams)
         if (platform::is_same_file(console::file_of(stream.stream), list))
             return said + " is " + stream.name + ": writing " + what + " would replace the log";
-    for (const std::string& input : batch.inputs)
-        for (const auto& [file, role] : files_of_run(input, batch.settings))
-            if (names_same_file(list, file)) return said + " is " + role + " " + quoted(file);
+    for (const batch_file& file : files_of_batch(batch))
+        if (names_same_file(list, file.path)) return said + " is " + file.role + " " + quoted(file.path);
+    // A run of the same input with other offsets, or mended or not, would
+    // write its output there, and an earlier one may be there already.
+    if (const std::optional<fs::path> input = input_named_by(list, batch))
+        return said + " is named like an output of the input " + quoted(*input);
     if (is_image_log_name(list)) return said + " is named like an image log";
-    if (!batch.photos_folder.empty() && is_photo_name(list) && lies_in(list, platform::path_from_utf8(batch.photos_folder)))
-        return said + " is a photo of the --photos folder";
+    if (batch.photos_folder.empty()) return {};
+    const fs::path photos = platform::path_from_utf8(batch.photos_folder);
+    if (is_photo_name(list) && lies_in(list, photos)) return said + " is a photo of the --photos folder";
+    if (fs::is_regular_file(status))
+        if (const std::optional<fs::path> photo =
+                find_photo_file(photos, [&](const fs::path& p) { return same_existing(list, p); }))
+            return said + " is the photo " + quoted(*photo) + " of the --photos folder";
     return {};
 }
 

@@ -6,22 +6,11 @@
 // refused before anything is written.
 #pragma once
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "log_streams.h"
-#include "run.h"
+#include "batch_files.h"
 
 namespace rnxmark {
-
-struct output_batch {
-    std::vector<std::string> inputs;  // the files to run, UTF-8
-    run_settings settings;            // for the backup and output names
-    std::string photos_folder;        // empty: none
-    std::vector<log_stream> streams;  // standard output and error
-};
 
 // A file the batch writes besides its outputs, as the command line names it.
 struct batch_output {
@@ -31,14 +20,12 @@ struct batch_output {
 };
 
 // Why the output may not be written at its path for this batch: it names a
-// file the batch reads or writes (by name or through a link), a file that
-// holds one of the streams, or something that is neither a regular file nor
-// a new name (a folder, a device, a FIFO). Empty when it may.
+// file the batch reads or writes (files_of_batch, by name or through a
+// link), a name a run of one of its inputs gives its backup or output with
+// any offsets, a photo of the --photos folder (by name, or a link to one),
+// a file that holds one of the streams, or something that is neither a
+// regular file nor a new name (a folder, a device, a FIFO). Empty when it
+// may.
 std::string batch_output_refusal(const batch_output& output, const output_batch& batch);
-
-// Whether the two paths name the same entry of the same folder (by the
-// folder's identity and the name in any ASCII case, so that a file not
-// there yet counts too) or the same existing file.
-bool names_same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace rnxmark

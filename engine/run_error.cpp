@@ -73,7 +73,9 @@ std::string escaped(std::string_view text, bool controls) {
 
 }  // namespace
 
-std::string quoted_name(std::string_view utf8) { return '"' + escaped(utf8, true) + '"'; }
+std::string quoted_name(std::string_view utf8) { return '"' + escaped_text(utf8) + '"'; }
+
+std::string escaped_text(std::string_view utf8) { return escaped(utf8, true); }
 
 std::string valid_utf8(std::string_view text) { return escaped(text, false); }
 

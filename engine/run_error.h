@@ -22,8 +22,15 @@ struct run_stopped : run_error {
 // (\n, \r, \t, \xNN), so that a name cannot forge a line of the log nor
 // send the terminal a sequence.
 std::string quoted(const std::filesystem::path& path);
-// The same for a name held as UTF-8 text (a photo's, relative to its folder).
+// The same for a name held as UTF-8 text (a photo's, relative to its folder),
+// and for any other text from outside that a message shows (an EXIF field,
+// an environment variable, a field of the input).
 std::string quoted_name(std::string_view utf8);
+
+// The text as quoted_name shows it, without the quotes: for a field of its
+// own (a column of the marks list, a version number), where quotes would
+// read as part of it. One line however many line breaks it held.
+std::string escaped_text(std::string_view utf8);
 
 // The text with each byte that is not part of a UTF-8 character written
 // as \xNN, so that a file name of another encoding still gives valid UTF-8.

@@ -11,6 +11,7 @@
 #include "flight_file.h"
 #include "image_log_file.h"
 #include "platform_expectations.h"
+#include "photos/html_text.h"
 #include "run_error.h"
 #include "temp_folder.h"
 #include "two_flights.h"
@@ -150,6 +151,14 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"-t", "", "site.obs"}, "-t needs a number of milliseconds, got \"\""},
         {{"-t", "1", "-t", "2", "site.obs"}, "-t was given 2 times: give it once"},
         {{"-d", "1", "-q", "--duplicate=2", "site.obs"}, "-d was given 2 times: give it once"},
+        // One rule for every option given more than once, flags too.
+        {{"--report", "a.html", "--photos", "p", "--report=b.html", "site.obs"}, "--report was given 2 times: give it once"},
+        {{"--marks-csv", "a.csv", "--marks-csv", "a.csv", "site.obs"}, "--marks-csv was given 2 times: give it once"},
+        {{"--photos", "p", "--photos", "q", "site.obs"}, "--photos was given 2 times: give it once"},
+        {{"--marks-from", "a.MRK", "--marks-from", "b.MRK", "site.obs"}, "--marks-from was given 2 times: give it once"},
+        {{"--mend", "--photos", "p", "--mend", "site.obs"}, "--mend was given 2 times: give it once"},
+        {{"--check", "-q", "--check", "--check", "site.obs"}, "--check was given 3 times: give it once"},
+        {{"-q", "--quiet", "site.obs"}, "-q was given 2 times: give it once"},
         // A mend has nothing to pair the marks with but photos.
         {{"--mend", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
         {{"--check", "--mend", "--photos", "", "site.obs"}, "--mend needs a photos folder (--photos DIR)"},
@@ -680,41 +689,53 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
     write_file(dir / "a.obs", with_marks);
     write_file(dir / "b.obs", with_marks);
     write_file(dir / "a_backup.obs", "an older backup\n");
+    write_file(dir / "a_5ms_offset.obs", "an earlier output\n");
     write_file(dir / "b.MRK", "not read by a usage error\n");
     write_file(dir / "flight.txt", "a log named by --marks-from\n");
     write_card(dir / "card", testing::steady_marks(2));
     std::filesystem::create_directory(dir / "folder");
-    const bool linked = testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv");
     const std::string a = (dir / "a.obs").string(), b = (dir / "b.obs").string();
-    const std::string photo = (dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG").string();
+    const std::filesystem::path photo_path = dir / "card" / "DCIM" / "100MSDCF" / "DSC00001.JPG";
+    const std::string photo = photo_path.string();
     const std::string card = (dir / "card").string();
+    const auto is = [](const char* role, const std::filesystem::path& file) { return " is " + std::string(role) + " " + quoted(file); };
+    const std::string named_like_output = " is named like an output of the input " + quoted(dir / "a.obs");
     const struct {
         std::string list;
         std::vector<std::string> args;
         std::string reason;
         const char* option = "--marks-csv";
     } cases[] = {
-        {a, {a}, "is an input file"},
-        {(dir / "a_backup.obs").string(), {"-t", "10", a}, "is the backup of an input"},
-        {(dir / "A_BACKUP.OBS").string(), {"-t", "10", a}, "is the backup of an input"},
-        {(dir / "a_backup.obs").string(), {"--check", a}, "is the backup of an input"},
-        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, "is the output of an input"},
-        {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, "is the backup of an input"},
-        {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, "is the output of an input"},
-        {(dir / "a_10ms_offset_mended.obs").string(), {"-t", "10", "--mend", "--photos", (dir / "card").string(), a},
-         "is the output of an input"},
-        {(dir / "b.mrk").string(), {b}, "is an image log"},
+        {a, {a}, is("the input file", dir / "a.obs")},
+        {(dir / "a_backup.obs").string(), {"-t", "10", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "A_BACKUP.OBS").string(), {"-t", "10", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "a_backup.obs").string(), {"--check", a}, is("the backup file", dir / "a_backup.obs")},
+        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", a}, is("the output file", dir / "a_10ms_offset.obs")},
+        {(dir / "b_backup.obs").string(), {"-t", "100", a, b}, is("the backup file", dir / "b_backup.obs")},
+        {(dir / "b_100ms_offset.obs").string(), {"-t", "100", a, b}, is("the output file", dir / "b_100ms_offset.obs")},
+        {(dir / "a_10ms_offset_mended.obs").string(), {"-t", "10", "--mend", "--photos", card, a},
+         is("the output file", dir / "a_10ms_offset_mended.obs")},
+        // Every name a run of the input gives its output, whatever the
+        // offsets and mended or not: the unmended twin of a mended run's
+        // output, an earlier output, one that may be written later.
+        {(dir / "a_10ms_offset.obs").string(), {"-t", "10", "--mend", "--photos", card, a}, named_like_output},
+        {(dir / "a_5ms_offset.obs").string(), {"-t", "10", a}, is("an output file of another run", dir / "a_5ms_offset.obs")},
+        {(dir / "a_-7ms_offset_dpl_tm_250ms_offset_mended.obs").string(), {"--check", a}, named_like_output},
+        {(dir / "b.mrk").string(), {b}, is("the image log", dir / "b.MRK")},
         {(dir / "other.MRK").string(), {a}, "is named like an image log"},
-        {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a}, "is the image log"},
-        {photo, {"--photos", (dir / "card").string(), a}, "is a photo of the --photos folder"},
-        {(dir / "card" / "DCIM" / "new.jpg").string(), {"--photos", (dir / "card").string(), a},
-         "is a photo of the --photos folder"},
+        {(dir / "flight.txt").string(), {"--marks-from", (dir / "flight.txt").string(), a},
+         is("the image log", dir / "flight.txt")},
+        {photo, {"--photos", card, a}, "is a photo of the --photos folder"},
+        {(dir / "card" / "DCIM" / "new.jpg").string(), {"--photos", card, a}, "is a photo of the --photos folder"},
         {(dir / "folder").string(), {a}, "is not a regular file"},
-        {(dir / "folder" / ".." / "a.obs").string(), {a}, "is an input file"},
+        {(dir / "folder" / ".." / "a.obs").string(), {a}, is("the input file", dir / "a.obs")},
         // The report is judged as the list is, is never the list, and is
         // the marks against the photos: nothing without them.
         {(dir / "a_10ms_offset.obs").string(), {"--photos", card, "-t", "10", a},
-         "--report " + quoted(dir / "a_10ms_offset.obs") + " is the output of an input", "--report"},
+         "--report " + quoted(dir / "a_10ms_offset.obs") + is("the output file", dir / "a_10ms_offset.obs"), "--report"},
+        {(dir / "a_5ms_offset.obs").string(), {"--photos", card, "-t", "5", "--mend", a},
+         "--report " + quoted(dir / "a_5ms_offset.obs") + is("an output file of another run", dir / "a_5ms_offset.obs"),
+         "--report"},
         {photo, {"--photos", card, "--check", a}, "is a photo of the --photos folder", "--report"},
         {(dir / "folder").string(), {"--photos", card, a}, "is not a regular file: the page replaces it", "--report"},
         {(dir / "m.csv").string(), {"--marks-csv", (dir / "M.CSV").string(), "--photos", card, a},
@@ -733,10 +754,26 @@ TEST(command_line, the_marks_list_is_never_a_file_of_the_batch_nor_a_stream_nor_
         EXPECT_EQ(dir.names(), before) << list;
         EXPECT_EQ(read_file(dir / "a.obs"), with_marks);
         EXPECT_EQ(read_file(dir / "a_backup.obs"), backup);
+        EXPECT_EQ(read_file(dir / "a_5ms_offset.obs"), "an earlier output\n");
         EXPECT_EQ(read_file(photo), shot);
     };
     for (const auto& c : cases) check_refused(c.list, c.args, c.reason, c.option);
-    if (linked) check_refused((dir / "link_to_backup.csv").string(), {a}, "is the backup of an input");
+    // Links, where the system makes them: to a file of the batch, or to a
+    // photo (which a page over the link would not reach, yet the photo is
+    // the folder's all the same).
+    if (testing::make_symbolic_link("a_backup.obs", dir / "link_to_backup.csv"))
+        check_refused((dir / "link_to_backup.csv").string(), {a}, is("the backup file", dir / "a_backup.obs"));
+    if (testing::make_symbolic_link("a_5ms_offset.obs", dir / "link_to_output.html"))
+        check_refused((dir / "link_to_output.html").string(), {"--photos", card, a},
+                      is("an output file of another run", dir / "a_5ms_offset.obs"), "--report");
+    if (testing::make_symbolic_link(photo_path.lexically_relative(dir.path()), dir / "link_to_photo.html"))
+        check_refused((dir / "link_to_photo.html").string(), {"--photos", card, a},
+                      is("the photo", photo_path) + " of the --photos folder", "--report");
+    std::error_code no_hard_links;
+    std::filesystem::create_hard_link(photo_path, dir / "photo_twin.csv", no_hard_links);
+    if (!no_hard_links)
+        check_refused((dir / "photo_twin.csv").string(), {"--photos", card, "--check", a},
+                      is("the photo", photo_path) + " of the --photos folder");
     if (std::filesystem::is_character_file("/dev/null")) check_refused("/dev/null", {a}, "is not a regular file");
 
     // A list in a folder that is not there fails before the first backup.
@@ -816,6 +853,66 @@ TEST(command_line, photo_names_cannot_forge_a_line_nor_break_the_lists_utf8) {
             EXPECT_NE(csv.find("DCIM/100MSDCF/c\\xff\\xfe.JPG"), std::string::npos) << csv;
         }
     }
+}
+
+// The card's text besides its names: a rig camera's EXIF make forged with
+// a line break, an escape sequence and a byte that is no UTF-8, and a file
+// whose extension does the same. The kinds line of the log shows the
+// extension quoted, the marks list stays UTF-8 with one row a line, and
+// the page shows the camera's name as text.
+TEST(command_line, exif_text_and_extensions_cannot_forge_a_line_nor_break_the_list) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(8);
+    const std::filesystem::path card = dir / "card";
+    std::filesystem::create_directories(card);
+    const std::string forged_make = "Forged\nrnxmark: error: forged\x1b[2J\xff<script>";
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        for (const char* camera : {"A", "B"}) {
+            const testing::exif_tags at = testing::tags_at(10 * 3600 + shots[i] + 2 * 3600 + 0.5);
+            const testing::exif_tags tags{.date_time = at.date_time,
+                                          .sub_sec = at.sub_sec,
+                                          .make = camera[0] == 'A' ? std::string("Sony") : forged_make,
+                                          .model = std::string("M"),
+                                          .serial = std::string(camera)};
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_%04zu.JPG", camera, i + 1);
+            write_file(card / name, testing::jpeg_with_exif(tags));
+        }
+    }
+    // Where the system takes no control characters in names (Windows), the
+    // file keeps no extension.
+    write_file(card / "clip", "not a photo");
+    std::error_code refused;
+    std::filesystem::rename(card / "clip", card / platform::path_from_utf8("clip.\x1b[2J\nrnxmark: error: x"), refused);
+    const std::string kinds = refused ? "no extension" : "\".\\x1b[2J\\nRNXMARK: ERROR: X\"";
+    write_file(dir / "f.obs", testing::flight_file(shots));
+
+    const result r = run_cli({"--check", "--photos", card.string(), "--marks-csv", (dir / "marks.csv").string(),
+                              "--report", (dir / "page.html").string(), (dir / "f.obs").string()});
+    EXPECT_EQ(r.code, exit_done) << r.err;
+    EXPECT_NE(("\n" + r.out).find("\nleft out 1 file: " + kinds + " 1\n"), std::string::npos) << r.out;
+    for (const std::string& said : {r.out, r.err}) {
+        EXPECT_EQ(said.find("\nRNXMARK: ERROR: X"), std::string::npos) << said;
+    }
+
+    const std::string csv = read_file(dir / "marks.csv");
+    EXPECT_EQ(csv.find_first_of("\x1b\xff"), std::string::npos) << csv;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 1 + 2 * shots.size()) << csv;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows.size()) << csv;
+    EXPECT_TRUE(rows.front().ends_with(",change,camera")) << rows.front();
+    const std::string camera = "Forged\\nrnxmark: error: forged\\x1b[2J\\xff<script> M B";
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(",Sony M A"); }),
+              8);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with("," + camera); }),
+              8)
+        << csv;
+
+    const std::string page = read_file(dir / "page.html");
+    for (const char* never : {"\x1b", "\xff", "<script", "forged\n"}) EXPECT_EQ(page.find(never), std::string::npos) << never;
+    EXPECT_NE(page.find(html_text(forged_make + " M B")), std::string::npos) << page;
 }
 
 }  // namespace

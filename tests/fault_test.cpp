@@ -261,11 +261,16 @@ TEST(source_date_epoch, that_does_not_read_is_refused) {
     temp_folder dir;
     temp_folder logs;
     write_file(dir / "site.obs", sizeable_file());
-    for (const char* value : {"abc", "99999999999999999", "-1", "12.5"}) {
+    // The value as the error shows it: a line break or an escape sequence in
+    // it neither forges a line nor reaches the terminal.
+    const std::pair<const char*, const char*> values[] = {
+        {"abc", "abc"}, {"99999999999999999", "99999999999999999"}, {"-1", "-1"}, {"12.5", "12.5"},
+        {"1\nrnxmark: error: forged\x1b[2J", "1\\nrnxmark: error: forged\\x1b[2J"}};
+    for (const auto& [value, shown] : values) {
         const child_result r = result_of(
             start_cli({"-q", (dir / "site.obs").string()}, RLIM_INFINITY, logs / "err.txt", value), logs / "err.txt");
         EXPECT_EQ(r.code, 2) << value;
-        EXPECT_EQ(r.err, "rnxmark: error: SOURCE_DATE_EPOCH \"" + std::string(value) +
+        EXPECT_EQ(r.err, "rnxmark: error: SOURCE_DATE_EPOCH \"" + std::string(shown) +
                              "\" is no number of seconds from 1970 to the year 9999\n");
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"site.obs"});

@@ -50,6 +50,10 @@ TEST(input_refusal, names_the_version_or_kind_that_is_not_read) {
         {first_line("3.04", "METEOROLOGICAL DATA"), "\"site.obs\" is RINEX 3.04 meteorological data" + read_here},
         {first_line("3.04", "QUEER DATA"), "\"site.obs\" is RINEX 3.04 of type \"Q\"" + read_here},
         {"\xef\xbb\xbf" + first_line("2.11", "OBSERVATION DATA    G (GPS)"), "\"site.obs\" is RINEX 2.11" + read_here},
+        // The file's own bytes, shown as names are: no escape sequence nor
+        // other control character reaches the terminal.
+        {first_line("2\x1b[2J\xff", "OBSERVATION DATA    G"), "\"site.obs\" is RINEX 2\\x1b[2J\\xff" + read_here},
+        {first_line("3.04", "\aNAV DATA"), "\"site.obs\" is RINEX 3.04 of type \"\\x07\"" + read_here},
     };
     for (const auto& [start, refusal] : cases) EXPECT_EQ(input_refusal(start, "\"site.obs\""), refusal) << start;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <thread>
 
+#include "exif_photo.h"
 #include "recording_log.h"
 #include "run.h"
 #include "run_error.h"
@@ -92,56 +93,78 @@ struct older_files {
     }
 };
 
-// The shell's redirections onto a file of the run: `>> F`, `1<> F`, `> F`.
+// The shell's redirections onto a file of the batch: `>> F`, `1<> F`, `> F`,
+// onto the input, the backup or the output of the run, the image log beside
+// the input, another run's output (the unmended twin of a mended run's), or a
+// photo of the --photos folder (a JPEG, or the raw beside it).
 struct stream_case {
     const char* name;
     int fd;            // 1 or 2
-    const char* file;  // "input", "backup" or "output"
+    const char* file;  // "input", "backup", "output", "image log", "photo" or "raw"
     int flags;
-    std::string said;  // on the other stream
+    std::string said;  // on the other stream, before the file's name
+    bool replaced;     // the run writes that file itself
+    std::vector<std::string> args{};  // besides -t 100 and the input; "CARD" is the photos folder
 };
 
 void PrintTo(const stream_case& c, std::ostream* os) { *os << c.name; }
 
 class log_stream_test : public ::testing::TestWithParam<stream_case> {};
 
-TEST_P(log_stream_test, that_is_a_file_of_the_run_is_refused_before_anything_is_written) {
+TEST_P(log_stream_test, that_is_a_file_of_the_batch_is_refused_before_anything_is_written) {
     const stream_case& c = GetParam();
     older_files f(site_with_warning);
-    temp_folder logs;
-    const fs::path target = std::string(c.file) == "input" ? f.input : std::string(c.file) == "backup" ? f.backup : f.output;
+    write_file(f.dir / "site.MRK", "an image log, never read by a refused run\n");
+    temp_folder logs, photos;
+    testing::write_card(photos / "card", {1.0, 2.0, 3.0});
+    const fs::path shots = photos / "card" / "DCIM" / "100MSDCF";
+    const std::string file = c.file;
+    const fs::path target = file == "input"       ? f.input
+                            : file == "backup"    ? f.backup
+                            : file == "output"    ? f.output
+                            : file == "image log" ? f.dir / "site.MRK"
+                            : file == "photo"     ? shots / "DSC00001.JPG"
+                                                  : shots / "DSC00001.ARW";
     const std::string before = read_file(target);
+    std::vector<std::string> args{"-t", "100"};
+    for (const std::string& arg : c.args) args.push_back(arg == "CARD" ? (photos / "card").string() : arg);
+    args.push_back(f.input.string());
     const fs::path other = logs / "other.txt";
-    const int code = wait_for(start_cli({"-t", "100", f.input.string()}, [&] {
+    const int code = wait_for(start_cli(args, [&] {
         redirect(c.fd, target, c.flags);
         redirect(c.fd == 1 ? 2 : 1, other, O_WRONLY | O_CREAT | O_TRUNC);
     }));
     EXPECT_EQ(code, 2);
+    const bool photo = file == "photo" || file == "raw";
     EXPECT_EQ(read_file(other), "rnxmark: error: " + std::string(c.fd == 1 ? "standard output" : "standard error") +
-                                    " is " + c.said + quoted(target) + ": " +
-                                    (std::string(c.file) == "input"
-                                         ? "the run would write its log into it"
-                                         : "the run would replace it while writing its log into it") +
+                                    " is " + c.said + quoted(target) + (photo ? " of the --photos folder" : "") + ": " +
+                                    (c.replaced ? "the run would replace it while writing its log into it"
+                                                : "the run would write its log into it") +
                                     "; nothing was written\n");
     // What the shell itself did to the file stays; the run added nothing.
     EXPECT_EQ(read_file(target), (c.flags & O_TRUNC) ? "" : before);
-    const std::string role = c.file;
-    EXPECT_EQ(read_file(f.input), role == "input" ? read_file(target) : site_with_warning);
-    EXPECT_EQ(read_file(f.backup), role == "backup" ? read_file(target) : "older backup");
-    EXPECT_EQ(read_file(f.output), role == "output" ? read_file(target) : "older output");
-    EXPECT_EQ(f.dir.names().size(), 3u);
+    EXPECT_EQ(read_file(f.input), file == "input" ? read_file(target) : site_with_warning);
+    EXPECT_EQ(read_file(f.backup), file == "backup" ? read_file(target) : "older backup");
+    EXPECT_EQ(read_file(f.output), file == "output" ? read_file(target) : "older output");
+    EXPECT_EQ(f.dir.names().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     redirections, log_stream_test,
-    ::testing::Values(stream_case{"output_appended_to_the_input", 1, "input", O_WRONLY | O_APPEND, "the input file "},
-                      stream_case{"output_read_write_on_the_input", 1, "input", O_RDWR, "the input file "},
-                      stream_case{"output_truncating_the_input", 1, "input", O_WRONLY | O_TRUNC, "the input file "},
-                      stream_case{"error_appended_to_the_input", 2, "input", O_WRONLY | O_APPEND, "the input file "},
-                      stream_case{"output_appended_to_the_backup", 1, "backup", O_WRONLY | O_APPEND,
-                                  "the backup file "},
-                      stream_case{"error_appended_to_the_output", 2, "output", O_WRONLY | O_APPEND,
-                                  "the output file "}),
+    ::testing::Values(
+        stream_case{"output_appended_to_the_input", 1, "input", O_WRONLY | O_APPEND, "the input file ", false},
+        stream_case{"output_read_write_on_the_input", 1, "input", O_RDWR, "the input file ", false},
+        stream_case{"output_truncating_the_input", 1, "input", O_WRONLY | O_TRUNC, "the input file ", false},
+        stream_case{"error_appended_to_the_input", 2, "input", O_WRONLY | O_APPEND, "the input file ", false},
+        stream_case{"output_appended_to_the_backup", 1, "backup", O_WRONLY | O_APPEND, "the backup file ", true},
+        stream_case{"error_appended_to_the_output", 2, "output", O_WRONLY | O_APPEND, "the output file ", true},
+        stream_case{"error_appended_to_the_image_log", 2, "image log", O_WRONLY | O_APPEND, "the image log ", false},
+        stream_case{"output_appended_to_the_unmended_output_of_a_mend", 1, "output", O_WRONLY | O_APPEND,
+                    "an output file of another run ", false, {"--mend", "--photos", "CARD"}},
+        stream_case{"output_appended_to_a_photo", 1, "photo", O_WRONLY | O_APPEND, "the photo ", false,
+                    {"--photos", "CARD"}},
+        stream_case{"error_appended_to_the_raw_beside_a_jpeg", 2, "raw", O_WRONLY | O_APPEND, "the photo ", false,
+                    {"--check", "--photos", "CARD"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(log_stream, both_on_the_input_write_nothing_at_all) {

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "environment.h"
 #include "exif_photo.h"
+#include "photos/folder_walk.h"
+#include "run_error.h"
 #include "temp_folder.h"
 #include "rinex/time_text.h"
 
@@ -85,8 +88,8 @@ TEST(photo_folder, band_images_iiq_digitized_times_and_files_left_out) {
     EXPECT_EQ(time_text(folder.photos.back().time.clock), "2026-06-01 14:00:00.5000000");
     EXPECT_EQ(photo_folder_lines(folder),
               (std::vector<std::string>{"photos timed by their digitized time, having no original one: 1, the first "
-                                        "SCAN0001.JPG",
-                                        "left out 13 files: .MOV 12, .TXT 1"}));
+                                        "\"SCAN0001.JPG\"",
+                                        "left out 13 files: \".MOV\" 12, \".TXT\" 1"}));
 }
 
 // HEIC and CR3: a camera writing both of a shot is one shot, as a raw and a
@@ -111,7 +114,40 @@ TEST(photo_folder, heic_and_cr3_are_photos) {
     EXPECT_EQ(folder.photos.front().name, "DCIM/100CANON/IMG_0001.HEIC");
     EXPECT_EQ(time_text(folder.photos.front().time.clock), "2026-06-01 12:00:02.5000000");
     EXPECT_EQ(folder.photos.back().name, "phone.heic");
-    EXPECT_EQ(photo_folder_lines(folder), std::vector<std::string>{"left out 1 file: .MOV 1"});
+    EXPECT_EQ(photo_folder_lines(folder), std::vector<std::string>{"left out 1 file: \".MOV\" 1"});
+}
+
+// Subfolders are walked one at a time down to deepest_subfolder levels,
+// whatever lies beside them: a photo at the bottom is read, a hidden
+// folder and a link back up are not walked; a folder one level deeper
+// than that is refused, naming where.
+TEST(photo_folder, subfolders_as_deep_as_the_walk_goes_are_read_and_deeper_ones_refused) {
+    testing::temp_folder dir;
+    const std::filesystem::path root = dir / "flight";
+    std::filesystem::path bottom = root;
+    std::string relative;
+    for (std::size_t level = 0; level < deepest_subfolder; ++level) {
+        bottom /= "d";
+        relative += "d/";
+    }
+    std::error_code too_long;
+    std::filesystem::create_directories(bottom / ".thumbnails" / "d", too_long);
+    if (too_long) GTEST_SKIP() << "this system takes no path " << bottom.string().size() << " characters long";
+    testing::write_file(bottom / "x.JPG", testing::jpeg_with_exif(testing::tags_at(12 * 3600)));
+    testing::make_symbolic_link(root, bottom / "up");
+
+    const photo_folder folder = read_photo_folder(root);
+    ASSERT_EQ(folder.photos.size(), 1u);
+    EXPECT_EQ(folder.photos.front().name, relative + "x.JPG");
+
+    std::filesystem::create_directory(bottom / "e");
+    try {
+        read_photo_folder(root);
+        ADD_FAILURE() << "a folder nested deeper than the walk goes must be refused";
+    } catch (const run_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot read " + quoted(bottom) + ": its subfolders nest more than " +
+                                             std::to_string(deepest_subfolder) + " levels below " + quoted(root));
+    }
 }
 
 }  // namespace

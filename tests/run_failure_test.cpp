@@ -150,6 +150,9 @@ std::vector<bad_input_case> bad_inputs() {
         // message shows whole characters only.
         {"half_a_character", good + ">\xc3\xa9" "2019 06 12 10 15 30.0000000  5  0\n", false,
          "line 12: invalid epoch time \"2019 06 12 10 15 30.000000\""},
+        // The window is the file's own bytes: an escape shows as names do.
+        {"control_character_in_a_window", good + "> 2019 06 12 10 1\x1b 30.0000000  5  0\n", false,
+         "line 12: invalid epoch time \"2019 06 12 10 1\\x1b 30.0000000\""},
         {"anchor_window_in_pass_3",
          "H1\nH2\nH3\n> 2019 06 12 10 15 30.1000000  5  0\n"
          "> 2019 06 12 25 15 30.0000000  0  1\nG01 a\n",

@@ -2,7 +2,8 @@
 // week and seconds, GPS time, UTC, shifted time, photo and what a mend did
 // to it (made from a photo's time, left out), then the photos
 // of the flight that no mark took, in capture-time order. UTF-8, comma
-// separated, a header row, CR LF line ends as RFC 4180 has them.
+// separated, a header row, CR LF line ends as RFC 4180 has them; one line
+// a row, names and camera names escaped as the log shows them.
 #pragma once
 
 #include <filesystem>

@@ -1,12 +1,11 @@
 #include "photos/photo_folder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <tuple>
-#include <system_error>
 
 #include "files/platform.h"
+#include "photos/folder_walk.h"
 #include "run_error.h"
 
 namespace rnxmark {
@@ -52,18 +51,16 @@ bool is_tiff_image(const std::filesystem::path& file) {
     return ext == ".tif" || ext == ".tiff";
 }
 
-// ".MOV"; files without an extension as "no extension".
+// ".MOV" of "clip.mov"; empty for a file without an extension.
 std::string kind_name(const std::filesystem::path& file) {
     std::string ext = platform::utf8_from_path(file.extension());
-    if (ext.empty()) return "no extension";
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
     return ext;
 }
 
-bool is_hidden(const std::filesystem::path& entry) {
-    const std::string name = platform::utf8_from_path(entry.filename());
-    return name.starts_with('.');
-}
+// A kind as the log names it: the extension is part of a name from the
+// card, so it is quoted as names are, and cannot forge a line.
+std::string shown_kind(const std::string& kind) { return kind.empty() ? "no extension" : quoted_name(kind); }
 
 // One shot: its JPEG and its raw, either of which may be missing; of a band
 // camera's capture, the image of its lowest band as its raw.
@@ -83,16 +80,23 @@ std::string relative_name(const std::filesystem::path& file, const std::filesyst
     return name;
 }
 
-// The reason for a file system error in the words of the rest of a run's
-// errors: an errno value as platform::error_text gives it (the system's own
-// message on Windows).
-std::string reason_of(const std::error_code& error) {
-    return error.category() == std::generic_category() ? platform::error_text(error.value()) : error.message();
-}
-
 }  // namespace
 
 bool is_photo_name(const std::filesystem::path& file) { return kind_of(file) != photo_kind::none; }
+
+std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path& folder,
+                                                     const std::function<bool(const std::filesystem::path&)>& is_it) {
+    std::optional<std::filesystem::path> found;
+    try {
+        walk_folder(folder, [] {}, [&](const std::filesystem::path& file) {
+            if (is_photo_name(file) && is_it(file)) found = file;
+            return !found;
+        });
+    } catch (const run_error&) {
+        return std::nullopt;
+    }
+    return found;
+}
 
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
     // Opened as an input is, without blocking: a photo replaced by a FIFO
@@ -122,45 +126,34 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
     namespace fs = std::filesystem;
     photo_folder result;
     result.path = folder;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        if (error) throw cannot_read(folder, reason_of(error));
-        if (!fs::exists(folder, error)) throw cannot_read(folder, platform::error_text(ENOENT));
-        throw cannot_read(folder, "not a folder");
-    }
     // By name without extension, in the case the camera wrote, then folder:
     // a camera that writes its raws to one card and its JPEGs to the other
     // leaves the two of a shot in different folders once both are copied.
     std::map<std::pair<std::string, fs::path>, shot> shots;
-    fs::recursive_directory_iterator entry(folder, error), end;
-    if (error) throw cannot_read(folder, reason_of(error));
-    // A subfolder that cannot be read ends the walk with its error.
-    for (; entry != end; entry.increment(error)) {
-        reading.stop.check();
-        if (reading.progress) reading.progress(0, 0);
-        const fs::path& path = entry->path();
-        if (is_hidden(path)) {
-            if (entry->is_directory(error)) entry.disable_recursion_pending();
-            continue;
-        }
-        if (!entry->is_regular_file(error)) continue;
-        const photo_kind kind = kind_of(path);
-        if (kind == photo_kind::none) {
-            ++result.left_out[kind_name(path)];
-            continue;
-        }
-        std::string stem = lower(platform::utf8_from_path(path.stem()));
-        int band = 0;
-        if (is_tiff_image(path)) std::tie(stem, band) = capture_and_band(stem);
-        shot& s = shots[{std::move(stem), path.parent_path()}];
-        if (kind == photo_kind::jpeg) {
-            s.jpeg = path;
-        } else if (s.raw.empty() || band < s.band) {
-            s.raw = path;
-            s.band = band;
-        }
-    }
-    if (error) throw cannot_read(folder, reason_of(error));
+    walk_folder(
+        folder,
+        [&] {
+            reading.stop.check();
+            if (reading.progress) reading.progress(0, 0);
+        },
+        [&](const fs::path& path) {
+            const photo_kind kind = kind_of(path);
+            if (kind == photo_kind::none) {
+                ++result.left_out[kind_name(path)];
+                return true;
+            }
+            std::string stem = lower(platform::utf8_from_path(path.stem()));
+            int band = 0;
+            if (is_tiff_image(path)) std::tie(stem, band) = capture_and_band(stem);
+            shot& s = shots[{std::move(stem), path.parent_path()}];
+            if (kind == photo_kind::jpeg) {
+                s.jpeg = path;
+            } else if (s.raw.empty() || band < s.band) {
+                s.raw = path;
+                s.band = band;
+            }
+            return true;
+        });
 
     // The shots of one name, in turn: a raw alone in its folder is the shot
     // of a JPEG of the same name elsewhere that has no raw beside it and the
@@ -232,12 +225,12 @@ std::vector<std::string> photo_folder_lines(const photo_folder& folder) {
     std::vector<std::string> lines;
     if (folder.digitized > 0)
         lines.push_back("photos timed by their digitized time, having no original one: " +
-                        std::to_string(folder.digitized) + ", the first " + folder.first_digitized);
+                        std::to_string(folder.digitized) + ", the first " + quoted_name(folder.first_digitized));
     std::size_t left = 0;
     std::string kinds;
     for (const auto& [kind, count] : folder.left_out) {
         left += count;
-        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+        kinds += (kinds.empty() ? "" : ", ") + shown_kind(kind) + " " + std::to_string(count);
     }
     if (left > 0) lines.push_back("left out " + std::to_string(left) + (left == 1 ? " file: " : " files: ") + kinds);
     return lines;

@@ -31,7 +31,7 @@ struct photo_folder {
     std::string first_without_time;  // by name
     std::size_t digitized = 0;       // photos whose time is the digitized one: they have no original time
     std::string first_digitized;     // the first of them read
-    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV")
+    std::map<std::string, std::size_t> left_out;  // files that are no photos, by extension (".MOV"; "" for none)
 };
 
 struct photo_folder_reading {
@@ -45,24 +45,33 @@ struct photo_folder_reading {
 };
 
 // Throws run_error ("cannot read "DIR": REASON") when the folder or one of
-// its subfolders or photos cannot be read; a photo whose EXIF does not read,
-// or that is no regular file by the time it is read, is counted as one
+// its subfolders or photos cannot be read, or its subfolders nest deeper
+// than the walk goes (folder_walk.h); a photo whose EXIF does not read, or
+// that is no regular file by the time it is read, is counted as one
 // without a capture time, never an error.
 photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading = {});
 
 // What the folder holds that no match can use, for the log: "photos
-// without a capture time: 3, the first DSC01234.JPG", or that it holds no
+// without a capture time: 3, the first "DSC01234.JPG"", or that it holds no
 // photos; nothing when every photo has its time.
 std::optional<std::string> photo_folder_note(const photo_folder& folder);
 
 // What the log says of the folder besides: photos whose time is the
 // digitized one, and the files left out by kind ("left out 80 files:
-// .MOV 80").
+// ".MOV" 80"), every name and extension quoted as names are.
 std::vector<std::string> photo_folder_lines(const photo_folder& folder);
 
 // Whether the name is a photo's by its extension (JPEG or one of the raws
 // above), in any case.
 bool is_photo_name(const std::filesystem::path& file);
+
+// The first photo file of the folder (a file named as a photo, walked as
+// the read walks the folder, a raw beside its JPEG too) for which `is_it`
+// holds: a caller's test of whether it is some file under another name.
+// None when no photo is, or when the folder cannot be walked (its read
+// says why later).
+std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path& folder,
+                                                     const std::function<bool(const std::filesystem::path&)>& is_it);
 
 // The capture time of one photo file from the head of it; none when it is
 // no regular file (a FIFO is never waited on).

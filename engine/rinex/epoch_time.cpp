@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "run_error.h"
+
 namespace rnxmark {
 namespace {
 
@@ -35,10 +37,10 @@ std::string_view whole_characters(std::string_view text) {
     return text;
 }
 
+// The window is the file's own bytes: shown as names are, so that no
+// control character in it reaches the terminal.
 std::string invalid_time_message(std::string_view shown) {
-    std::string message = "invalid epoch time \"";
-    message.append(whole_characters(shown)).push_back('"');
-    return message;
+    return "invalid epoch time " + quoted_name(whole_characters(shown));
 }
 
 [[noreturn]] void bad_window(std::string_view window) { throw epoch_time_error(invalid_time_message(window)); }

@@ -27,8 +27,7 @@ std::optional<std::time_t> source_date_epoch() {
     const char* end = text + std::char_traits<char>::length(text);
     const auto [stop, error] = std::from_chars(text, end, seconds);
     if (error != std::errc{} || stop != end || seconds < 0 || seconds > last_seconds)
-        throw run_error("SOURCE_DATE_EPOCH \"" + std::string(text) +
-                        "\" is no number of seconds from 1970 to the year 9999");
+        throw run_error("SOURCE_DATE_EPOCH " + quoted_name(text) + " is no number of seconds from 1970 to the year 9999");
     return static_cast<std::time_t>(seconds);
 }
 

@@ -78,8 +78,8 @@ bool is_readable_version(std::string_view version) {
 
 }  // namespace
 
-std::string input_refusal(std::string_view start, std::string_view quoted_name) {
-    const std::string cannot = "cannot process " + std::string(quoted_name) + ": it is ";
+std::string input_refusal(std::string_view start, std::string_view shown_name) {
+    const std::string cannot = "cannot process " + std::string(shown_name) + ": it is ";
     for (const packed_kind& kind : packed_kinds)
         if (start.starts_with(kind.magic))
             return cannot + std::string(kind.what) + " and " + std::string(kind.remedy);
@@ -98,11 +98,12 @@ std::string input_refusal(std::string_view start, std::string_view quoted_name) 
     const std::string_view version = trimmed(line.substr(0, version_columns));
     const char type = line[type_column];
     if (type == 'O' && is_readable_version(version)) return {};
-    std::string what = std::string(quoted_name) + " is RINEX " +
-                       std::string(version.empty() ? "of no stated version" : version);
+    // The version and the type are the file's own bytes, shown as names are.
+    std::string what = std::string(shown_name) + " is RINEX " +
+                       (version.empty() ? std::string("of no stated version") : escaped_text(version));
     if (type != 'O') {
         const std::string_view kind = data_kind(type);
-        what += kind.empty() ? std::string(" of type \"") + type + "\"" : std::string(kind);
+        what += kind.empty() ? " of type " + quoted_name(std::string_view(&type, 1)) : std::string(kind);
     }
     return what + ": time marks are read in RINEX 3 and 4 observation files";
 }

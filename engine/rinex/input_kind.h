@@ -10,9 +10,9 @@
 namespace rnxmark {
 
 // Why a file that starts with `start` cannot be processed, naming it as
-// `quoted_name`; empty when it can: a RINEX 3 or 4 observation header, or a
-// first line that is no RINEX header at all.
-std::string input_refusal(std::string_view start, std::string_view quoted_name);
+// `shown_name` (as quoted() gives it); empty when it can: a RINEX 3 or 4
+// observation header, or a first line that is no RINEX header at all.
+std::string input_refusal(std::string_view start, std::string_view shown_name);
 
 class input_file;
 
