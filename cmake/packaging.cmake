@@ -25,18 +25,23 @@ find_program(PANDOC pandoc REQUIRED)
 set(VERSION ${PROJECT_VERSION})
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 set(guide ${CMAKE_SOURCE_DIR}/docs/operators_guide.md)
-set(make_guide ${CMAKE_COMMAND} -DPANDOC=${PANDOC} -DGUIDE=${guide} -DVERSION=${VERSION})
+set(guide_filters ${CMAKE_SOURCE_DIR}/packaging)
+set(make_guide ${CMAKE_COMMAND} -DPANDOC=${PANDOC} -DGUIDE=${guide} -DVERSION=${VERSION} -DFILTERS=${guide_filters})
+set(make_guide_depends ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+  ${guide_filters}/platform_text.lua ${guide_filters}/fit_code.lua)
 if(WIN32)
   set(guide_text ${packaging_out}/README.txt)
   set(guide_newline CRLF)
+  set(guide_platform windows)
 else()
   set(guide_text ${packaging_out}/README)
   set(guide_newline UNIX)
+  set(guide_platform linux)
 endif()
 add_custom_command(OUTPUT ${guide_text}
   COMMAND ${make_guide} -DMODE=guide -DNEWLINE=${guide_newline} -DOUTPUT=${guide_text}
-    -DPLAIN_FILTER=${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-  DEPENDS ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake ${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua
+    -DPLATFORM=${guide_platform} -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+  DEPENDS ${make_guide_depends} ${guide_filters}/plain_guide.lua
   COMMENT "Making the installer's guide from the operator's guide" VERBATIM)
 set(guide_forms ${guide_text})
 
@@ -59,7 +64,7 @@ What is written where|What is checked in the input|Where the marks go|Marks from
 Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
   set(manual_rnxmark_see_also "rnxmark-gui(1)")
   set(manual_rnxmark-gui_name "rnxmark-gui - window to move camera time marks in RINEX observation files")
-  set(manual_rnxmark-gui_sections "The window=DESCRIPTION|Stopping a run, and what a failed run leaves")
+  set(manual_rnxmark-gui_sections "The window=DESCRIPTION|Photos|Stopping a run, and what a failed run leaves")
   set(manual_rnxmark-gui_see_also "rnxmark(1)")
   set(manual_pages rnxmark)
   if(TARGET rnxmark-gui)
@@ -69,11 +74,10 @@ Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
     set(page ${packaging_out}/${program}.1.gz)
     add_custom_command(OUTPUT ${page} ${packaging_out}/${program}.1
       COMMAND ${make_guide} -DMODE=manual -DPROGRAM=$<TARGET_FILE:${program}> -DOUTPUT=${page}
-        -DFILTER=${CMAKE_SOURCE_DIR}/packaging/manual_page.lua "-DNAME_LINE=${manual_${program}_name}"
+        "-DNAME_LINE=${manual_${program}_name}"
         "-DSECTIONS=${manual_${program}_sections}" "-DSEE_ALSO=${manual_${program}_see_also}"
         -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-      DEPENDS ${program} ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-        ${CMAKE_SOURCE_DIR}/packaging/manual_page.lua
+      DEPENDS ${program} ${make_guide_depends} ${guide_filters}/manual_page.lua
       COMMENT "Making the manual page ${program}(1) from its --help and the operator's guide" VERBATIM)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     list(APPEND guide_forms ${page})

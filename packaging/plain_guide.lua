@@ -5,3 +5,19 @@ function Header(header)
   local rule = header.level == 1 and "=" or "-"
   return pandoc.Plain({ pandoc.Str(text), pandoc.LineBreak(), pandoc.Str(rule:rep(utf8.len(text))) })
 end
+
+-- Plain text shows code as its words, but would keep a long message in
+-- backticks on one line past the width: one longer than a short path may
+-- break at a single blank (runs of blanks, as in a header note's columns,
+-- stay whole).
+local longest_unbroken_code = 40
+
+function Code(code)
+  if utf8.len(code.text) <= longest_unbroken_code then return nil end
+  local inlines = pandoc.List()
+  for word, blanks in code.text:gmatch("(%S+)(%s*)") do
+    inlines:insert(pandoc.Code(#blanks > 1 and word .. blanks or word))
+    if #blanks == 1 then inlines:insert(pandoc.Space()) end
+  end
+  return inlines
+end
