@@ -94,7 +94,15 @@ Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
     # The MIME type the desktop file opens: installed where shared-mime-info
     # looks, whose package trigger updates the database.
     install(FILES packaging/linux/rnxmark.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-    install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+    # The icon at each size a desktop looks for (packaging/make_icon.py
+    # draws them), each where the hicolor theme keeps that size.
+    set(icon_themes ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES packaging/rnxmark.png DESTINATION ${icon_themes}/256x256/apps)
+    file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/linux/icons/rnxmark_*.png)
+    foreach(icon IN LISTS icons)
+      string(REGEX REPLACE ".*_([0-9]+)\\.png$" "\\1" size ${icon})
+      install(FILES ${icon} DESTINATION ${icon_themes}/${size}x${size}/apps RENAME rnxmark.png)
+    endforeach()
   endif()
 endif()
 
@@ -111,8 +119,14 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 rnxmark shifts the camera time marks (epoch flag 5) of a RINEX 3 or 4
 observation file by a time offset in milliseconds, drops the marks flagged
 as invalid, optionally adds a duplicate of every mark at a second offset,
-and puts each mark back among the epochs at its new time. The input is
-kept; a backup and the result are written beside it.
+and puts each mark back among the epochs at its new time. A drone's image
+log (.MRK) gives the marks when the file has none. The input is kept; a
+backup and the result are written beside it.
+
+With a folder of the flight's photos it checks the marks against the
+photos' capture times and names every lost pulse, double trigger and photo
+without a mark; it can mend the marks to one per photo, and writes a
+report of the flight as one HTML page and the marks as a CSV list.
 
 rnxmark-gui is the window, rnxmark the command line.]=])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rnxmark)
