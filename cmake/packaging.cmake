@@ -143,7 +143,8 @@ if(WIN32)
   # level too deep and could cut a long PATH short.
   list(PREPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-  set(CPACK_NSIS_DISPLAY_NAME "rnxmark ${PROJECT_VERSION}")
+  # Settings > Apps shows the version beside the name.
+  set(CPACK_NSIS_DISPLAY_NAME rnxmark)
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
