@@ -68,6 +68,12 @@ end
 
 local width
 
+-- The help that the guide shows (<div class="help">) is what the program
+-- prints for an 80-column console, and stays as it is.
+local function is_help(block)
+  return block.t == "Div" and block.classes:includes("help")
+end
+
 return {
   {
     Meta = function(meta)
@@ -78,11 +84,20 @@ return {
     end,
   },
   {
-    CodeBlock = function(block)
-      local lines = {}
-      for line in (block.text .. "\n"):gmatch("(.-)\n") do lines[#lines + 1] = fold(line, width) end
-      block.text = table.concat(lines, "\n")
-      return block
+    Pandoc = function(doc)
+      local function fold_code(block)
+        local lines = {}
+        for line in (block.text .. "\n"):gmatch("(.-)\n") do lines[#lines + 1] = fold(line, width) end
+        block.text = table.concat(lines, "\n")
+        return block
+      end
+      -- walk_block goes into a block, not through the block itself.
+      doc.blocks = doc.blocks:map(function(block)
+        if is_help(block) then return block end
+        if block.t == "CodeBlock" then return fold_code(block) end
+        return pandoc.walk_block(block, { CodeBlock = fold_code })
+      end)
+      return doc
     end,
   },
 }

@@ -21,3 +21,14 @@ function Code(code)
   end
   return inlines
 end
+
+-- The program's help, which the guide shows in <div class="help">, as the
+-- console shows it: not indented as other code, since its lines fill the
+-- 80 columns it was written for.
+function Div(div)
+  if not div.classes:includes("help") then return nil end
+  return div.content:map(function(block)
+    if block.t == "CodeBlock" then return pandoc.RawBlock("plain", block.text) end
+    return block
+  end)
+end
