@@ -9,7 +9,8 @@
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev \
-            g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis xvfb xauth xdotool dpkg-dev file pandoc
+            g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis xvfb xauth xdotool dpkg-dev file pandoc groff-base \
+            desktop-file-utils shared-mime-info libglib2.0-bin
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR := build/release/example-run
 

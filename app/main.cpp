@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: rnxmark-gui [PATH...]\n\nOpens the rnxmark window, with the paths in its path box when given.\n"
+        std::puts("Usage: rnxmark-gui [PATH...]\n"
+                  "       rnxmark-gui --help | --version\n\n"
+                  "Opens the rnxmark window, with the paths in its path box when given.\n"
                   "The command line for batches is rnxmark (rnxmark --help).\n\n"
                   "Options:\n"
                   "  --help     show this help\n"

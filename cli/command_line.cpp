@@ -29,7 +29,7 @@
 namespace rnxmark {
 namespace {
 
-const std::string usage_line = std::string("usage: ") + synopsis + "  (--help for more)\n";
+const std::string usage_line = std::string("usage: ") + synopsis + "\n";
 
 int usage_error(std::FILE* err, const std::string& reason) {
     console::write(err, "rnxmark: error: " + reason + "\n" + usage_line);
@@ -134,16 +134,16 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         "an offset, drops the invalid ones, optionally duplicates them, and writes\n"
         "NAME_<MS>ms_offset.obs (.rnx, .25O: the input's extension) beside each input\n"
         "after keeping a NAME_backup.obs copy. Of several files, those rnxmark wrote\n"
-        "(backups, outputs) are left out.",
+        "(backups, outputs) are left out. With --photos it checks the marks against\n"
+        "a flight's photos, and with --mend it makes them one per photo.",
         "rnxmark"};
     use_our_help_format(app);
-    app.footer("A FILE whose name starts with - goes after -- (rnxmark -t 5 -- -x.obs).");
     std::string offset_text = "0";
     std::string duplicate_text;
     bool quiet = false;
     std::vector<std::string> files;
     const CLI::Option* offset =
-        app.add_option("-t,--offset", offset_text, "time offset in milliseconds")->type_name("MS")->default_str("0");
+        app.add_option("-t,--offset", offset_text, "time offset in milliseconds (default 0)")->type_name("MS");
     const CLI::Option* duplicate =
         app.add_option("-d,--duplicate", duplicate_text, "also add every mark again, MS further on")->type_name("MS");
     app.add_flag("-q,--quiet", quiet, "print only warnings and errors");

@@ -1,12 +1,15 @@
 # Makes the operator's guide's other forms at build time with pandoc (run as
 # cmake -P, with -D for each value below):
 #   MODE=guide   the installer's guide in plain text: OUTPUT from GUIDE, with
-#                VERSION in its first line, its headings underlined by
-#                PLAIN_FILTER; NEWLINE=CRLF for Windows
+#                VERSION in its first line, its headings underlined
+#                (plain_guide.lua); NEWLINE=CRLF for Windows
 #   MODE=manual  a manual page, OUTPUT (gzipped, as Debian wants it): the
 #                help of PROGRAM (its --help), then the guide's SECTIONS (as
 #                packaging/manual_page.lua takes them), NAME_LINE, SEE_ALSO
-# PANDOC is the pandoc program, FILTER the manual page's Lua filter.
+# Both keep the text of PLATFORM (linux or windows; a manual page is Linux's)
+# and drop the other's (platform_text.lua), and fold code lines to the form's
+# width (fit_code.lua). PANDOC is the pandoc program, FILTERS the folder of
+# the Lua filters (packaging/).
 cmake_minimum_required(VERSION 3.25)
 
 function(run_pandoc)
@@ -26,8 +29,12 @@ file(MAKE_DIRECTORY ${work})
 if(MODE STREQUAL "guide")
   # The guide's "#" title becomes the document's title, which plain text
   # leaves out; the first line below says what it is and which version.
+  # 76 columns, and code blocks indented by 4: an 80-column terminal shows
+  # every line whole.
   run_pandoc(${GUIDE} --from=markdown-smart --to=plain --columns=76 --shift-heading-level-by=-1
-    --lua-filter=${PLAIN_FILTER} --output=${work}/guide.txt)
+    --lua-filter=${FILTERS}/platform_text.lua --metadata=platform:${PLATFORM}
+    --lua-filter=${FILTERS}/fit_code.lua --metadata=code-width:72
+    --lua-filter=${FILTERS}/plain_guide.lua --output=${work}/guide.txt)
   file(READ ${work}/guide.txt body)
   set(title "rnxmark ${VERSION}: moves camera time marks in RINEX observation files")
   string(LENGTH "${title}" title_length)
@@ -43,8 +50,12 @@ elseif(MODE STREQUAL "manual")
   endif()
   get_filename_component(page ${OUTPUT} NAME_WE)
   string(TOUPPER ${page} title)
-  run_pandoc(${GUIDE} --from=markdown-smart --to=man --standalone --lua-filter=${FILTER}
-    --metadata=help-file:${work}/help.txt --metadata=name-line:${NAME_LINE}
+  # roff indents code blocks by 14 columns (the section's 7 and the block's
+  # 7): 66 are left of 80.
+  run_pandoc(${GUIDE} --from=markdown-smart --to=man --standalone
+    --lua-filter=${FILTERS}/platform_text.lua --metadata=platform:linux
+    --lua-filter=${FILTERS}/fit_code.lua --metadata=code-width:66
+    --lua-filter=${FILTERS}/manual_page.lua --metadata=help-file:${work}/help.txt --metadata=name-line:${NAME_LINE}
     --metadata=sections:${SECTIONS} --metadata=see-also:${SEE_ALSO}
     --metadata=title:${title} --metadata=section:1 "--metadata=header:User Commands"
     "--metadata=footer:rnxmark ${VERSION}" --output=${work}/${page}.1)

@@ -25,18 +25,23 @@ find_program(PANDOC pandoc REQUIRED)
 set(VERSION ${PROJECT_VERSION})
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 set(guide ${CMAKE_SOURCE_DIR}/docs/operators_guide.md)
-set(make_guide ${CMAKE_COMMAND} -DPANDOC=${PANDOC} -DGUIDE=${guide} -DVERSION=${VERSION})
+set(guide_filters ${CMAKE_SOURCE_DIR}/packaging)
+set(make_guide ${CMAKE_COMMAND} -DPANDOC=${PANDOC} -DGUIDE=${guide} -DVERSION=${VERSION} -DFILTERS=${guide_filters})
+set(make_guide_depends ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+  ${guide_filters}/platform_text.lua ${guide_filters}/fit_code.lua)
 if(WIN32)
   set(guide_text ${packaging_out}/README.txt)
   set(guide_newline CRLF)
+  set(guide_platform windows)
 else()
   set(guide_text ${packaging_out}/README)
   set(guide_newline UNIX)
+  set(guide_platform linux)
 endif()
 add_custom_command(OUTPUT ${guide_text}
   COMMAND ${make_guide} -DMODE=guide -DNEWLINE=${guide_newline} -DOUTPUT=${guide_text}
-    -DPLAIN_FILTER=${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-  DEPENDS ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake ${CMAKE_SOURCE_DIR}/packaging/plain_guide.lua
+    -DPLATFORM=${guide_platform} -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
+  DEPENDS ${make_guide_depends} ${guide_filters}/plain_guide.lua
   COMMENT "Making the installer's guide from the operator's guide" VERBATIM)
 set(guide_forms ${guide_text})
 
@@ -59,7 +64,7 @@ What is written where|What is checked in the input|Where the marks go|Marks from
 Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
   set(manual_rnxmark_see_also "rnxmark-gui(1)")
   set(manual_rnxmark-gui_name "rnxmark-gui - window to move camera time marks in RINEX observation files")
-  set(manual_rnxmark-gui_sections "The window=DESCRIPTION|Stopping a run, and what a failed run leaves")
+  set(manual_rnxmark-gui_sections "The window=DESCRIPTION|Photos|Stopping a run, and what a failed run leaves")
   set(manual_rnxmark-gui_see_also "rnxmark(1)")
   set(manual_pages rnxmark)
   if(TARGET rnxmark-gui)
@@ -69,11 +74,10 @@ Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
     set(page ${packaging_out}/${program}.1.gz)
     add_custom_command(OUTPUT ${page} ${packaging_out}/${program}.1
       COMMAND ${make_guide} -DMODE=manual -DPROGRAM=$<TARGET_FILE:${program}> -DOUTPUT=${page}
-        -DFILTER=${CMAKE_SOURCE_DIR}/packaging/manual_page.lua "-DNAME_LINE=${manual_${program}_name}"
+        "-DNAME_LINE=${manual_${program}_name}"
         "-DSECTIONS=${manual_${program}_sections}" "-DSEE_ALSO=${manual_${program}_see_also}"
         -P ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-      DEPENDS ${program} ${guide} ${CMAKE_SOURCE_DIR}/cmake/make_guide.cmake
-        ${CMAKE_SOURCE_DIR}/packaging/manual_page.lua
+      DEPENDS ${program} ${make_guide_depends} ${guide_filters}/manual_page.lua
       COMMENT "Making the manual page ${program}(1) from its --help and the operator's guide" VERBATIM)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     list(APPEND guide_forms ${page})
@@ -90,7 +94,15 @@ Photos|Stopping a run, and what a failed run leaves|Exit codes=EXIT STATUS")
     # The MIME type the desktop file opens: installed where shared-mime-info
     # looks, whose package trigger updates the database.
     install(FILES packaging/linux/rnxmark.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-    install(FILES packaging/rnxmark.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+    # The icon at each size a desktop looks for (packaging/make_icon.py
+    # draws them), each where the hicolor theme keeps that size.
+    set(icon_themes ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES packaging/rnxmark.png DESTINATION ${icon_themes}/256x256/apps)
+    file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/linux/icons/rnxmark_*.png)
+    foreach(icon IN LISTS icons)
+      string(REGEX REPLACE ".*_([0-9]+)\\.png$" "\\1" size ${icon})
+      install(FILES ${icon} DESTINATION ${icon_themes}/${size}x${size}/apps RENAME rnxmark.png)
+    endforeach()
   endif()
 endif()
 
@@ -107,8 +119,14 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 rnxmark shifts the camera time marks (epoch flag 5) of a RINEX 3 or 4
 observation file by a time offset in milliseconds, drops the marks flagged
 as invalid, optionally adds a duplicate of every mark at a second offset,
-and puts each mark back among the epochs at its new time. The input is
-kept; a backup and the result are written beside it.
+and puts each mark back among the epochs at its new time. A drone's image
+log (.MRK) gives the marks when the file has none. The input is kept; a
+backup and the result are written beside it.
+
+With a folder of the flight's photos it checks the marks against the
+photos' capture times and names every lost pulse, double trigger and photo
+without a mark; it can mend the marks to one per photo, and writes a
+report of the flight as one HTML page and the marks as a CSV list.
 
 rnxmark-gui is the window, rnxmark the command line.]=])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rnxmark)
@@ -125,7 +143,8 @@ if(WIN32)
   # level too deep and could cut a long PATH short.
   list(PREPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-  set(CPACK_NSIS_DISPLAY_NAME "rnxmark ${PROJECT_VERSION}")
+  # Settings > Apps shows the version beside the name.
+  set(CPACK_NSIS_DISPLAY_NAME rnxmark)
   set(CPACK_NSIS_PACKAGE_NAME rnxmark)
   set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/rnxmark.ico)

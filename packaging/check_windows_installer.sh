@@ -15,7 +15,9 @@
 # With INSTALLER_DRIVER set to the Windows build's installer_driver_win32.exe
 # (the Makefile's package target sets it), the installer's pages are clicked
 # through on a virtual display at 100%, 125% and 150%: our branding line on
-# each, the licence page's heading, the components page's choices whole.
+# each, our words on the welcome page, the licence page's heading, the PATH
+# choice on the folder page, ticked and whole; and once installed, the
+# installer is clicked through again with the PATH box unticked.
 set -euo pipefail
 
 installer=$(realpath "$1")
@@ -59,15 +61,31 @@ guide_is_plain_text() { head -n 1 "$1" | grep -q '^rnxmark .*: moves camera time
 echo "the installer's script ($(basename "$nsis_script"))"
 check "licence page shows $(basename "$license") ($(license_page_file))" license_page_is_ours
 
-# The user's PATH of their own, which the installer must extend and the
-# uninstaller give back as it was.
-user_path='C:\tools;C:\Program Files\rnxmark2'
-path_of_user() { "$wine" reg query 'HKCU\Environment' /v Path </dev/null | tr -d '\r' | sed -n 's/^ *Path *REG_[A-Z_]* *//p'; }
-path_is() { [[ "$(path_of_user)" == "$1" ]]; }
+# The install is for every user, so the system's PATH gets the folder, and
+# the uninstaller gives it back as it was. The user's PATH holds the folder
+# as an earlier installer left it, among others: the installer takes it out
+# there and leaves the rest.
+system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+user_path='C:\tools;C:\Program Files\rnxmark;C:\Program Files\rnxmark2'
+user_path_after='C:\tools;C:\Program Files\rnxmark2'
+path_in() { "$wine" reg query "$1" /v Path </dev/null | tr -d '\r' | sed -n 's/^ *[Pp][Aa][Tt][Hh] *REG_[A-Z_]* *//p'; }
+path_of_user() { path_in 'HKCU\Environment'; }
+path_of_system() { path_in "$system_environment"; }
+user_path_is() { [[ "$(path_of_user)" == "$1" ]]; }
+system_path_is() { [[ "$(path_of_system)" == "$1" ]]; }
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark'
+value_of() { "$wine" reg query "$1" /v "$2" </dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+display_name_is() { [[ "$(value_of "$uninstall_key" DisplayName)" == "$1" ]]; }
 # Version information as the resource holds it, in UTF-16.
 has_version_text() { strings -el "$1" | grep -qx "$2"; }
 
 "$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f </dev/null
+system_path=$(path_of_system)
+# What an earlier installer left that this one must take away: a help link
+# that was a file, and a Start-menu shortcut to the uninstaller.
+"$wine" reg add "$uninstall_key" /v HelpLink /d 'C:\Program Files\rnxmark\README.txt' /f </dev/null
+mkdir -p "$menu"
+echo "an earlier installer's shortcut" >"$menu/Uninstall.lnk"
 wineserver -w
 for text in LegalCopyright ProductVersion CompanyName; do
     check "the installer's version information has $text" has_version_text "$installer" "$text"
@@ -103,8 +121,10 @@ done
 check "uninstaller installed" test -f "$folder/Uninstall.exe"
 check "LICENSE.txt installed, the project's licence" same_text "$folder/LICENSE.txt" "$license"
 check "README.txt installed, the user's guide in plain text" guide_is_plain_text "$folder/README.txt"
-check "Start-menu entry for the uninstaller" test -f "$menu/Uninstall.lnk"
-check "listed under installed programs" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark'
+check "no Start-menu entry for the uninstaller (Settings > Apps uninstalls)" test ! -e "$menu/Uninstall.lnk"
+check "listed under installed programs" reg_has "$uninstall_key"
+check "listed as \"rnxmark\" ($(value_of "$uninstall_key" DisplayName))" display_name_is rnxmark
+check "no help link (there is no web page)" reg_lacks "$uninstall_key" /v HelpLink
 version=$("$wine" "C:\\Program Files\\rnxmark\\rnxmark.exe" --version </dev/null | tr -d '\r')
 check "rnxmark.exe runs ($version)" test -n "$version"
 if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]]; then
@@ -118,10 +138,12 @@ if [[ " ${programs[*]} " == *" rnxmark-gui.exe "* ]]; then
 fi
 check "the installation's key, HKLM\Software\rnxmark" reg_has 'HKLM\Software\rnxmark' /ve
 check "no key below it" reg_lacks 'HKLM\Software\rnxmark\rnxmark'
-check "the install folder added to the user's PATH ($(path_of_user))" path_is "$user_path;C:\Program Files\rnxmark"
+check "the install folder added to the system's PATH ($(path_of_system))" \
+    system_path_is "$system_path;C:\Program Files\rnxmark"
+check "the install folder taken out of the user's PATH ($(path_of_user))" user_path_is "$user_path_after"
 check "Start-menu entry for the user's guide" test -f "$menu/rnxmark user's guide.lnk"
-for value in Publisher EstimatedSize HelpLink DisplayVersion; do
-    check "Settings > Apps shows $value" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\rnxmark' /v $value
+for value in Publisher EstimatedSize DisplayVersion; do
+    check "Settings > Apps shows $value" reg_has "$uninstall_key" /v $value
 done
 check "the uninstaller describes itself as one (rnxmark $product_version uninstaller)" \
     has_version_text "$folder/Uninstall.exe" "rnxmark $product_version uninstaller"
@@ -159,6 +181,22 @@ fi
 nothing_for_the_desktop() { [[ -z "$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 -print -quit)" ]]; }
 check "no desktop menu entries or icons made by Wine's menu builder" nothing_for_the_desktop
 
+# Installed again over it by an operator who unticks the PATH box: the
+# folder comes off the PATH that the first install put it on.
+if [[ -n "${INSTALLER_DRIVER:-}" ]] && command -v xvfb-run >/dev/null; then
+    echo "installing again with the PATH box unticked"
+    if timeout -k 10 300 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        "$wine" "$(realpath "$INSTALLER_DRIVER")" --install-unticked "$installer" </dev/null | sed 's/^/    /'; then
+        check "the installer clicked through with the PATH box unticked" true
+    else
+        check "the installer clicked through with the PATH box unticked" false
+    fi
+    wineserver -k || true
+    wineserver -w
+    check "rnxmark-gui.exe still installed" test -f "$folder/rnxmark-gui.exe"
+    check "the install folder taken off the system's PATH ($(path_of_system))" system_path_is "$system_path"
+fi
+
 echo "uninstalling silently"
 wine_run "C:\\Program Files\\rnxmark\\Uninstall.exe" /S
 check "installation folder removed" test ! -e "$folder"
@@ -170,7 +208,8 @@ for extension in .obs .rnx; do
         reg_lacks "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" /v rnxmark.rinex
 done
 check "the key HKLM\Software\rnxmark removed" reg_lacks 'HKLM\Software\rnxmark'
-check "the user's PATH as it was before ($(path_of_user))" path_is "$user_path"
+check "the system's PATH as it was before ($(path_of_system))" system_path_is "$system_path"
+check "the user's PATH as the installer left it ($(path_of_user))" user_path_is "$user_path_after"
 
 wineserver -k || true
 if ((failures > 0)); then

@@ -3,8 +3,11 @@
 orange arc, the time offset that the tool applies to camera time marks.
 
 Writes packaging/rnxmark.ico (16 to 256 pixels, for the Windows programs and
-installer), packaging/rnxmark.png (256 pixels, for the Linux desktop entry)
-and the installer's two pictures with that icon on them: its pages' header
+installer), packaging/rnxmark.png (256 pixels, the Qt window's own and the
+Linux desktop's largest), packaging/linux/icons/rnxmark_<N>.png (the smaller
+sizes a Linux desktop's icon theme looks for: menus, panels, file managers,
+each drawn at its size rather than scaled down from 256) and the installer's
+two pictures with that icon on them: its pages' header
 (packaging/windows/header.bmp, 150 x 57) and the side of its welcome and
 finish pages (packaging/windows/side.bmp, 164 x 314), both sizes as NSIS's
 Modern UI shows them at 100%.
@@ -21,6 +24,8 @@ import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 ICO_SIZES = (16, 24, 32, 48, 64, 256)
+# The hicolor theme's usual sizes below 256 (which is rnxmark.png).
+LINUX_SIZES = (16, 22, 24, 32, 48, 64, 128)
 SUPERSAMPLE = 4  # samples per pixel along each axis
 
 BACK_TOP = (0x2E, 0x75, 0xB6)
@@ -175,6 +180,10 @@ def main():
             images.append((size, dib_bytes(rows)))
     (HERE / "rnxmark.ico").write_bytes(ico_bytes(images))
     (HERE / "rnxmark.png").write_bytes(big)
+    icons = HERE / "linux" / "icons"
+    icons.mkdir(exist_ok=True)
+    for size in LINUX_SIZES:
+        (icons / f"rnxmark_{size}.png").write_bytes(png_bytes(draw(size)))
     installer_pictures()
 
 

@@ -29,7 +29,10 @@ using testing::write_file;
 const std::string with_marks =
     "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n"
     "> 2019 06 12 10 15 30.1000000  5  0\n> 2019 06 12 10 15 30.2000000  0  1\nG01 b\n";
-const std::string usage_line = "usage: rnxmark [-t MS] [-d MS] [-q] FILE...  (--help for more)\n";
+const std::string usage_line =
+    "usage: rnxmark [-q] [-t MS] [-d MS] [--marks-from LOG] [--marks-csv FILE]\n"
+    "               [--check] [--photos DIR [--mend] [--report FILE]] FILE...\n"
+    "       rnxmark --help | --version\n";
 const std::string without_marks = "H1\nH2\nH3\n> 2019 06 12 10 15 30.0000000  0  1\nG01 a\n";
 
 struct result {
@@ -234,8 +237,20 @@ TEST(command_line, help_names_the_offsets_in_milliseconds) {
         EXPECT_NE(help.out.find("-t,--offset MS"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("-d,--duplicate MS"), std::string::npos) << help.out;
         EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
-        // FILE is required, and an 80-column console breaks no line.
-        EXPECT_EQ(help.out.rfind("Usage: rnxmark [-t MS] [-d MS] [-q] FILE...\n\n", 0), 0u) << help.out;
+        // FILE is required, the photo options go with their folder, and an
+        // 80-column console breaks no line.
+        EXPECT_EQ(help.out.rfind("Usage: rnxmark [-q] [-t MS] [-d MS] [--marks-from LOG] [--marks-csv FILE]\n"
+                                 "               [--check] [--photos DIR [--mend] [--report FILE]] FILE...\n"
+                                 "       rnxmark --help | --version\n\n",
+                                 0),
+                  0u)
+            << help.out;
+        EXPECT_NE(help.out.find("\nFiles:\n  FILE ..."), std::string::npos) << help.out;
+        EXPECT_EQ(help.out.find("Positionals"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("\nExamples:\n  rnxmark -t 100 -d 250 site.obs\n"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("\n  rnxmark --check --photos DCIM --report site.html site.obs\n"), std::string::npos)
+            << help.out;
+        EXPECT_EQ(help.out.find("MS=0"), std::string::npos) << help.out;
         for (std::size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
             EXPECT_LE(end - at, 79u) << help.out.substr(at, end - at);
         EXPECT_EQ(help.err, "");
