@@ -927,7 +927,9 @@ TEST(command_line, exif_text_and_extensions_cannot_forge_a_line_nor_break_the_li
 
     const std::string page = read_file(dir / "page.html");
     for (const char* never : {"\x1b", "\xff", "<script", "forged\n"}) EXPECT_EQ(page.find(never), std::string::npos) << never;
-    EXPECT_NE(page.find(html_text(forged_make + " M B")), std::string::npos) << page;
+    // The page shows the check's lines, the camera's name in them quoted as
+    // every name is.
+    EXPECT_NE(page.find(html_text(quoted_name(forged_make + " M B"))), std::string::npos) << page;
 }
 
 }  // namespace
