@@ -179,9 +179,8 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
     stop.check();
     const double peak_at = best_shift(u, noise, middle_shift(u, noise));
     const double peak = log_likelihood(u, noise, peak_at);
-    // Out to where the likelihood has fallen by this much, either side.
-    constexpr double fallen = 25;
-    const auto edge = [&](double direction) {
+    // Out to where the likelihood has fallen by so much, either side.
+    const auto edge = [&](double direction, double fallen) {
         double inside = 0, outside = noise.step_us + 10 * noise.sigma_us;
         while (log_likelihood(u, noise, peak_at + direction * outside) > peak - fallen && outside < 1e9) outside *= 2;
         for (int i = 0; i < 40 && outside - inside > 1; ++i) {
@@ -190,7 +189,10 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
         }
         return peak_at + direction * outside;
     };
-    const double low = edge(-1), high = edge(1);
+    const double low = edge(-1, 25), high = edge(1, 25);
+    // Where whole-second times leave the top flat, its middle is the clock
+    // to give: any point of it fits, the middle is furthest from its edges.
+    const double middle = (edge(-1, 0.5) + edge(1, 0.5)) / 2;
     stop.check();
     constexpr int points = 64;
     const double h = (high - low) / points;
@@ -199,7 +201,7 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
         const double weight = (i == 0 || i == points) ? 0.5 : 1.0;
         sum += weight * std::exp(log_likelihood(u, noise, low + h * i) - peak);
     }
-    return {std::log(std::max(sum * h, 1.0)), peak_at, low, high};
+    return {std::log(std::max(sum * h, 1.0)), middle, low, high};
 }
 
 }  // namespace rnxmark

@@ -82,7 +82,9 @@ double likeliest_shift(const std::vector<double>& u, const pairing_noise& noise)
 // clock just so; this weighs it, as the odds must.
 struct clock_room {
     double log = 0;
-    double peak = 0, low = 0, high = 0;  // shifts of the clock, us
+    // Shifts of the clock (us): the middle of its likeliest stretch, and
+    // where the likelihood has fallen far below it.
+    double peak = 0, low = 0, high = 0;
 };
 clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& noise, stop_request stop);
 

@@ -137,12 +137,27 @@ clock_line fit_line(const flight& f, const std::vector<std::pair<std::int64_t, s
 // coarse, its edges decide.
 clock_line fit_pairs(const flight& f, const std::vector<std::pair<std::int64_t, std::int64_t>>& mark_photo,
                      const std::vector<double>& weights, const pairing_noise& noise) {
-    clock_line line = fit_line(f, mark_photo, weights, noise.step_us, noise.sigma_us);
-    if (noise.step_us <= 2 * noise.sigma_us) return line;
-    std::vector<double> u;
-    for (const auto& [mark, photo] : mark_photo) u.push_back(static_cast<double>(photo - mark) - line.at(mark));
-    line.offset_us += std::llround(likeliest_shift(u, noise));
-    return line;
+    const clock_line fitted = fit_line(f, mark_photo, weights, noise.step_us, noise.sigma_us);
+    if (noise.step_us <= 2 * noise.sigma_us) return fitted;
+    // Least squares fits the steps' sawtooth as readily as a drift: the
+    // drift stays only where the pairs are likelier with it.
+    clock_line level = fitted;
+    level.drift = 0;
+    double best_fit = -std::numeric_limits<double>::infinity();
+    clock_line best = fitted;
+    for (clock_line line : {fitted, level}) {
+        std::vector<double> u;
+        for (const auto& [mark, photo] : mark_photo) u.push_back(static_cast<double>(photo - mark) - line.at(mark));
+        line.offset_us += std::llround(likeliest_shift(u, noise));
+        double fit = 0;
+        for (const auto& [mark, photo] : mark_photo) fit += noise.pair_log(static_cast<double>(photo - mark) - line.at(mark));
+        if (fit > best_fit) {
+            best_fit = fit;
+            best = line;
+        }
+        if (fitted.drift == 0) break;
+    }
+    return best;
 }
 
 clock_line fit_to(const flight& f, const std::vector<std::int64_t>& marks, const line_pairing& p,
@@ -402,6 +417,37 @@ other_clock other_than(const weighed& taken, const weighed& other, const pairing
 // Each pair's odds over the room the clock has: at clocks across it, each
 // as likely as its pairings are. A pair that the clock's middle makes sure
 // and its edge does not is not sure.
+// The other rooms of the clock taken: within its step either way, clocks
+// whose pairings fit about as well (with whole-second times a stretch of
+// marks can pair another way in a room of its own). Found by weighing the
+// clocks across the step on the flight's middle stretch, finely enough for
+// the scatter; their peaks are where each pair's odds are weighed too.
+std::vector<clock_line> nearby_rooms(const flight& f, const weighed& w, const pairing_noise& noise,
+                                     stop_request stop) {
+    constexpr std::size_t points_at_most = 400, rooms_at_most = 8;
+    const double reach = std::min(noise.step_us / 2 + 4 * noise.sigma_us, 0.45 * static_cast<double>(f.interval_us));
+    const double step = std::max(std::min(noise.sigma_us, 10'000.0), 2 * reach / points_at_most);
+    std::vector<double> odds;
+    std::vector<clock_line> lines;
+    for (double shift = -reach; shift <= reach; shift += step) {
+        clock_line line = w.line;
+        line.offset_us += std::llround(shift);
+        lines.push_back(line);
+        odds.push_back(pair_along(f.middle_marks, f.in.photos, line, noise, stop).log_odds);
+    }
+    const double best = *std::max_element(odds.begin(), odds.end());
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < odds.size(); ++i)
+        if ((i == 0 || odds[i] >= odds[i - 1]) && (i + 1 == odds.size() || odds[i] > odds[i + 1]) &&
+            odds[i] >= best - decisive_log_odds - 10)
+            peaks.push_back(i);
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t a, std::size_t b) { return odds[a] > odds[b]; });
+    if (peaks.size() > rooms_at_most) peaks.resize(rooms_at_most);
+    std::vector<clock_line> found;
+    for (const std::size_t i : peaks) found.push_back(lines[i]);
+    return found;
+}
+
 std::vector<pair_candidate> pairs_over_the_room(const flight& f, const weighed& w, const pairing_noise& noise,
                                                 stop_request stop) {
     constexpr int clocks = 9;
@@ -511,11 +557,19 @@ pairing_noise weigh_over_scatters(const flight& f, std::vector<weighed>& explana
         double all = -std::numeric_limits<double>::infinity(), best = all;
         weighed at_best = w;
         for (std::size_t k = 0; k < scatters.size(); ++k) {
+            // At each scatter, the clock where its pairs are likeliest: a
+            // sharper scatter can leave the clock fitted at another outside
+            // some pairs' steps.
             weighed there;
             there.line = w.line;
-            there.pairing = pair_along(f.kept_marks, f.in.photos, w.line, scatters[k], stop);
-            there.likeliest = likeliest_of(there.pairing);
-            weigh_room(there, scatters[k], stop);
+            for (int round = 0; round < 2; ++round) {
+                there.pairing = pair_along(f.kept_marks, f.in.photos, there.line, scatters[k], stop);
+                there.likeliest = likeliest_of(there.pairing);
+                there.room_weighed = false;
+                weigh_room(there, scatters[k], stop);
+                if (round == 1 || std::abs(there.room.peak) < scatters[k].sigma_us / 10) break;
+                there.line.offset_us += std::llround(there.room.peak);
+            }
             all = log_add(all, there.evidence());
             if (there.evidence() > best) {
                 best = there.evidence();
@@ -643,7 +697,11 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
         return a;
     }
     a.aligned = true;
-    take_pairs(f, pairs_over_the_room(f, explanations.front(), noise, stop), noise, a);
+    weighed& front = explanations.front();
+    for (const clock_line& room : nearby_rooms(f, front, noise, stop))
+        if (std::abs(room.at(f.reference_us) - front.line.at(f.reference_us)) >= noise.sigma_us / 4)
+            front.siblings.push_back(room);
+    take_pairs(f, pairs_over_the_room(f, front, noise, stop), noise, a);
     return a;
 }
 
