@@ -305,7 +305,10 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         marks_report report;
         const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
         flights.add(report);
-        if ((list || page) && file_code != exit_failed && file_code != console::stopped_exit_code())
+        // A refused mend wrote nothing, but what its check found is what the
+        // list and the page are for.
+        const bool reported = file_code != exit_failed || !report.mend_refused.empty();
+        if ((list || page) && reported && file_code != console::stopped_exit_code())
             reports.emplace_back(file, std::move(report));
         code = std::max(code, file_code);
         ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);

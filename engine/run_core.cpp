@@ -159,6 +159,13 @@ mend_decision decide_mend(const byte_source& input, const image_log_marks& log_m
     const mend_plan mend = plan_mend(plan.flight_marks, match, folder, stop);
     if (mend.refused()) {
         report_match(match, plan.flight_marks, folder, log);
+        if (request.options.report) {
+            // What the check found, for the list and the page: the marks as
+            // the file holds them, none shifted, since nothing was written.
+            std::vector<flight_mark> marks = plan.flight_marks;
+            for (flight_mark& m : marks) m.shifted.reset();
+            *request.options.report = {std::move(marks), match, plan.leap_seconds, mend.refusal};
+        }
         throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
     }
     log.append(mend_summary(mend) + "\n");
@@ -225,7 +232,13 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     input.check_unchanged();
     log.append("\nwriting output file\n");
     writes.commit_output(log);
-    report_findings(input, plan, s, notes.size(), log, request.options, mend.match_after);
+    try {
+        report_findings(input, plan, s, notes.size(), log, request.options, mend.match_after);
+    } catch (const run_stopped&) {
+        // The output has its name: a stop while the photos are matched
+        // leaves it, unchecked, and the operator must know it is there.
+        throw run_stopped("stopped while its photos were checked: the output is written, but not checked");
+    }
     log.append("processing finished\n");
     log.show_end();
     return run_outcome::written;

@@ -15,6 +15,8 @@ struct run_error : std::runtime_error {
 // The caller asked the run to stop, at a refresh point or by its stop flag.
 struct run_stopped : run_error {
     run_stopped() : run_error("stopped before the end") {}
+    // Stopped after something was done that the operator must hear of.
+    explicit run_stopped(const std::string& what) : run_error(what) {}
 };
 
 // A path as messages show it: in double quotes, so that a blank at either

@@ -567,6 +567,33 @@ TEST(command_line, a_mend_is_named_mended_wherever_the_output_is_named) {
     EXPECT_FALSE(std::filesystem::exists(dir / "f_0ms_offset.obs"));
 }
 
+// A refused mend writes no backup and no output, but the list and the page
+// are written: they show what the check found and why the mend was refused,
+// and its flight's photos are no photos outside every flight.
+TEST(command_line, a_refused_mend_still_writes_the_list_and_the_page_that_say_why) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(8);
+    write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 3);
+    write_file(dir / "f.obs", testing::flight_file(lost));
+    const std::string card = (dir / "card").string(), file = (dir / "f.obs").string();
+    const result r = run_cli({"--mend", "--photos", card, "--marks-csv", (dir / "marks.csv").string(), "--report",
+                              (dir / "page.html").string(), file});
+    EXPECT_EQ(r.code, exit_failed) << r.err;
+    EXPECT_NE(r.err.find("cannot mend the marks of " + quoted(dir / "f.obs") + ": only 7 marks pair with a photo"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "f_backup.obs"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "f_0ms_offset_mended.obs"));
+    EXPECT_EQ(r.out.find("photos outside every flight"), std::string::npos) << r.out;
+    const std::string page = read_file(dir / "page.html");
+    EXPECT_NE(page.find("The mend was refused: only 7 marks pair with a photo"), std::string::npos) << page;
+    EXPECT_EQ(page.find("no file was read"), std::string::npos);
+    const std::string csv = read_file(dir / "marks.csv");
+    EXPECT_NE(csv.find(",DCIM/100MSDCF/DSC00001.JPG,"), std::string::npos) << csv;
+}
+
 TEST(command_line, one_card_for_two_flights) {
     temp_folder dir;
     const testing::two_flights_one_card day = testing::write_two_flights_one_card(dir.path(), 30, 20);

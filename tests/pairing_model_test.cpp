@@ -245,5 +245,29 @@ TEST(pairing_model, a_stop_asked_while_photos_are_matched_ends_the_match) {
     EXPECT_THROW(plan_mend(f.marks, match, f.folder, stop_request(&stop)), run_stopped);
 }
 
+// A stop while the photos are checked after the output has its name: the
+// run ends as stopped, saying that the output is there, unchecked.
+TEST(pairing_model, a_stop_while_the_photos_are_checked_after_the_output_says_it_is_written) {
+    struct stop_at_writing : testing::recording_log {
+        std::atomic<bool> stop{false};
+        void append(std::string_view t) override {
+            testing::recording_log::append(t);
+            if (t.find("writing output file") != std::string_view::npos) stop = true;
+        }
+    };
+    trial_plan plan;
+    plan.lost = {47};
+    const testing::trial_flight f = make_trial_flight(plan);
+    stop_at_writing log;
+    run_settings s;
+    run_options options;
+    options.photos = &f.folder;
+    options.stop = &log.stop;
+    const testing::memory_run run = testing::run_in_memory(testing::flight_file(f.mark_seconds), s, log, options);
+    EXPECT_FALSE(run.outcome);
+    EXPECT_EQ(run.error, "stopped while its photos were checked: the output is written, but not checked");
+    EXPECT_EQ(log.text.find("camera clock:"), std::string::npos) << log.text;
+}
+
 }  // namespace
 }  // namespace rnxmark

@@ -739,5 +739,26 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
     EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset_mended.obs")), shots.size());
 }
 
+// A mend the window cannot make: the Error box says why, nothing of the run
+// is written, but the marks list and the flight report are, to show it.
+TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file) {
+    temp_folder dir;
+    const std::vector<double> shots = testing::steady_marks(8);
+    testing::write_card(dir / "card", shots);
+    std::vector<double> lost = shots;
+    lost.erase(lost.begin() + 3);
+    write_file(dir / "f.obs", testing::flight_file(lost));
+    window_fixture f;
+    f.view.path = (dir / "f.obs").string();
+    f.view.photos = (dir / "card").string();
+    f.window.photos_changed();
+    f.view.mend = true;
+    f.window.process();
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_NE(f.view.boxes[0].text.find("only 7 marks pair with a photo"), std::string::npos) << f.view.boxes[0].text;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_marks.csv", "f_marks.html"}));
+    EXPECT_NE(read_file(dir / "f_marks.html").find("The mend was refused"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace rnxmark

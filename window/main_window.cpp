@@ -67,16 +67,26 @@ run_outcome run_file(const run_settings& settings, run_log& log, const photo_fol
     run_options options;
     options.photos = photos;
     options.report = &report;
-    const run_outcome outcome = run(settings, log, options);
-    flights.add(report);
-    const std::filesystem::path input = platform::path_from_utf8(settings.log_file);
-    const std::filesystem::path list = marks_list_path(input);
-    write_whole(list, marks_csv_text({{settings.log_file, &report}}, photos));
-    log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
-    const std::filesystem::path page = report_path(input);
-    write_whole(page, flight_report_html({{settings.log_file, &report}}, *photos));
-    log.append(std::string(window_texts::report_prefix) + quoted(page.filename()) + "\n");
-    return outcome;
+    const auto write_list_and_page = [&] {
+        flights.add(report);
+        const std::filesystem::path input = platform::path_from_utf8(settings.log_file);
+        const std::filesystem::path list = marks_list_path(input);
+        write_whole(list, marks_csv_text({{settings.log_file, &report}}, photos));
+        log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
+        const std::filesystem::path page = report_path(input);
+        write_whole(page, flight_report_html({{settings.log_file, &report}}, *photos));
+        log.append(std::string(window_texts::report_prefix) + quoted(page.filename()) + "\n");
+    };
+    try {
+        const run_outcome outcome = run(settings, log, options);
+        write_list_and_page();
+        return outcome;
+    } catch (const run_error&) {
+        // A refused mend wrote nothing; the list and the page show why.
+        if (report.mend_refused.empty()) throw;
+        write_list_and_page();
+        throw;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "rinex/mark_pattern.h"
 #include "rinex/time_text.h"
+#include "run_error.h"
 
 namespace rnxmark {
 namespace {
@@ -195,7 +196,7 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
                 undecided = undecided || camera->clock_undecided;
                 unaligned = true;
                 for (const std::string& line : photo_problem_lines(*camera, report.marks, folder))
-                    flight.reasons.push_back(rig ? camera->camera + ": " + line : line);
+                    flight.reasons.push_back(rig ? quoted_name(camera->camera) + ": " + line : line);
                 continue;
             }
             for (const std::size_t p : camera->photos_of_flight())
@@ -206,6 +207,9 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
         flight.check_lines = photo_summary_lines(match);
     }
     for (const std::string& line : mark_pattern_lines(pattern)) flight.check_lines.push_back(line);
+    if (!report.mend_refused.empty())
+        flight.reasons.push_back("The mend was refused: " + report.mend_refused +
+                                 ". Nothing was written for this file: no backup and no output.");
     std::stable_sort(flight.findings.begin(), flight.findings.end(),
                      [](const finding& a, const finding& b) { return a.at_us < b.at_us; });
     for (const finding& f : flight.findings) ++(is_change(f.kind) ? flight.changes : flight.problems);

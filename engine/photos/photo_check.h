@@ -101,6 +101,9 @@ struct marks_report {
     std::vector<flight_mark> marks;
     std::optional<marks_photos> photos;
     std::optional<int> leap_seconds;  // the header's
+    // A mend that was refused: why. Nothing was written for the file; the
+    // list and the page show what the check found, and this.
+    std::string mend_refused{};
 };
 
 }  // namespace rnxmark
