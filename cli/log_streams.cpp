@@ -25,10 +25,9 @@ std::string log_stream_refusal(const output_batch& batch, std::FILE*& safe) {
             refuse(i, std::string(f.role) + " " + quoted(f.path), f.written);
             break;
         }
-        // A stream that has no file's identity (a console on Windows) is
-        // no photo, and is not compared with each photo of the folder.
-        platform::file_identity identity;
-        if (unsafe[i] || batch.photos_folder.empty() || platform::identify(stream, identity) != 0) continue;
+        // Only a regular file can be a photo: a pipe, a device or a console
+        // is not compared with each photo of the folder.
+        if (unsafe[i] || batch.photos_folder.empty() || !platform::is_regular_file(stream)) continue;
         if (const std::optional<std::filesystem::path> photo =
                 find_photo_file(platform::path_from_utf8(batch.photos_folder),
                                 [&](const std::filesystem::path& p) { return platform::is_same_file(stream, p); }))

@@ -170,6 +170,8 @@ void remove_leftovers(const folder& in);
 bool is_same_file(native_file file, const folder& in, const std::filesystem::path& name);
 // The same for a path.
 bool is_same_file(native_file file, const std::filesystem::path& path);
+// Whether the open file is a regular one (no pipe, device or console).
+bool is_regular_file(native_file file);
 
 // 0, or ENAMETOOLONG when `name` is longer than the folder takes (NAME_MAX
 // or pathconf here, the volume's component limit on Windows).

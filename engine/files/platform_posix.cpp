@@ -262,6 +262,11 @@ bool is_same_file(native_file file, const std::filesystem::path& path) {
     return same_inode(opened, named);
 }
 
+bool is_regular_file(native_file file) {
+    struct stat info{};
+    return ::fstat(fd_of(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 error_code check_name_length(const folder& in, const std::filesystem::path& name) {
     long longest = ::fpathconf(fd_of(in), _PC_NAME_MAX);
     if (longest < 0) longest = NAME_MAX;  // no limit told

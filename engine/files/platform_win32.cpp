@@ -375,6 +375,8 @@ bool is_same_file(native_file file, const std::filesystem::path& path) {
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
+bool is_regular_file(native_file file) { return GetFileType(handle_of(file)) == FILE_TYPE_DISK; }
+
 bool is_same_file(native_file file, const folder& in, const std::filesystem::path& name) {
     return is_same_file(file, in.path / name);
 }
