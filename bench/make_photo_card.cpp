@@ -1,5 +1,7 @@
-// make_photo_card DIR COUNT: a flight of COUNT shots 2 s apart in lines of
-// 50, with a 20 s turn between lines, and the card its camera filled, for
+// make_photo_card DIR COUNT [INTERVAL]: a flight of COUNT shots INTERVAL s
+// apart (2 by default; a long flight needs less to stay within its day) in
+// lines of 50, with a 20 s turn between lines, and the card its camera
+// filled, for
 // timing the photo check and a mend. Writes
 //   DIR/card/DCIM/100MSDCF/DSC00001.JPG ...  tiny JPEGs with EXIF times, the
 //                                            camera's clock 2 h 0.5 s ahead
@@ -39,9 +41,12 @@ void write(const fs::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (count < 1 || count > 99999) {
-        std::fprintf(stderr, "usage: make_photo_card DIR COUNT (1 to 99999)\n");
+    const int count = argc == 3 || argc == 4 ? std::atoi(argv[2]) : 0;
+    const double interval = argc == 4 ? std::atof(argv[3]) : 2.0;
+    if (count < 1 || count > 99999 || interval < 0.2 || interval > 60 ||
+        10 * 3600 + count * (interval + 20.0 / 50) > 24 * 3600 - 60) {
+        std::fprintf(stderr, "usage: make_photo_card DIR COUNT [INTERVAL] (1 to 99999 shots, 0.2 to 60 s apart, "
+                             "within the day from 10:00)\n");
         return 2;
     }
     try {
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
         fs::create_directories(dir / "marks");
         fs::create_directories(dir / "log");
         // The turns are what tells a camera clock from one a shot away.
-        std::vector<double> shots = t::steady_marks(count);
+        std::vector<double> shots = t::steady_marks(count, interval);
         for (std::size_t i = 0; i < shots.size(); ++i) shots[i] += 20.0 * static_cast<double>(i / 50);
         std::vector<t::log_photo> logged;
         for (std::size_t i = 0; i < shots.size(); ++i) {

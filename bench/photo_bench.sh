@@ -9,25 +9,27 @@
 #
 # Then a mend: the same flight with three pulses lost, run with -t 100 and
 # the photos as a plain run and as a mend (--mend), beside the check of it.
-# A mend reads the file once more and aligns the photos once more before
-# the run, so it should add about what the check costs, no more.
+# A mend reads the file once more and aligns the photos once before the
+# run, whose closing check is the mend's own; so it should add about what
+# the check costs, no more.
 set -euo pipefail
 
 BUILD=${BUILD:-build/release}
 DATA=${DATA:-/dev/shm/rnxmark-bench}
 RUNS=${RUNS:-7}
 PHOTOS=${PHOTOS:-5000}
+INTERVAL=${INTERVAL:-2.0}  # s between shots: a long card needs less to stay within its day
 
 source "$(dirname "$0")/bench_tools.sh"
 rnxmark="$BUILD/cli/rnxmark"
-dir="$DATA/photos_$PHOTOS"
+dir="$DATA/photos_${PHOTOS}_$INTERVAL"
 mkdir -p "$DATA"
-[ -f "$dir/marks/lost.obs" ] || "$BUILD/bench/make_photo_card" "$dir" "$PHOTOS"
+[ -f "$dir/marks/lost.obs" ] || "$BUILD/bench/make_photo_card" "$dir" "$PHOTOS" "$INTERVAL"
 
 for way in "flag-5 marks, by capture times:marks/flight.obs" "image log, by photo numbers:log/100_0138_Rinex.obs"; do
     name=${way%%:*}
     input="$dir/${way#*:}"
-    out=$("$rnxmark" --check --photos "$dir/card" "$input")  # also warms the cache
+    out=$("$rnxmark" --check --photos "$dir/card" "$input" 2>/dev/null)  # also warms the cache
     if ! grep -qx "photos: $PHOTOS, time marks: $PHOTOS, matched: $PHOTOS" <<<"$out"; then
         echo "photo check, $name: not every photo matched:" >&2
         echo "$out" >&2
@@ -46,7 +48,7 @@ for way in "flag-5 marks, by capture times:marks/flight.obs" "image log, by phot
 done
 
 lost="$dir/marks/lost.obs"
-out=$("$rnxmark" -t 100 --mend --photos "$dir/card" "$lost")
+out=$("$rnxmark" -t 100 --mend --photos "$dir/card" "$lost" 2>/dev/null)
 if ! grep -q "^mend: 3 marks made from photo times" <<<"$out" ||
    ! grep -qx "photos: $PHOTOS, time marks: $PHOTOS, matched: $PHOTOS" <<<"$out"; then
     echo "mend: the three lost pulses were not made, or the mended marks do not match every photo:" >&2

@@ -154,4 +154,6 @@ if [ -x "$window_run" ]; then
                bytes / 1e6, marks, win, cli, (cli > 0 ? win / cli : 0) }'
 fi
 BUILD="$BUILD" DATA="$DATA" RUNS="$RUNS" bash "$(dirname "$0")/photo_bench.sh"
+# A long card: the check must grow with the photos, not with their square.
+BUILD="$BUILD" DATA="$DATA" RUNS=3 PHOTOS=50000 INTERVAL=0.5 bash "$(dirname "$0")/photo_bench.sh"
 echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ { print $2 }') GiB, $(uname -sr); data in $DATA ($(df --output=fstype "$DATA" | tail -1)), warm in the page cache"

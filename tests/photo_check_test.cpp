@@ -94,7 +94,7 @@ TEST(photo_check, lost_marks_lost_photos_and_double_triggers_are_named) {
         {without(shots, 40), photos_of(shots, offset),
          {"photos without a time mark: 1",
           "photo without a time mark: \"DSC00041.JPG\", taken 2026-06-01 03:01:43.5939220 by the camera's clock, "
-          "2026-06-01 10:01:43.2235500 GPS time"}},
+          "2026-06-01 10:01:43.2235490 GPS time"}},
         {shots, photos_of(without(shots, 50), offset),
          {"time marks without a photo: 1", "time mark without a photo: mark 51 at 2026-06-01 10:02:03.2494718"}},
         {doubled, photos_of(shots, offset),

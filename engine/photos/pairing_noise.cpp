@@ -75,7 +75,7 @@ double likeliest_shift(const std::vector<double>& u, const pairing_noise& noise)
     if (u.empty()) return 0;
     // Evenly spread, at most this many pairs tell where the clock fits.
     std::vector<double> sample;
-    const std::size_t every = u.size() / 1000 + 1;
+    const std::size_t every = u.size() / 300 + 1;
     for (std::size_t i = 0; i < u.size(); i += every) sample.push_back(u[i]);
     // Where the pairs fit their steps alike over a range of clocks, the
     // clock stays where it was put.
@@ -113,12 +113,30 @@ pairing_noise untabulated_noise(double sigma_us, double step_us, double interval
 
 }  // namespace
 
+namespace {
+
+void tabulate(pairing_noise& n, std::size_t points) {
+    n.table.resize(points);
+    const double low = n.earliest(), high = n.latest();
+    for (std::size_t i = 0; i < points; ++i)
+        n.table[i] = exact_pair_log(n, low + (high - low) * static_cast<double>(i) / static_cast<double>(points - 1));
+}
+
+// A trial noise of a measurement, tabulated where a short table is fine
+// enough for its scatter (a third of it a point); a sharper one is
+// computed pair by pair.
+pairing_noise trial_noise(double sigma_us, const pairing_noise& like) {
+    constexpr std::size_t short_table = 1024;
+    pairing_noise n = untabulated_noise(sigma_us, like.step_us, like.interval_us, like.far_share);
+    if ((n.latest() - n.earliest()) / (sigma_us / 3) <= static_cast<double>(short_table)) tabulate(n, short_table);
+    return n;
+}
+
+}  // namespace
+
 pairing_noise noise_of(double sigma_us, double step_us, double interval_us, double far_share) {
     pairing_noise n = untabulated_noise(sigma_us, step_us, interval_us, far_share);
-    n.table.resize(table_points);
-    const double low = n.earliest(), high = n.latest();
-    for (std::size_t i = 0; i < table_points; ++i)
-        n.table[i] = exact_pair_log(n, low + (high - low) * static_cast<double>(i) / (table_points - 1));
+    tabulate(n, table_points);
     return n;
 }
 
@@ -126,7 +144,7 @@ pairing_noise measured_noise(const std::vector<double>& u, const pairing_noise& 
     if (u.empty()) return assumed;
     // Evenly spread, at most this many pairs tell the scatter.
     std::vector<double> sample;
-    const std::size_t every = u.size() / 300 + 1;
+    const std::size_t every = u.size() / 200 + 1;
     for (std::size_t i = 0; i < u.size(); i += every) sample.push_back(u[i]);
     const double around = middle_shift(sample, assumed);
     // The likelihood of each scatter of a grid from 0.5 ms to 0.5 s, twelve
@@ -138,7 +156,7 @@ pairing_noise measured_noise(const std::vector<double>& u, const pairing_noise& 
     const auto fit_at = [&](int i) {
         if (!std::isnan(fits[static_cast<std::size_t>(i)])) return fits[static_cast<std::size_t>(i)];
         stop.check();
-        const pairing_noise trial = untabulated_noise(sigma_at(i), assumed.step_us, assumed.interval_us, assumed.far_share);
+        const pairing_noise trial = trial_noise(sigma_at(i), assumed);
         shifts[static_cast<std::size_t>(i)] = best_shift(sample, trial, around);
         return fits[static_cast<std::size_t>(i)] = log_likelihood(sample, trial, shifts[static_cast<std::size_t>(i)]);
     };
@@ -183,23 +201,26 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
     const auto edge = [&](double direction, double fallen) {
         double inside = 0, outside = noise.step_us + 10 * noise.sigma_us;
         while (log_likelihood(u, noise, peak_at + direction * outside) > peak - fallen && outside < 1e9) outside *= 2;
-        for (int i = 0; i < 40 && outside - inside > 1; ++i) {
+        // To a twentieth of the scatter: the room's edges need no more.
+        const double enough = std::max(noise.sigma_us / 20, 1.0);
+        for (int i = 0; i < 40 && outside - inside > enough; ++i) {
             const double middle = (inside + outside) / 2;
             (log_likelihood(u, noise, peak_at + direction * middle) > peak - fallen ? inside : outside) = middle;
         }
         return peak_at + direction * outside;
     };
     const double low = edge(-1, 25), high = edge(1, 25);
-    // Where whole-second times leave the top flat, its middle is the clock
-    // to give: any point of it fits, the middle is furthest from its edges.
-    const double middle = (edge(-1, 0.5) + edge(1, 0.5)) / 2;
+    // Where a coarse step leaves the top flat (whole seconds), its middle is
+    // the clock to give: any point of it fits, the middle is furthest from
+    // its edges.
+    const double middle = noise.step_us > 2 * noise.sigma_us ? (edge(-1, 0.5) + edge(1, 0.5)) / 2 : peak_at;
     stop.check();
-    constexpr int points = 64;
+    constexpr int points = 32;
     const double h = (high - low) / points;
     double sum = 0;
     for (int i = 0; i <= points; ++i) {
         const double weight = (i == 0 || i == points) ? 0.5 : 1.0;
-        sum += weight * std::exp(log_likelihood(u, noise, low + h * i) - peak);
+        sum += weight * std::exp(std::max(log_likelihood(u, noise, low + h * i) - peak, -700.0));
     }
     return {std::log(std::max(sum * h, 1.0)), middle, low, high};
 }

@@ -25,6 +25,7 @@ inline const double decisive_log_odds = std::log(decisive_odds);
 // How often, before the flight is seen, a mark has no photo (a double
 // trigger, a test pulse) or a photo no mark (a lost pulse, a stray shot).
 inline constexpr double fault_share = 0.01;
+inline const double fault_log = std::log(fault_share);
 
 struct pairing_noise {
     double sigma_us = 30'000;    // the shutter's and trigger's scatter (standard deviation)
@@ -49,7 +50,7 @@ struct pairing_noise {
     double pair_log(double u) const;
     // What pairing a mark and a photo adds to a pairing's log odds against
     // the mark without a photo (a fault) and the photo as one of no mark.
-    double pair_weight(double u) const { return pair_log(u) - background_log - std::log(fault_share); }
+    double pair_weight(double u) const { return pair_log(u) - background_log - fault_log; }
     // How far from the mark's camera time a photo's time may lie and be its.
     double earliest() const { return -step_us - window_us; }
     double latest() const { return window_us; }

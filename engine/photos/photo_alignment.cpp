@@ -20,7 +20,7 @@ constexpr double named_share = 1e-4;
 // A scan of many clocks weighs each on at most this many of the marks.
 constexpr std::size_t scanned_marks = 2000;
 // The places in the sample of marks worth weighing first.
-constexpr std::size_t seeds_at_most = 16;
+constexpr std::size_t seeds_at_most = 8;
 // Besides, the clocks this many shots either side of the best: a regular
 // flight's likeliest rivals.
 constexpr int shots_either_side = 3;
@@ -41,6 +41,7 @@ struct flight {
 
 // A camera clock weighed with every pairing it allows.
 struct weighed {
+    const std::vector<std::int64_t>* marks = nullptr;  // the marks it was weighed on: the flight's, or its middle
     clock_line line;
     line_pairing pairing;
     std::vector<std::size_t> likeliest;  // candidates more likely right than not, by mark
@@ -117,7 +118,10 @@ clock_line fit_line(const flight& f, const std::vector<std::pair<std::int64_t, s
         double drift = sxx > 0 && sw >= 3 ? sxy / sxx : 0;
         double spread = 0;
         for (std::size_t k = 0; k < mark_photo.size(); ++k)
-            if (used[k]) spread += weights[k] * std::pow(y_of(k) - my - drift * (x_of(k) - mx), 2);
+            if (used[k]) {
+                const double off = y_of(k) - my - drift * (x_of(k) - mx);
+                spread += weights[k] * off * off;
+            }
         const double drift_error = sxx > 0 && sw > 2 ? std::sqrt(spread / (sw - 2) / sxx) : 0;
         // Beyond what a camera's clock does, a slope is pairs that do not
         // belong together, not a drift.
@@ -150,7 +154,9 @@ clock_line fit_pairs(const flight& f, const std::vector<std::pair<std::int64_t, 
         for (const auto& [mark, photo] : mark_photo) u.push_back(static_cast<double>(photo - mark) - line.at(mark));
         line.offset_us += std::llround(likeliest_shift(u, noise));
         double fit = 0;
-        for (const auto& [mark, photo] : mark_photo) fit += noise.pair_log(static_cast<double>(photo - mark) - line.at(mark));
+        for (std::size_t k = 0; k < mark_photo.size(); k += mark_photo.size() / 1000 + 1)
+            fit += noise.pair_log(static_cast<double>(mark_photo[k].second - mark_photo[k].first) -
+                                  line.at(mark_photo[k].first));
         if (fit > best_fit) {
             best_fit = fit;
             best = line;
@@ -198,7 +204,7 @@ std::vector<clock_line> shifted_stretches(const flight& f, const weighed& w, con
             std::vector<std::pair<std::int64_t, std::int64_t>> mark_photo;
             for (std::size_t i = 0; i < pairs.size(); ++i) {
                 const std::int64_t photo = static_cast<std::int64_t>(pairs[i].second) + (i >= first && i < end ? k : 0);
-                mark_photo.emplace_back(f.kept_marks[pairs[i].first], f.in.photos[static_cast<std::size_t>(photo)]);
+                mark_photo.emplace_back((*w.marks)[pairs[i].first], f.in.photos[static_cast<std::size_t>(photo)]);
             }
             lines.push_back(fit_pairs(f, mark_photo, std::vector<double>(mark_photo.size(), 1.0), noise));
         }
@@ -219,7 +225,7 @@ std::vector<clock_line> shifted_pairings(const flight& f, const weighed& w, cons
             const pair_candidate& c = w.pairing.candidates[e];
             const std::int64_t photo = static_cast<std::int64_t>(c.photo) + k;
             if (photo >= 0 && photo < static_cast<std::int64_t>(f.in.photos.size()))
-                mark_photo.emplace_back(f.kept_marks[c.mark], f.in.photos[static_cast<std::size_t>(photo)]);
+                mark_photo.emplace_back((*w.marks)[c.mark], f.in.photos[static_cast<std::size_t>(photo)]);
         }
         if (!mark_photo.empty())
             lines.push_back(fit_pairs(f, mark_photo, std::vector<double>(mark_photo.size(), 1.0), noise));
@@ -239,11 +245,18 @@ std::vector<double> offsets_of(const weighed& w) {
 weighed weigh_on(const flight& f, const std::vector<std::int64_t>& marks, clock_line line, const pairing_noise& noise,
                  stop_request stop) {
     weighed w;
+    w.marks = &marks;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> fitted;  // the pairs the line was fitted to
     for (int round = 0;; ++round) {
         w.line = line;
         w.pairing = pair_along(marks, f.in.photos, line, noise, stop);
         w.likeliest = likeliest_of(w.pairing);
         if (w.likeliest.empty() || round == 4) break;
+        // The same pairs fit the same line again.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        for (const std::size_t e : w.likeliest) pairs.emplace_back(w.pairing.candidates[e].mark, w.pairing.candidates[e].photo);
+        if (pairs == fitted) break;
+        fitted = std::move(pairs);
         const clock_line next = fit_to(f, marks, w.pairing, w.likeliest, noise);
         const double moved = std::abs(next.at(marks.front()) - line.at(marks.front())) +
                              std::abs(next.at(marks.back()) - line.at(marks.back()));
@@ -266,11 +279,11 @@ weighed weigh_across_step(const flight& f, const weighed& from, const pairing_no
     const double step = std::max(noise.sigma_us, noise.step_us / 40);
     const std::vector<std::int64_t>& marks = f.middle_marks;
     clock_line best = from.line;
-    double best_odds = pair_along(marks, f.in.photos, from.line, noise, stop).log_odds;
+    double best_odds = pairing_log_odds(marks, f.in.photos, from.line, noise, stop);
     for (double shift = -reach; shift <= reach; shift += step) {
         clock_line line = from.line;
         line.offset_us += std::llround(shift);
-        const double odds = pair_along(marks, f.in.photos, line, noise, stop).log_odds;
+        const double odds = pairing_log_odds(marks, f.in.photos, line, noise, stop);
         if (odds > best_odds) {
             best_odds = odds;
             best = line;
@@ -298,7 +311,7 @@ std::vector<clock_line> rival_peaks(const flight& f, const clock_line& around, c
         clock_line line = around;
         line.offset_us += std::llround(shift);
         lines.push_back(line);
-        odds.push_back(pair_along(marks, f.in.photos, line, noise, stop).log_odds);
+        odds.push_back(pairing_log_odds(marks, f.in.photos, line, noise, stop));
     }
     std::vector<std::size_t> peaks;
     for (std::size_t i = 0; i < odds.size(); ++i)
@@ -433,7 +446,7 @@ std::vector<clock_line> nearby_rooms(const flight& f, const weighed& w, const pa
         clock_line line = w.line;
         line.offset_us += std::llround(shift);
         lines.push_back(line);
-        odds.push_back(pair_along(f.middle_marks, f.in.photos, line, noise, stop).log_odds);
+        odds.push_back(pairing_log_odds(f.middle_marks, f.in.photos, line, noise, stop));
     }
     const double best = *std::max_element(odds.begin(), odds.end());
     std::vector<std::size_t> peaks;
@@ -472,14 +485,15 @@ std::vector<pair_candidate> pairs_over_the_room(const flight& f, const weighed& 
     }
     std::map<std::pair<std::uint32_t, std::uint32_t>, double> posterior;
     for (const line_pairing& p : at) {
-        const double share = std::exp(p.log_odds - all);
+        const double share = odds_of(p.log_odds - all);
         for (const pair_candidate& c : p.candidates) posterior[{c.mark, c.photo}] += share * c.posterior;
     }
     std::vector<pair_candidate> over;
     for (const auto& [key, odds] : posterior) {
         const double u = static_cast<double>(f.in.photos[key.second] - f.kept_marks[key.first]) -
                          w.line.at(f.kept_marks[key.first]);
-        over.push_back({key.first, key.second, u, noise.pair_weight(u), odds});
+        over.push_back({key.first, key.second, static_cast<float>(u), static_cast<float>(noise.pair_weight(u)),
+                        static_cast<float>(odds)});
     }
     return over;
 }
@@ -537,7 +551,7 @@ void take_pairs(const flight& f, const std::vector<pair_candidate>& c, const pai
 pairing_noise weigh_over_scatters(const flight& f, std::vector<weighed>& explanations, const pairing_noise& assumed,
                                   const pairing_noise& noise, stop_request stop) {
     constexpr std::size_t weighed_at_most = 3;
-    constexpr int points = 5;
+    constexpr int points = 3;
     const std::size_t count = std::min(explanations.size(), weighed_at_most);
     double low = std::numeric_limits<double>::infinity(), high = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -609,7 +623,7 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
     for (const clock_candidate& seed :
          clock_candidates(f.kept_marks, in.photos, std::llround(-assumed.earliest()), std::llround(assumed.latest()),
                           seeds_at_most, stop))
-        found.push_back(weigh(f, {seed.offset_us, 0, f.reference_us}, assumed, stop));
+        found.push_back(weigh_on(f, f.middle_marks, {seed.offset_us, 0, f.reference_us}, assumed, stop));
     keep_distinct(f, found, assumed, false);
     if (found.empty()) return nothing_paired(in);
 
@@ -624,23 +638,25 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
         // The noise of the tightest of the likeliest few: a pairing a shot
         // off needs a wider scatter to fit, and measured from it every
         // explanation would look alike.
-        noise = measured_noise(offsets_of(explanations.front()), assumed, stop);
-        for (std::size_t i = 1; i < explanations.size() && i < 3; ++i)
-            if (const pairing_noise other = measured_noise(offsets_of(explanations[i]), assumed, stop);
-                other.sigma_us < noise.sigma_us)
-                noise = other;
-        // Explanations far behind the likeliest stay there; the next best
-        // is kept to be named.
-        std::vector<clock_line> lines;
-        for (const weighed& w : explanations)
-            if (lines.size() < 2 ||
-                (lines.size() < seeds_at_most &&
-                 w.pairing.log_odds >= explanations.front().pairing.log_odds - decisive_log_odds - far_behind))
-                lines.push_back(w.line);
-        for (std::size_t i = 0; i < explanations.size() && i < 3; ++i)
-            for (const clock_line& shifted : shifted_pairings(f, explanations[i], noise)) lines.push_back(shifted);
-        for (const clock_line& shifted : shifted_stretches(f, explanations.front(), noise)) lines.push_back(shifted);
         if (round == 0) {
+            noise = measured_noise(offsets_of(explanations.front()), assumed, stop);
+            for (std::size_t i = 1; i < explanations.size() && i < 3; ++i)
+                if (const pairing_noise other = measured_noise(offsets_of(explanations[i]), assumed, stop);
+                    other.sigma_us < noise.sigma_us)
+                    noise = other;
+        }
+        // Round 0 weighs again, by the flight's noise, what was found by the
+        // scatter assumed, and the regular flight's rivals; round 1 keeps
+        // that and weighs the pairings one shot off of what is now likeliest.
+        // Explanations far behind the likeliest stay there; the next best is
+        // kept to be named.
+        std::vector<clock_line> lines;
+        if (round == 0) {
+            for (const weighed& w : explanations)
+                if (lines.size() < 2 ||
+                    (lines.size() < seeds_at_most &&
+                     w.pairing.log_odds >= explanations.front().pairing.log_odds - decisive_log_odds - far_behind))
+                    lines.push_back(w.line);
             if (f.interval_us > 0)
                 for (int k = -shots_either_side; k <= shots_either_side; ++k) {
                     clock_line shifted = explanations.front().line;
@@ -649,7 +665,22 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
                 }
             for (const clock_line& peak : rival_peaks(f, explanations.front().line, noise, stop)) lines.push_back(peak);
         }
-        explanations.clear();
+        for (std::size_t i = 0; i < explanations.size() && i < 3; ++i)
+            for (const clock_line& shifted : shifted_pairings(f, explanations[i], noise)) lines.push_back(shifted);
+        for (const clock_line& shifted : shifted_stretches(f, explanations.front(), noise)) lines.push_back(shifted);
+        if (round == 0) explanations.clear();
+        // On a long flight each is fitted on its middle stretch first, and
+        // only those that come near the likeliest there on the whole flight.
+        if (f.middle_marks.size() < f.kept_marks.size()) {
+            std::vector<weighed> screened;
+            for (const clock_line& line : lines) screened.push_back(weigh_on(f, f.middle_marks, line, noise, stop));
+            keep_distinct(f, screened, noise, false);
+            lines.clear();
+            for (const weighed& w : screened)
+                if (lines.size() < 2 ||
+                    w.pairing.log_odds >= screened.front().pairing.log_odds - decisive_log_odds - far_behind)
+                    lines.push_back(w.line);
+        }
         for (const clock_line& line : lines) explanations.push_back(weigh(f, line, noise, stop));
         keep_distinct(f, explanations, noise, false);
         if (explanations.empty()) return nothing_paired(in);
@@ -682,7 +713,7 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
     if (explanations.size() > 1) a.runner_up = other_than(taken, explanations[1], noise);
     // Against photos that belong to no mark at all: then every mark lacks
     // its photo; and any clock within a day was as likely at first.
-    const double against_none = taken.evidence() + static_cast<double>(f.kept.size()) * std::log(fault_share) -
+    const double against_none = taken.evidence() + static_cast<double>(f.kept.size()) * fault_log -
                                 std::log(2.0 * static_cast<double>(farthest_clock_us));
     if (against_none < decisive_log_odds) {
         photo_alignment none = nothing_paired(in);
