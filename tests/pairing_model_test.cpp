@@ -80,6 +80,30 @@ TEST(pairing_model, a_timer_fired_flight_with_its_first_pulse_lost_cannot_be_tol
     EXPECT_EQ(plan_mend(f.marks, match, f.folder).refusal, "which camera clock is right cannot be told");
 }
 
+// A card with the same plan flown twice by a timer, half an hour apart: the
+// other flight's photos fit the marks as well as the flight's own. That is
+// the reason given, not the photos' time step.
+TEST(pairing_model, another_flight_of_the_same_plan_is_named_as_the_reason_it_cannot_tell) {
+    trial_plan plan;
+    plan.by_distance = false;
+    plan.line_length = 12;
+    const testing::trial_flight f = make_trial_flight(plan);
+    photo_folder card = f.folder;
+    for (const photo& p : f.folder.photos) {
+        photo later = p;
+        later.name = "second/" + p.name;
+        later.time.clock += std::chrono::minutes{30};
+        card.photos.push_back(later);
+    }
+    const marks_photos match = match_photos(f.marks, card);
+    EXPECT_TRUE(match.clock_undecided) << summary_of(match);
+    std::string problems;
+    for (const std::string& line : photo_problem_lines(match, f.marks, card)) problems += line + "\n";
+    EXPECT_NE(problems.find("photos taken 1800.00 s apart fit the marks about as well"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("the folder may hold another flight of the same plan"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("whole seconds"), std::string::npos) << problems;
+}
+
 // A phone's photos in the folder (another make, its clock a second off):
 // set apart as another camera's, named, and never given a mark; the
 // flight's own lost pulse gets its mark.

@@ -210,6 +210,9 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
         return peak_at + direction * outside;
     };
     const double low = edge(-1, 25), high = edge(1, 25);
+    // Where nearly all of its weight lies: beyond, the odds are a
+    // hundred-thousandth of the peak's.
+    const double weighty_low = edge(-1, 12), weighty_high = edge(1, 12);
     // Where a coarse step leaves the top flat (whole seconds), its middle is
     // the clock to give: any point of it fits, the middle is furthest from
     // its edges.
@@ -222,7 +225,7 @@ clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& nois
         const double weight = (i == 0 || i == points) ? 0.5 : 1.0;
         sum += weight * std::exp(std::max(log_likelihood(u, noise, low + h * i) - peak, -700.0));
     }
-    return {std::log(std::max(sum * h, 1.0)), middle, low, high};
+    return {std::log(std::max(sum * h, 1.0)), middle, low, high, weighty_low, weighty_high};
 }
 
 }  // namespace rnxmark

@@ -83,9 +83,11 @@ double likeliest_shift(const std::vector<double>& u, const pairing_noise& noise)
 // clock just so; this weighs it, as the odds must.
 struct clock_room {
     double log = 0;
-    // Shifts of the clock (us): the middle of its likeliest stretch, and
-    // where the likelihood has fallen far below it.
+    // Shifts of the clock (us): the middle of its likeliest stretch, where
+    // the likelihood has fallen far below it, and where it holds nearly all
+    // of its weight.
     double peak = 0, low = 0, high = 0;
+    double weighty_low = 0, weighty_high = 0;
 };
 clock_room clock_room_of(const std::vector<double>& u, const pairing_noise& noise, stop_request stop);
 

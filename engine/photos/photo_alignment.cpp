@@ -466,12 +466,18 @@ std::vector<pair_candidate> pairs_over_the_room(const flight& f, const weighed& 
     constexpr int clocks = 9;
     std::vector<line_pairing> at;
     double all = -std::numeric_limits<double>::infinity();
+    // Each clock stands for its stretch of its room, as an integral over
+    // the clock has it: a narrow room is no likelier for being narrow.
+    std::vector<double> stands_for;
     const auto across = [&](const weighed& one) {
+        const double width = one.room.weighty_high - one.room.weighty_low;
+        const double stretch = std::log(std::max(width / (clocks - 1), 1.0));
         for (int k = 0; k < clocks; ++k) {
             clock_line line = one.line;
-            line.offset_us += std::llround(one.room.low + (one.room.high - one.room.low) * k / (clocks - 1));
+            line.offset_us += std::llround(one.room.weighty_low + width * k / (clocks - 1));
             at.push_back(pair_along(f.kept_marks, f.in.photos, line, noise, stop));
-            all = log_add(all, at.back().log_odds);
+            stands_for.push_back(stretch);
+            all = log_add(all, at.back().log_odds + stretch);
         }
     };
     across(w);
@@ -484,8 +490,9 @@ std::vector<pair_candidate> pairs_over_the_room(const flight& f, const weighed& 
         across(sibling);
     }
     std::map<std::pair<std::uint32_t, std::uint32_t>, double> posterior;
-    for (const line_pairing& p : at) {
-        const double share = odds_of(p.log_odds - all);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const line_pairing& p = at[k];
+        const double share = odds_of(p.log_odds + stands_for[k] - all);
         for (const pair_candidate& c : p.candidates) posterior[{c.mark, c.photo}] += share * c.posterior;
     }
     std::vector<pair_candidate> over;
