@@ -225,6 +225,8 @@ TEST(solution_reader, refuses_what_is_no_solution_naming_the_file_line_and_reaso
     } cases[] = {
         {"empty", "", "cannot read \"flight.pos\": the file is empty"},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1: holds binary bytes"},
+        {"binary without line ends", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + std::string(9000, 'x'),
+         "line 1: holds binary bytes"},
         {"foreign", "name,lat,lon\nIMG_1.JPG,50.1,8.1\n", "line 1: no column line"},
         {"only a header", deg, "the file holds no position"},
         {"baselines",

@@ -212,13 +212,15 @@ bool solution_reader::next_line(std::string_view& line) {
         }
         line = std::string_view(start, static_cast<std::size_t>(end - start));
         begin_ += line.size() + (begin_ + line.size() < end_ ? 1 : 0);
-        if (line.size() > longest_line)
-            fail("longer than " + std::to_string(longest_line) + " bytes: this is no solution file");
         if (line.ends_with('\r')) line.remove_suffix(1);
-        for (const char c : line) {
+        // Binary bytes are looked for first: a binary file has few line
+        // ends, and its first "line" is long for that reason.
+        for (const char c : line.substr(0, longest_line)) {
             const auto u = static_cast<unsigned char>(c);
             if ((u < 0x20 && c != '\t') || u == 0x7F) fail("holds binary bytes: this is no solution file");
         }
+        if (line.size() > longest_line)
+            fail("longer than " + std::to_string(longest_line) + " bytes: this is no solution file");
         if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
         return true;
     }
