@@ -116,11 +116,6 @@ void check_order(const logged_photo& before, const logged_photo& p) {
 
 }  // namespace
 
-fine_epoch_time gps_calendar_time(std::int64_t week, tenths_of_us of_week) {
-    constexpr local_days gps_start{year{1980} / January / 6};
-    return gps_start + weeks{week} + of_week;
-}
-
 image_log read_image_log(std::string_view text) {
     // An editor may have put a byte order mark in front.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

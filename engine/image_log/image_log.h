@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rinex/epoch_time.h"
+#include "rinex/gps_week.h"
 
 namespace rnxmark {
 
@@ -39,10 +40,6 @@ struct image_log_error : std::runtime_error {
         : std::runtime_error("line " + std::to_string(line) + ": " + reason), line(line) {}
     std::uint64_t line;
 };
-
-// GPS week and time of week as a calendar time. The RINEX epochs the marks
-// go among are in GPS time too, so no leap seconds come into it.
-fine_epoch_time gps_calendar_time(std::int64_t week, tenths_of_us of_week);
 
 // Every line that is not blank must be a photo line; photo numbers must go
 // up and times must not go back. Line ends may be LF, CR LF or CR.

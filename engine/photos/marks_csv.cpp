@@ -5,6 +5,7 @@
 #include <map>
 
 #include "rinex/leap_seconds.h"
+#include "files/csv_field.h"
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "run_error.h"
@@ -15,22 +16,6 @@ namespace {
 
 constexpr const char* columns = "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change";
 constexpr const char* line_end = "\r\n";
-
-// A field of text from outside (a file's or a photo's name, a camera's
-// EXIF make and model): valid UTF-8 and one line, its control characters
-// escaped as the log shows them, so that no name can split a row or send a
-// terminal that shows the list a sequence; in double quotes, its quotes
-// doubled, when it holds a comma or a quote.
-std::string text_field(std::string_view outside) {
-    const std::string text = escaped_text(outside);
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 // "2413,123456.7890123": the week and the seconds of the week since
 // 1980-01-06, to the 0.1 us of the mark's line.
@@ -72,7 +57,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     });
     std::string csv = std::string(several ? "file," : "") + columns + (rig ? ",camera" : "") + line_end;
     for (const marks_list_part& part : parts) {
-        const std::string file = several ? text_field(part.file) + "," : "";
+        const std::string file = several ? csv_text_field(part.file) + "," : "";
         const marks_report& r = *part.report;
         // Each camera's match; none when no photos were checked.
         const std::vector<const marks_photos*> cameras =
@@ -82,13 +67,13 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
             if (cameras[c])
                 for (const auto& [m, p] : cameras[c]->pairs) photo_of[c][m] = p;
         const auto photo_fields = [&](std::size_t p) {
-            return text_field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
+            return csv_text_field(photos->photos[p].name) + "," + time_text(photos->photos[p].time.clock);
         };
         const auto camera_field = [&](std::size_t c) {
             std::string text;
             if (!rig) return text;
             text += ',';
-            if (cameras[c]) text += text_field(cameras[c]->camera);
+            if (cameras[c]) text += csv_text_field(cameras[c]->camera);
             return text;
         };
         for (std::size_t i = 0; i < r.marks.size(); ++i) {

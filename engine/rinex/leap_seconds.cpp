@@ -32,4 +32,14 @@ int known_leap_seconds(epoch_time gps_time) {
     return count;
 }
 
+int known_leap_seconds_at_utc(epoch_time utc_time) {
+    // The count in force at a GPS time starts that many seconds after its
+    // UTC midnight, so the count at UTC time u is the n for which u + n
+    // seconds, as a GPS time, has n: the one after u's GPS-time count, or
+    // that count itself.
+    const int before = known_leap_seconds(utc_time);
+    const int after = before + 1;
+    return known_leap_seconds(utc_time + std::chrono::seconds{after}) == after ? after : before;
+}
+
 }  // namespace rnxmark

@@ -17,4 +17,8 @@ std::optional<int> leap_seconds_of_header_line(std::string_view line);
 // 2017 (the last one as of this writing).
 int known_leap_seconds(epoch_time gps_time);
 
+// The same at a UTC time: what turns a time written in UTC into GPS time
+// (GPS = UTC + this), the new count from the first second of its day.
+int known_leap_seconds_at_utc(epoch_time utc_time);
+
 }  // namespace rnxmark

@@ -33,4 +33,11 @@ std::string time_text(const full_time& time) {
 
 std::string time_text(epoch_time time) { return text_of(time, "0"); }
 
+std::string time_text(fine_epoch_time time) {
+    using namespace std::chrono;
+    const epoch_time whole = floor<microseconds>(time);
+    const auto tenth = (time - whole).count();
+    return text_of(whole, std::string(1, static_cast<char>('0' + tenth)));
+}
+
 }  // namespace rnxmark

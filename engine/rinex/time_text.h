@@ -10,6 +10,7 @@ namespace rnxmark {
 
 std::string time_text(const full_time& time);
 std::string time_text(epoch_time time);  // without the digits below 1 us: 0
+std::string time_text(fine_epoch_time time);
 
 // A whole number of microseconds since the epoch_time clock's start, for
 // arithmetic on intervals (the 0.1 us digit does not matter there).
