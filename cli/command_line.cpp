@@ -15,12 +15,11 @@
 #include "files/platform.h"
 #include "rinex/offset_text.h"
 #include "rinex/our_files.h"
-#include "photos/flights_tally.h"
-#include "photos_option.h"
+#include "job.h"
 #include "run.h"
+#include "terminal_job_log.h"
 #include "terminal_log.h"
 #include "wildcards.h"
-#include "written_files.h"
 
 #ifndef RNXMARK_VERSION
 #define RNXMARK_VERSION "unknown"
@@ -80,48 +79,16 @@ std::string usage_name(const CLI::Option& option) {
     return option.get_snames().empty() ? "--" + option.get_lnames().front() : "-" + option.get_snames().front();
 }
 
-// A check writes nothing and ends with the warning code when the marks
-// do not look whole.
-int outcome_code(check_outcome outcome) { return outcome == check_outcome::agrees ? exit_done : exit_no_events; }
-
-// What every file of one command line shares besides the settings.
-struct file_job {
-    bool check_only = false;
-    const photo_folder* photos = nullptr;
-    marks_report* report = nullptr;
-};
-
-int process_file(const std::string& file, run_settings settings, terminal_log& log,
-                 std::FILE* err, const file_job& job) {
-    const bool check_only = job.check_only;
-    settings.log_file = file;
-    log.set_file(file);
-    log.append(check_only ? "checking started\n" : "processing started\n");
-    log.refresh();
-    run_options options;
-    options.stop = &console::stop_request();
-    options.photos = job.photos;
-    options.report = job.report;
-    try {
-        if (check_only) return outcome_code(check(settings, log, options));
-        switch (run(settings, log, options)) {
-            case run_outcome::written:
-                log.append(written_files_text(settings, true));
-                return exit_done;
-            case run_outcome::no_events:
-                log.append(written_files_text(settings, false));
-                return exit_no_events;
-        }
-    } catch (const run_stopped& e) {
-        log.finish();
-        report_error(err, quoted(platform::path_from_utf8(file)) + ": " + e.what());
-        return console::stopped_exit_code();
-    } catch (const run_error& e) {
-        log.finish();
-        report_error(err, e.what());
-    } catch (const std::exception& e) {
-        log.finish();
-        report_error(err, quoted(platform::path_from_utf8(file)) + ": " + e.what());
+// What a file's outcome adds to the exit code: a check that finds the
+// marks not whole warns as a run without valid marks does.
+int file_code(file_outcome outcome) {
+    switch (outcome) {
+        case file_outcome::written:
+        case file_outcome::agrees: return exit_done;
+        case file_outcome::no_events:
+        case file_outcome::disagrees: return exit_no_events;
+        case file_outcome::failed: break;
+        case file_outcome::stopped: return console::stopped_exit_code();
     }
     return exit_failed;
 }
@@ -245,8 +212,6 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         return exit_usage;
     }
 
-    int code = exit_done;
-    batch_counts counts;
     std::vector<std::string> to_run;
     if (std::find(files.begin(), files.end(), std::string()) != files.end())
         return usage_error(err, "a FILE argument is empty");
@@ -278,49 +243,35 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
         names_same_file(platform::path_from_utf8(report_page), platform::path_from_utf8(marks_csv)))
         return usage_error(err, "--report " + quoted(platform::path_from_utf8(report_page)) +
                                     " is the --marks-csv file: the list and the page need a name each");
+    int code = exit_done;
     for (const std::string& argument : unmatched) {
         report_error(err, "no file matches " + quoted(platform::path_from_utf8(argument)));
         code = exit_failed;
-        ++counts.files;
-        ++counts.failed;
     }
-    counts.files += static_cast<int>(to_run.size());
 
-    // The list's and the page's folders and names are tried before the
-    // first backup: one that cannot be written would otherwise fail after
-    // every output was.
-    std::optional<output_file> list, page;
-    if (!marks_csv.empty() && !open_batch_output(marks_csv, list, err)) return exit_failed;
-    if (!report_page.empty() && !open_batch_output(report_page, page, err)) return exit_failed;
+    const job_request request{.files = given,
+                              .settings = settings,
+                              .check_only = check_only,
+                              .photos_folder = photos_folder,
+                              .marks_list = marks_csv,
+                              .report = report_page,
+                              .stop = &console::stop_request()};
     terminal_log log(out, err, console::is_terminal(out), quiet);
-    std::optional<photo_folder> photos;
-    if (!photos_folder.empty() && !(photos = photos_or_error(photos_folder, log, err)))
+    terminal_job_log job_log(log, err, several, check_only);
+    job_result result;
+    try {
+        result = run_job(request, job_log);
+    } catch (const run_error& e) {
+        report_error(err, std::string(e.what()) + "; nothing was written");
         return console::interrupted() ? console::stopped_exit_code() : exit_failed;
-    flights_tally flights;
-    std::vector<std::pair<std::string, marks_report>> reports;
-    for (const std::string& line : left_out_lines(given)) log.append(line + "\n");
-    for (std::size_t i = 0; i < to_run.size(); ++i) {
-        const std::string& file = to_run[i];
-        if (several) log.append("file: " + quoted(platform::path_from_utf8(file)) + "\n");
-        marks_report report;
-        const int file_code = process_file(file, settings, log, err, {check_only, photos ? &*photos : nullptr, &report});
-        flights.add(report);
-        // A refused mend wrote nothing, but what its check found is what the
-        // list and the page are for.
-        const bool reported = file_code != exit_failed || !report.mend_refused.empty();
-        if ((list || page) && reported && file_code != console::stopped_exit_code())
-            reports.emplace_back(file, std::move(report));
-        code = std::max(code, file_code);
-        ++(file_code == exit_done ? counts.written : file_code == exit_no_events ? counts.without_marks : counts.failed);
-        // A stop ends the batch, but a file whose output has its name is
-        // done: a stop that comes after that does not undo its outcome.
-        if (console::interrupted() && (file_code == console::stopped_exit_code() || i + 1 < to_run.size()))
-            return console::stopped_exit_code();
     }
-    if (list) code = std::max(code, write_marks_list(*list, reports, photos, err));
-    if (page) code = std::max(code, write_report_page(*page, report_page, reports, *photos, log, err));
-    if (photos)
-        if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
+    for (const file_result& file : result.files) code = std::max(code, file_code(file.outcome));
+    if (result.stopped) return console::stopped_exit_code();
+    if (result.outputs_failed) code = std::max<int>(code, exit_failed);
+    if (result.outside_line) log.append(*result.outside_line + "\n");
+    batch_counts counts = result.counts;
+    counts.files += static_cast<int>(unmatched.size());
+    counts.failed += static_cast<int>(unmatched.size());
     if (several) log.append((check_only ? check_summary_line(counts) : batch_summary_line(counts)) + "\n");
     std::fflush(out);
     return code;

@@ -7,7 +7,6 @@
 
 #include "files/backup.h"
 #include "files/file_source.h"
-#include "rinex/first_epoch.h"
 #include "rinex/header_note.h"
 #include "image_log/image_log_marks.h"
 #include "files/input_file.h"
@@ -78,14 +77,11 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     const platform::file_identity before = input.identity();
     check_backup_kept(input, before.size, backup_path(path));
     const file_source source(input, before);
-    if (const std::optional<epoch_time> first = first_epoch_time(source, stop_request(options.stop)))
-        if (const std::string why = offsets_refusal_at(*first, s.offset, s.duplicate, s.offset2); !why.empty())
-            throw run_error("cannot process " + quoted(path) + ": " + why);
     // A mend is judged on the photos before anything is written: one that
     // is refused leaves no backup behind either.
     mend_decision mend;
     try {
-        if (s.mend) mend = decide_mend(source, log_marks, {s, options, log});
+        mend = judge_bytes(source, log_marks, {s, options, log});
     } catch (const std::bad_alloc&) {
         throw not_enough_memory(path);
     }

@@ -1,5 +1,7 @@
 #include "run_core.h"
 
+#include "rinex/first_epoch.h"
+
 #include <algorithm>
 
 #include "rinex/first_read.h"
@@ -178,6 +180,14 @@ void check_offsets(const std::filesystem::path& input, const run_settings& s) {
                                                     "the duplicate offset");
         !refusal.empty())
         throw run_error("cannot process " + quoted(input) + ": " + refusal);
+}
+
+mend_decision judge_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
+    const run_settings& s = request.settings;
+    if (const std::optional<epoch_time> first = first_epoch_time(input, stop_request(request.options.stop)))
+        if (const std::string why = offsets_refusal_at(*first, s.offset, s.duplicate, s.offset2); !why.empty())
+            throw run_error("cannot process " + quoted(input.path()) + ": " + why);
+    return s.mend ? decide_mend(input, log_marks, request) : mend_decision{};
 }
 
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,

@@ -60,6 +60,12 @@ struct mend_decision {
 // tells that itself.
 mend_decision decide_mend(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
 
+// What refuses a run on its bytes before anything is written: offsets that
+// move every mark of the file out of the years a run can write (by its
+// first epoch), and, with `mend` asked, a mend that is not sure (decide_mend).
+// Returns what the mend changes.
+mend_decision judge_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request);
+
 // `log_marks`: the image log's marks, for a file without marks of its own
 // (none: an empty one). `mend`: what decide_mend found.
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,

@@ -344,10 +344,17 @@ TEST(run, offsets_that_no_mark_of_the_file_survives_are_refused_before_anything_
         write_file(dir / "site.obs", header + data);
         recording_log log;
         const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2};
+        // The run on bytes in memory is judged by the same rule.
+        recording_log memory_log;
+        const testing::memory_run in_memory =
+            testing::run_in_memory(header + data, {"site.obs", c.offset, c.duplicate, c.offset2}, memory_log);
         if (*c.refusal == '\0') {
+            EXPECT_EQ(in_memory.outcome, run_outcome::written) << in_memory.error;
             EXPECT_EQ(run(settings, log), run_outcome::written) << c.offset;
             continue;
         }
+        EXPECT_FALSE(in_memory.outcome) << c.offset;
+        EXPECT_EQ(in_memory.error, "cannot process " + quoted("site.obs") + ": " + c.refusal);
         try {
             run(settings, log);
             ADD_FAILURE() << c.offset << " was not refused";

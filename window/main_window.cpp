@@ -4,90 +4,64 @@
 #include <optional>
 
 #include "batch_summary.h"
-#include "photos/flight_report.h"
-#include "photos/flights_tally.h"
-#include "photos/marks_csv.h"
+#include "job.h"
 #include "rinex/our_files.h"
 #include "path_text.h"
-#include "photos/photo_check.h"
 #include "files/platform.h"
 #include "run.h"
-#include "files/run_paths.h"
 #include "window_settings.h"
 #include "window_texts.h"
 
 namespace rnxmark {
 namespace {
 
-// One file's part of a batch's log. The log keeps every file's part, so
-// nothing a run does clears it, and a run's warning is a line of it rather
-// than a box: the operator reads them all at the end.
-class batch_file_log : public run_log {
-public:
-    explicit batch_file_log(window_run_log& log) : log_(log) {}
+std::string quoted_file(const std::string& file) { return quoted(platform::path_from_utf8(file)); }
 
-    void clear() override {}
+// The job's log in the window. Of several files, the log keeps every
+// file's part, so nothing a run does clears it, and a run's warning is a
+// line of it rather than a box: the operator reads them all at the end.
+class window_job_log final : public job_log {
+public:
+    window_job_log(window_run_log& log, bool batch) : log_(log), batch_(batch) {}
+
+    void clear() override {
+        if (!batch_) log_.clear();
+    }
     void append(std::string_view text) override { log_.append(text); }
     void replace_last_line(std::string_view text) override { log_.replace_last_line(text); }
     void show_end() override { log_.show_end(); }
     bool refresh() override { return log_.refresh(); }
     void show_warning(std::string_view message) override {
+        if (!batch_) return log_.show_warning(message);
         if (log_.line_open()) log_.append("\n");
         log_.report(message);
     }
     void report(std::string_view line) override { log_.report(line); }
 
+    void file_begins(std::size_t index, std::size_t count, const std::string& file) override {
+        if (!batch_) return;
+        if (log_.line_open()) log_.append("\n");
+        log_.append("file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + quoted_file(file) +
+                    "\n");
+        if (!log_.refresh()) throw run_stopped();
+    }
+    // One file's failure is shown once the job has ended; of several, each
+    // is a line of the log as it comes.
+    void file_ends(const file_result& result, const run_settings&) override {
+        if (batch_ && result.outcome == file_outcome::failed) failed(result.reason);
+    }
+    void failed(std::string_view reason) override {
+        if (log_.line_open()) log_.append("\n");
+        log_.append(std::string(window_texts::stopped_prefix) + std::string(reason) + "\n");
+    }
+
 private:
     window_run_log& log_;
+    bool batch_;
 };
-
-std::string quoted_file(const std::string& file) { return quoted(platform::path_from_utf8(file)); }
 
 // An empty photos folder box asks for no photo check, and so for no mend.
 bool names_photos_folder(std::string_view photos_text) { return !photos_text.empty(); }
-
-// The photos folder the box names, read before any file runs; none when
-// the box is empty. Throws run_error when the folder cannot be read.
-std::optional<photo_folder> photos_of_box(const std::string& text, run_log& log) {
-    if (!names_photos_folder(text)) return std::nullopt;
-    // A large folder on a slow card takes a while: Exit is seen meanwhile.
-    photo_folder photos = read_photo_folder(platform::path_from_utf8(text), {.progress = [&](std::size_t, std::size_t) {
-                                                if (!log.refresh()) throw run_stopped();
-                                            }});
-    if (const std::optional<std::string> note = photo_folder_note(photos)) log.report(*note);
-    for (const std::string& line : photo_folder_lines(photos)) log.append(line + "\n");
-    return photos;
-}
-
-// One file's run; with photos, its marks matched with them, and its marks
-// list and flight report written beside the output once the run has ended.
-run_outcome run_file(const run_settings& settings, run_log& log, const photo_folder* photos, flights_tally& flights) {
-    if (!photos) return run(settings, log);
-    marks_report report;
-    run_options options;
-    options.photos = photos;
-    options.report = &report;
-    const auto write_list_and_page = [&] {
-        flights.add(report);
-        const std::filesystem::path input = platform::path_from_utf8(settings.log_file);
-        const std::filesystem::path list = marks_list_path(input);
-        write_whole(list, marks_csv_text({{settings.log_file, &report}}, photos));
-        log.append(std::string(window_texts::marks_list_prefix) + quoted(list.filename()) + "\n");
-        const std::filesystem::path page = report_path(input);
-        write_whole(page, flight_report_html({{settings.log_file, &report}}, *photos));
-        log.append(std::string(window_texts::report_prefix) + quoted(page.filename()) + "\n");
-    };
-    try {
-        const run_outcome outcome = run(settings, log, options);
-        write_list_and_page();
-        return outcome;
-    } catch (const run_error&) {
-        // A refused mend wrote nothing; the list and the page show why.
-        if (report.mend_refused.empty()) throw;
-        write_list_and_page();
-        throw;
-    }
-}
 
 }  // namespace
 
@@ -154,14 +128,22 @@ void main_window::process() {
             log.show_warning(window_texts::no_file_warning);
             warned = true;
         } else {
-            const std::optional<photo_folder> photos = photos_of_box(photos_text, log);
-            const photo_folder* checked = photos ? &*photos : nullptr;
-            if (files.size() > 1) {
-                batch_end = run_batch(settings, files, log, checked);
-            } else {
-                settings.log_file = files.front();
-                flights_tally flights;
-                warned = run_file(settings, log, checked, flights) == run_outcome::no_events;
+            // Of several files, those this tool wrote are left out; one file
+            // alone runs as asked.
+            const bool batch = files.size() > 1;
+            window_job_log job_log(log, batch);
+            const job_result result = run_job({.files = leave_out_our_files(files),
+                                               .settings = settings,
+                                               .photos_folder = photos_text,
+                                               .beside_each_input = true},
+                                              job_log);
+            if (result.stopped) throw run_stopped();
+            if (batch) {
+                batch_end = batch_ending_of(result, log);
+            } else if (!result.files.empty()) {
+                const file_result& file = result.files.front();
+                if (file.outcome == file_outcome::failed) failure = file.reason;
+                warned = file.outcome == file_outcome::no_events;
             }
         }
     } catch (const run_stopped&) {
@@ -189,52 +171,20 @@ void main_window::process() {
     view_.focus_execute();
 }
 
-// Each file in turn with the same settings, leaving out the backups and
-// outputs of an earlier run among them. A file that fails or has no
-// valid marks is said in the log and the next one goes on; a stop ends the
-// batch at once (run_stopped goes to process()).
-main_window::batch_ending main_window::run_batch(run_settings settings, const std::vector<std::string>& selected,
-                                                 window_run_log& log, const photo_folder* photos) {
-    const given_files given = leave_out_our_files(selected);
-    const std::vector<std::string>& files = given.to_run;
-    for (const std::string& line : left_out_lines(given)) log.append(line + "\n");
-    batch_counts counts;
-    counts.files = static_cast<int>(files.size());
-    std::string failed, without_marks;
-    batch_file_log file_log(log);
-    flights_tally flights;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (log.line_open()) log.append("\n");
-        log.append("file " + std::to_string(i + 1) + " of " + std::to_string(files.size()) + ": " +
-                   quoted_file(files[i]) + "\n");
-        if (!log.refresh()) throw run_stopped();
-        settings.log_file = files[i];
-        try {
-            if (run_file(settings, file_log, photos, flights) == run_outcome::no_events) {
-                ++counts.without_marks;
-                without_marks += quoted_file(files[i]) + "\n";
-            } else {
-                ++counts.written;
-            }
-        } catch (const run_stopped&) {
-            throw;
-        } catch (const std::exception& e) {
-            // The engine's errors name the file; anything else gets its name here.
-            const std::string reason =
-                dynamic_cast<const run_error*>(&e) ? e.what() : quoted_file(files[i]) + ": " + e.what();
-            if (log.line_open()) log.append("\n");
-            log.append(std::string(window_texts::stopped_prefix) + reason + "\n");
-            ++counts.failed;
-            failed += reason + "\n";
-        }
-    }
-    if (photos)
-        if (const std::optional<std::string> outside = flights.outside_line(*photos)) log.append(*outside + "\n");
-    const std::string summary = batch_summary_line(counts);
+// What a batch's log ends with, and the box that ends it when some file
+// failed or had no valid marks.
+main_window::batch_ending main_window::batch_ending_of(const job_result& result, window_run_log& log) {
+    if (result.outside_line) log.append(*result.outside_line + "\n");
+    const std::string summary = batch_summary_line(result.counts);
     log.append(summary + "\n");
     batch_ending ending;
-    if (counts.failed == 0 && counts.without_marks == 0) return ending;
-    ending.kind = counts.failed > 0 ? box_kind::error : box_kind::warning;
+    std::string failed, without_marks;
+    for (const file_result& file : result.files) {
+        if (file.outcome == file_outcome::failed) failed += file.reason + "\n";
+        if (file.outcome == file_outcome::no_events) without_marks += quoted_file(file.file) + "\n";
+    }
+    if (failed.empty() && without_marks.empty()) return ending;
+    ending.kind = failed.empty() ? box_kind::warning : box_kind::error;
     std::string text = summary + "\n";
     if (!failed.empty()) text += "\nfailed:\n" + failed;
     if (!without_marks.empty()) text += "\nwithout valid marks:\n" + without_marks;

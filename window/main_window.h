@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "photos/photo_folder.h"
+#include "job.h"
 #include "run.h"
 #include "window_run_log.h"
 #include "window_view.h"
@@ -80,8 +80,7 @@ private:
         box_kind kind = box_kind::warning;
         std::optional<std::string> box;
     };
-    batch_ending run_batch(run_settings settings, const std::vector<std::string>& selected, window_run_log& log,
-                           const photo_folder* photos);
+    batch_ending batch_ending_of(const job_result& result, window_run_log& log);
     void show_failure(window_run_log& log, const std::string& reason);
 
     window_view& view_;

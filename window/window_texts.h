@@ -19,10 +19,6 @@ inline constexpr std::string_view photos_hint = "photos folder (optional): check
 inline constexpr std::string_view folder_dialog_title = "photos folder";
 // Under the photos folder: usable only with a folder in its box.
 inline constexpr std::string_view mend_check = "mend marks to match the photos";
-// The marks list and the flight report go beside the output, named after
-// the input (run_paths rules); the log says where.
-inline constexpr std::string_view marks_list_prefix = "marks list: ";
-inline constexpr std::string_view report_prefix = "report: ";
 
 // What the path box holds until a file is chosen; Execute on it (or on an
 // empty box) warns with no_file_warning instead of running.

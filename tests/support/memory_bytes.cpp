@@ -50,9 +50,9 @@ memory_run run_in_memory(const std::string& input, const run_settings& settings,
     const memory_source source(input, settings.log_file.empty() ? "site.obs" : settings.log_file);
     memory_writes writes(result);
     try {
+        // As a run from a file refuses its offsets and its mend, before anything is written.
         check_offsets(source.path(), settings);
-        // As a run from a file does: a mend is judged before anything is written.
-        const mend_decision mend = settings.mend ? decide_mend(source, {}, {settings, options, log}) : mend_decision{};
+        const mend_decision mend = judge_bytes(source, {}, {settings, options, log});
         result.outcome = run_bytes(source, {}, writes, {settings, options, log}, mend);
     } catch (const run_error& e) {
         result.error = e.what();

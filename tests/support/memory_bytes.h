@@ -49,8 +49,8 @@ public:
 };
 
 // A whole run on bytes in memory, with no backup: what a run of a file
-// holding `input` writes as its output and its log. Its offsets are
-// refused as a run refuses them; what the file is, is not looked at.
+// holding `input` writes as its output and its log. Its offsets and its
+// mend are refused as a run refuses them; what the file is, is not looked at.
 struct memory_run {
     std::optional<run_outcome> outcome;  // none: the run failed
     std::string error;                   // its message, when it failed
