@@ -255,15 +255,22 @@ TEST(mend, lost_pulses_at_the_ends_and_in_a_row_and_every_kind_of_extra_mark) {
     EXPECT_NE(m->run.output.find("event mend:         made 5 (<= "), std::string::npos);
     EXPECT_NE(m->run.output.find(", left out 5"), std::string::npos);
 
-    // Each row of the list says where its mark came from; made marks follow
-    // the file's own, numbered on, with the photo they were made for.
+    // Each row of the list says where its mark came from; made marks are
+    // numbered on after the file's own, and stand in time order with the
+    // photo they were made for and their number in the output.
     const std::string csv = marks_csv_text({{"site.obs", &m->report}}, &f.folder);
     EXPECT_NE(csv.find("\r\n1,1,2421,122420.5000000,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",,,left out: no photo\r\n2,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,,left out: no photo,,2026-06-01T10:00:20.500,\r\n2,1,"),
+              std::string::npos)
+        << csv;
     const std::size_t first_made = csv.find("\r\n" + std::to_string(f.marks.size() + 1) + ",1,");
     ASSERT_NE(first_made, std::string::npos) << csv;
     EXPECT_NE(csv.find(",DSC00001.JPG,2026-06-01 12:02:00.3", first_made), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",made from photo time\r\n", first_made), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",made from photo time,1,2026-06-01T10:02:00.011,2026-06-01T10:02:00.111\r\n", first_made),
+              std::string::npos)
+        << csv;
+    EXPECT_LT(csv.find("\r\n2,1,"), first_made);
+    EXPECT_GT(csv.find("\r\n3,1,"), first_made);
 }
 
 // What a mended run reports is the output as written: its count of marks
