@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "files/platform.h"
+#include "files/run_paths.h"
 #include "rinex/first_read.h"
 #include "rinex/header_note.h"
 #include "rinex/line_numbers.h"
@@ -80,6 +82,33 @@ struct findings {
     std::optional<marks_photos> photos;
 };
 
+// What the list and the page tell of the run besides its marks; the output
+// is named once it has its name.
+run_facts facts_of(const run_settings& s, std::string when, bool check) {
+    run_facts facts;
+    facts.check = check;
+    facts.offset_ms = s.offset;
+    if (s.duplicate) facts.duplicate_ms = s.offset2;
+    facts.mend = s.mend;
+    facts.when = std::move(when);
+    return facts;
+}
+
+// The output's file name, as the run names it beside the input.
+std::string output_name(const byte_source& input, const run_settings& s) {
+    return platform::utf8_from_path(output_path(input.path(), s.offset, s.duplicate, s.offset2, s.mend).filename());
+}
+
+// The check after a mend as the output holds the marks: a mark it left out
+// is not written, so it is neither a time mark nor one without a photo.
+marks_photos as_written(marks_photos match, const mend_plan& mend) {
+    std::erase_if(match.marks_without_photo, [&](std::size_t m) {
+        return std::find(mend.left_out.begin(), mend.left_out.end(), m) != mend.left_out.end();
+    });
+    match.valid_marks -= std::min(match.valid_marks, mend.left_out.size());
+    return match;
+}
+
 // The photo check's lines: a summary, then what the operator must hear.
 void report_match(const marks_photos& match, const std::vector<flight_mark>& marks, const photo_folder& folder,
                   run_log& log) {
@@ -96,7 +125,8 @@ void report_mend_changes(const mend_plan& mend, const std::vector<flight_mark>& 
 // What the run saw, one line each, and the photos: matched now, or as a
 // mend left them (`match`).
 findings report_findings(const byte_source& input, const output_plan& plan, const run_settings& s, std::size_t notes,
-                         run_log& log, const run_options& options, const std::optional<marks_photos>& match = {}) {
+                         run_log& log, const run_options& options, run_facts facts, const mend_decision& mend = {}) {
+    const std::optional<marks_photos>& match = mend.match_after;
     const run_findings::line_numbers numbers{
         [&](std::uint64_t at) { return line_number_at(input, at); },
         [&](std::size_t mark) { return output_line_of_mark(input, plan, notes, mark); }};
@@ -109,7 +139,8 @@ findings report_findings(const byte_source& input, const output_plan& plan, cons
         report_match(*photos, plan.flight_marks, *options.photos, log);
         whole = whole && photos->agrees();
     }
-    if (options.report) *options.report = {plan.flight_marks, photos, plan.leap_seconds};
+    if (options.report)
+        *options.report = {plan.flight_marks, photos, plan.leap_seconds, {}, std::move(facts), mend.match_before};
     return {whole, std::move(photos)};
 }
 
@@ -133,8 +164,8 @@ mark_mend mark_mend_of(const mend_plan& plan, const output_plan& read, const run
     return mend;
 }
 
-void report_no_events(const output_plan& plan, run_log& log, const run_options& options) {
-    if (options.report) *options.report = {plan.flight_marks, std::nullopt, plan.leap_seconds};
+void report_no_events(const output_plan& plan, run_log& log, const run_options& options, run_facts facts) {
+    if (options.report) *options.report = {plan.flight_marks, std::nullopt, plan.leap_seconds, {}, std::move(facts)};
     log.show_warning("no valid events found in observation file");
 }
 
@@ -166,13 +197,16 @@ mend_decision decide_mend(const byte_source& input, const image_log_marks& log_m
             // the file holds them, none shifted, since nothing was written.
             std::vector<flight_mark> marks = plan.flight_marks;
             for (flight_mark& m : marks) m.shifted.reset();
-            *request.options.report = {std::move(marks), match, plan.leap_seconds, mend.refusal};
+            *request.options.report = {std::move(marks), match, plan.leap_seconds, mend.refusal,
+                                       facts_of(s, note_time_text(), false)};
         }
         throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
     }
     log.append(mend_summary(mend) + "\n");
     report_mend_changes(mend, plan.flight_marks, folder, log);
-    return {mark_mend_of(mend, plan, s, input), mended_match(match, mend, plan.flight_marks.size(), folder)};
+    return {mark_mend_of(mend, plan, s, input),
+            as_written(mended_match(match, mend, plan.flight_marks.size(), folder), mend),
+            mend.changes() > 0 ? std::optional<marks_photos>(match) : std::nullopt};
 }
 
 void check_offsets(const std::filesystem::path& input, const run_settings& s) {
@@ -220,7 +254,7 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
 
     if (plan.events == 0) {
         writes.finish_backup();
-        report_no_events(plan, log, request.options);
+        report_no_events(plan, log, request.options, facts_of(s, when, false));
         return run_outcome::no_events;
     }
     report_counts(input, plan, log);
@@ -242,8 +276,10 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     input.check_unchanged();
     log.append("\nwriting output file\n");
     writes.commit_output(log);
+    run_facts facts = facts_of(s, when, false);
+    facts.output = output_name(input, s);
     try {
-        report_findings(input, plan, s, notes.size(), log, request.options, mend.match_after);
+        report_findings(input, plan, s, notes.size(), log, request.options, std::move(facts), mend);
     } catch (const run_stopped&) {
         // The output has its name: a stop while the photos are matched
         // leaves it, unchecked, and the operator must know it is there.
@@ -259,13 +295,14 @@ check_outcome check_bytes(const byte_source& input, const image_log_marks& log_m
     run_log& log = request.log;
     announce_reading(log);
     const output_plan plan = read_reported(input, s, log, stop_request(request.options.stop), log_marks);
+    const std::string when = note_time_text();
     if (plan.events == 0) {
-        report_no_events(plan, log, request.options);
+        report_no_events(plan, log, request.options, facts_of(s, when, true));
         return check_outcome::no_events;
     }
     report_counts(input, plan, log);
-    const findings found =
-        report_findings(input, plan, s, notes_of(s, plan, log_marks, note_time_text()).size(), log, request.options);
+    const findings found = report_findings(input, plan, s, notes_of(s, plan, log_marks, when).size(), log,
+                                           request.options, facts_of(s, when, true));
     if (s.mend && found.photos) {
         const mend_plan mend =
             plan_mend(plan.flight_marks, *found.photos, *request.options.photos, stop_request(request.options.stop));

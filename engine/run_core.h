@@ -51,6 +51,9 @@ void check_offsets(const std::filesystem::path& input, const run_settings& setti
 struct mend_decision {
     mark_mend mend;
     std::optional<marks_photos> match_after{};
+    // The check before the mend, when the mend changed anything: what the
+    // page says was found in the input.
+    std::optional<marks_photos> match_before{};
 };
 
 // With photos and `mend` asked: reads the input once to check its marks

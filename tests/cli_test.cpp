@@ -634,13 +634,17 @@ TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
     const std::string csv = read_file(dir / "marks.csv");
     const std::string p = "DCIM/100MSDCF/DSC000";
     EXPECT_EQ(csv.substr(0, csv.find("4,1,")),
-              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
+              "\xEF\xBB\xBF" "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change,"
+              "output_mark,gpst_ms,shifted_gpst_ms\r\n"
               "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,2026-06-01 09:59:48.2500000,"
-              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000,\r\n"
+              "2026-06-01 10:00:05.2900000," + p + "01.JPG,2026-06-01 12:00:05.7500000,,,"
+              "2026-06-01T10:00:05.250,2026-06-01T10:00:05.290\r\n"
               "2,1,2421,122407.2500000,2026-06-01 10:00:07.2500000,2026-06-01 09:59:50.2500000,"
-              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000,\r\n"
-              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,,\r\n");
-    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000,\r\n")) << csv;
+              "2026-06-01 10:00:07.2900000," + p + "02.JPG,2026-06-01 12:00:07.7500000,,,"
+              "2026-06-01T10:00:07.250,2026-06-01T10:00:07.290\r\n"
+              "3,0,2421,122408.0000000,2026-06-01 10:00:08.0000000,2026-06-01 09:59:51.0000000,,,,,,"
+              "2026-06-01T10:00:08.000,\r\n");
+    EXPECT_TRUE(csv.ends_with(",,,,,,," + p + "04.JPG,2026-06-01 12:00:11.7500000,,,,\r\n")) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12 + 1);
     std::vector<std::string> expected = before;
     expected.push_back("marks.csv");
@@ -654,16 +658,16 @@ TEST(command_line, the_marks_list_has_every_mark_and_every_photo_left_over) {
     EXPECT_EQ(page.code, exit_no_events) << page.err;
     EXPECT_TRUE(page.out.ends_with("check finished\nreport: " + quoted(dir / "flight.html") + "\n")) << page.out;
     const std::string html = read_file(dir / "flight.html");
-    EXPECT_NE(html.find("<strong>Marks and photos disagree: 2 problems</strong>"), std::string::npos) << html;
-    EXPECT_NE(html.find("photo without a mark</td><td class=\"n\"></td><td class=\"n\">2026-06-01 10:00:11."),
-              std::string::npos);
+    // The photo is the lost pulse's: one fault, told once.
+    EXPECT_NE(html.find("<strong>Marks and photos disagree: 1 problem</strong>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("photo without a mark</td>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"p\">DCIM/100MSDCF/DSC00004.JPG</td>"), std::string::npos);
     EXPECT_NE(html.find("lost pulse</td><td class=\"n\">4</td>"), std::string::npos) << html;  // after the invalid 3
 
     // Two files: one list with a file column; the list is never an input.
     const result two = run_cli({"--check", "-q", "--marks-csv", (dir / "both.csv").string(), (dir / "f.obs").string(),
                                 (dir / "f.obs").string()});
-    EXPECT_TRUE(read_file(dir / "both.csv").starts_with("file,mark,valid,")) << two.err;
+    EXPECT_TRUE(read_file(dir / "both.csv").starts_with("\xEF\xBB\xBF" "file,mark,valid,")) << two.err;
     const result onto_input = run_cli({"--marks-csv", (dir / "f.obs").string(), (dir / "f.obs").string()});
     EXPECT_EQ(onto_input.code, exit_usage);
     EXPECT_EQ(read_file(dir / "f.obs"), text);
@@ -697,19 +701,20 @@ TEST(command_line, the_marks_list_of_a_flight_whose_marks_come_from_its_image_lo
     const std::string row = "2026-06-01 10:00:";
     const std::string p = "DCIM/100_0138/DJI_000";
     EXPECT_EQ(read_file(dir / "marks.csv"),
-              "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
+              "\xEF\xBB\xBF" "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change,"
+              "output_mark,gpst_ms,shifted_gpst_ms\r\n"
               "1,1,2421,122405.2500000," + row + "05.2500000,2026-06-01 09:59:47.2500000," + row + "05.2900000," +
-                  p + "1.JPG,2026-06-01 12:00:05.7500000,\r\n"
+                  p + "1.JPG,2026-06-01 12:00:05.7500000,,,2026-06-01T10:00:05.250,2026-06-01T10:00:05.290\r\n"
               "2,1,2421,122407.2500000," + row + "07.2500000,2026-06-01 09:59:49.2500000," + row + "07.2900000," +
-                  p + "2.JPG,2026-06-01 12:00:07.7500000,\r\n"
+                  p + "2.JPG,2026-06-01 12:00:07.7500000,,,2026-06-01T10:00:07.250,2026-06-01T10:00:07.290\r\n"
               "3,1,2421,122409.2500000," + row + "09.2500000,2026-06-01 09:59:51.2500000," + row + "09.2900000," +
-                  p + "3.JPG,2026-06-01 12:00:09.7500000,\r\n"
-              "4,1,2421,122411.2500000," + row + "11.2500000,2026-06-01 09:59:53.2500000," + row + "11.2900000,,,\r\n"
+                  p + "3.JPG,2026-06-01 12:00:09.7500000,,,2026-06-01T10:00:09.250,2026-06-01T10:00:09.290\r\n"
+              "4,1,2421,122411.2500000," + row + "11.2500000,2026-06-01 09:59:53.2500000," + row + "11.2900000,,,,,2026-06-01T10:00:11.250,2026-06-01T10:00:11.290\r\n"
               "5,1,2421,122413.2500000," + row + "13.2500000,2026-06-01 09:59:55.2500000," + row + "13.2900000," +
-                  p + "5.JPG,2026-06-01 12:00:13.7500000,\r\n"
+                  p + "5.JPG,2026-06-01 12:00:13.7500000,,,2026-06-01T10:00:13.250,2026-06-01T10:00:13.290\r\n"
               "6,1,2421,122415.2500000," + row + "15.2500000,2026-06-01 09:59:57.2500000," + row + "15.2900000," +
-                  p + "6.JPG,2026-06-01 12:00:15.7500000,\r\n"
-              ",,,,,,," + p + "9.JPG,2026-06-01 12:00:16.7500000,\r\n");
+                  p + "6.JPG,2026-06-01 12:00:15.7500000,,,2026-06-01T10:00:15.250,2026-06-01T10:00:15.290\r\n"
+              ",,,,,,," + p + "9.JPG,2026-06-01 12:00:16.7500000,,,,\r\n");
     std::vector<std::string> expected = before;
     expected.push_back("marks.csv");
     std::sort(expected.begin(), expected.end());
@@ -944,11 +949,11 @@ TEST(command_line, exif_text_and_extensions_cannot_forge_a_line_nor_break_the_li
         rows.push_back(csv.substr(at, end - at));
     ASSERT_EQ(rows.size(), 1 + 2 * shots.size()) << csv;
     EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows.size()) << csv;
-    EXPECT_TRUE(rows.front().ends_with(",change,camera")) << rows.front();
+    EXPECT_TRUE(rows.front().ends_with(",change,camera,output_mark,gpst_ms,shifted_gpst_ms")) << rows.front();
     const std::string camera = "Forged\\nrnxmark: error: forged\\x1b[2J\\xff<script> M B";
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with(",Sony M A"); }),
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(",Sony M A,,") != std::string::npos; }),
               8);
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.ends_with("," + camera); }),
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.find("," + camera + ",,") != std::string::npos; }),
               8)
         << csv;
 

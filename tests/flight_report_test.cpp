@@ -122,10 +122,10 @@ TEST(flight_report, names_each_problem_and_change_with_its_mark_and_photo) {
     // Marks 1-9 are shots 1-9, 10-38 shots 11-39, then one behind after the
     // lost pulse and one ahead again after the double (mark 49).
     const rows_t rows = table_rows(html);
+    // A lost pulse whose photo is there is one fault: the row names the photo.
     const rows_t expected_starts = {
         "made | 90 | 2026-06-01 10:00:23.2",
         "lost pulse | 38 | 2026-06-01 10:01:39.2",
-        "photo without a mark |  | 2026-06-01 10:01:41",
         "double trigger | 49 | 2026-06-01 10:02:01.2",
         "left out | 59 | 2026-06-01 10:02:21.2",
         "mark without a photo | 69 | 2026-06-01 10:02:59.2",
@@ -135,15 +135,19 @@ TEST(flight_report, names_each_problem_and_change_with_its_mark_and_photo) {
     EXPECT_NE(rows[0].find("DCIM/100MSDCF/DSC00010.JPG | made from its photo's time, within \xC2\xB1" "0.12 s"),
               std::string::npos)
         << rows[0];
-    EXPECT_NE(rows[1].find(" s to mark 39 where marks come every 2.00 s: 1 mark likely missing"), std::string::npos)
+    EXPECT_NE(rows[1].find(" | DCIM/100MSDCF/DSC00040.JPG | "), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find(" s to mark 39 where marks come every 2.00 s: 1 mark likely missing; its photo has no mark"),
+              std::string::npos)
         << rows[1];
-    EXPECT_NE(rows[2].find("DCIM/100MSDCF/DSC00040.JPG"), std::string::npos) << rows[2];
-    EXPECT_NE(rows[3].find("40 ms after mark 48"), std::string::npos) << rows[3];
-    // The mended gap is no problem any more; the counts say so.
+    EXPECT_NE(rows[2].find("40 ms after mark 48"), std::string::npos) << rows[2];
+    // The mended gap is no problem any more; the counts say so, each fault once.
     EXPECT_FALSE(has_row_starting(rows, "lost pulse | 9 "));
-    EXPECT_NE(html.find("<strong>Marks and photos disagree: 4 problems</strong>"), std::string::npos);
-    for (const char* count : {"<span>photos</span><b>88</b>", "<span>time marks</span><b>89</b>",
-                              "<span>problems</span><b>4</b>", "<span>changes</span><b>2</b>"})
+    EXPECT_NE(html.find("<strong>Marks and photos disagree: 3 problems</strong><p>mark without a photo: 1 \xC2\xB7 "
+                        "double trigger: 1 \xC2\xB7 lost pulse: 1 \xC2\xB7 made: 1 \xC2\xB7 left out: 1</p>"),
+              std::string::npos)
+        << html;
+    for (const char* count : {"<span>photos</span><b>88</b>", "<span>time marks</span><b>89</b></div>",
+                              "<span>problems</span><b>3</b>", "<span>changes</span><b>2</b>"})
         EXPECT_NE(html.find(count), std::string::npos) << count;
     // The log's lines, the pictures, and nothing from outside the page.
     EXPECT_NE(html.find("<li>camera clock: GPS time + 2 h 0 min 0.5"), std::string::npos);
@@ -151,6 +155,64 @@ TEST(flight_report, names_each_problem_and_change_with_its_mark_and_photo) {
     EXPECT_NE(html.find("aria-label=\"interval of each mark against its local interval\""), std::string::npos);
     for (const char* outside : {"<script", "http:", "https:", "src=", "href=", "url("})
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+}
+
+// The flight as a mended run reports it: an output written, and the check
+// of the input's own marks before the mend.
+flight as_mended(flight f) {
+    std::vector<flight_mark> input;
+    for (const flight_mark& m : f.report.marks) {
+        if (m.change == mark_change::made) continue;
+        input.push_back(m);
+        input.back().change = mark_change::none;
+    }
+    f.report.photos_before_mend = match_photos(input, f.folder);
+    f.report.run.output = "site_mended.obs";
+    return f;
+}
+
+// After a mend the page speaks of the output: its counts are the output's
+// wherever they stand, its marks are numbered as the output holds them,
+// and what was found in the input is said as found before the mend.
+TEST(flight_report, after_a_mend_the_counts_and_numbers_are_the_outputs) {
+    // Shot 10's pulse lost and made; shots 60 and 70 without a photo,
+    // their marks left out.
+    const flight f = as_mended(make_flight(90, 30, {9}, {}, {59, 69}, {9}, {59, 69}));
+    const std::string html = flight_report_html({{"site.obs", &f.report}}, f.folder);
+    EXPECT_NE(html.find("<strong>Marks and photos agree as written, after 3 changes</strong><p>Before the mend the "
+                        "input had 3 problems: mark without a photo: 2 \xC2\xB7 lost pulse: 1.</p>"),
+              std::string::npos)
+        << html;
+    // One count of marks: the tile, the log's line of the output.
+    EXPECT_NE(html.find("<span>time marks</span><b>88</b><small>89 in the input</small>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<li>photos: 88, time marks: 88, matched: 88</li>"), std::string::npos) << html;
+    // The input's rhythm is the input's, said apart and numbered as it was.
+    const std::size_t input_part = html.find("<h3>The input, before the mend</h3>");
+    ASSERT_NE(input_part, std::string::npos);
+    EXPECT_LT(html.find("<h3>The output, as written</h3>"), input_part);
+    const std::size_t missing = html.find("<li>time marks likely missing: 1, the first after mark 9 ");
+    EXPECT_GT(missing, input_part);
+    EXPECT_NE(missing, std::string::npos);
+    // The made mark sits where the output holds it; a mark left out has
+    // no number in the output.
+    const rows_t rows = table_rows(html);
+    const rows_t expected_starts = {
+        "made | 10 | 2026-06-01 10:00:23.2",
+        "left out | 59 of the input | 2026-06-01 10:02:21.2",
+        "left out | 69 of the input | 2026-06-01 10:02:59.2",
+    };
+    ASSERT_EQ(rows.size(), expected_starts.size()) << html;
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i].starts_with(expected_starts[i])) << rows[i];
+    EXPECT_NE(html.find(">#10</text>"), std::string::npos);
+    EXPECT_NE(html.find(">(#59)</text>"), std::string::npos);
+
+    // The same flight checked, nothing written: the input's numbers, its
+    // problems each once.
+    flight checked = make_flight(90, 30, {9}, {}, {59, 69}, {}, {});
+    const std::string check = flight_report_html({{"site.obs", &checked.report}}, checked.folder);
+    EXPECT_NE(check.find("<strong>Marks and photos disagree: 3 problems</strong>"), std::string::npos) << check;
+    EXPECT_EQ(check.find("before the mend"), std::string::npos);
+    EXPECT_TRUE(has_row_starting(table_rows(check), "mark without a photo | 59 | "));
 }
 
 // The verdict says what the check could tell, as the log does: a flight
@@ -250,13 +312,14 @@ TEST(flight_report, a_flight_of_five_thousand_photos_is_written_whole_and_stays_
     EXPECT_LT(html.size(), 1'500'000u);
     EXPECT_NE(html.find("<span>photos</span><b>5000</b>"), std::string::npos);
     const rows_t rows = table_rows(html);
-    EXPECT_EQ(rows.size(), 2 * lost.size() + doubled.size());
+    EXPECT_EQ(rows.size(), lost.size() + doubled.size());
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("lost pulse | "); }), 3);
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("photo without a mark | "); }), 3);
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("double trigger | "); }), 2);
-    EXPECT_TRUE(has_row_starting(rows, "photo without a mark | ") &&
-                std::any_of(rows.begin(), rows.end(),
-                            [](const std::string& r) { return r.find("DCIM/100MSDCF/DSC04322.JPG") != std::string::npos; }));
+    // Each lost pulse names the photo its shot took.
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) {
+        return r.starts_with("lost pulse | ") && r.find("DCIM/100MSDCF/DSC04322.JPG") != std::string::npos;
+    }));
+    EXPECT_NE(html.find("<span>problems</span><b>5</b>"), std::string::npos);
     // The ticks are paths, not an element each: the page has far fewer
     // elements than shots.
     EXPECT_LT(std::count(html.begin(), html.end(), '<'), 1500);

@@ -131,6 +131,29 @@ TEST(mark_pattern, counts_valid_marks_only_and_needs_ten_of_them) {
     EXPECT_EQ(find_mark_pattern(marks_at(without(steady(11), {5}))).gaps.size(), 1u);
 }
 
+// A mended flight's marks: a mark the mend left out leaves its gap on
+// purpose, and only a pulse lost beside it is still a lost one.
+TEST(mark_pattern, a_mark_a_mend_left_out_is_no_lost_pulse) {
+    const struct {
+        const char* what;
+        std::vector<double> seconds;
+        std::vector<std::size_t> left_out;  // indexes into the marks
+        int missing;
+    } cases[] = {
+        {"one left out", steady(40), {20}, 0},
+        {"two left out in a row", steady(40), {20, 21}, 0},
+        {"one left out beside a lost pulse", without(steady(40), {22}), {21}, 1},
+        {"a lost pulse, nothing left out", without(steady(40), {22}), {}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<flight_mark> marks = marks_at(c.seconds);
+        for (const std::size_t i : c.left_out) marks[i].change = mark_change::left_out;
+        int missing = 0;
+        for (const missing_marks& gap : find_mark_pattern(marks).gaps) missing += gap.missing;
+        EXPECT_EQ(missing, c.missing) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace rnxmark
 

@@ -255,15 +255,56 @@ TEST(mend, lost_pulses_at_the_ends_and_in_a_row_and_every_kind_of_extra_mark) {
     EXPECT_NE(m->run.output.find("event mend:         made 5 (<= "), std::string::npos);
     EXPECT_NE(m->run.output.find(", left out 5"), std::string::npos);
 
-    // Each row of the list says where its mark came from; made marks follow
-    // the file's own, numbered on, with the photo they were made for.
+    // Each row of the list says where its mark came from; made marks are
+    // numbered on after the file's own, and stand in time order with the
+    // photo they were made for and their number in the output.
     const std::string csv = marks_csv_text({{"site.obs", &m->report}}, &f.folder);
     EXPECT_NE(csv.find("\r\n1,1,2421,122420.5000000,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",,,left out: no photo\r\n2,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,,left out: no photo,,2026-06-01T10:00:20.500,\r\n2,1,"),
+              std::string::npos)
+        << csv;
     const std::size_t first_made = csv.find("\r\n" + std::to_string(f.marks.size() + 1) + ",1,");
     ASSERT_NE(first_made, std::string::npos) << csv;
     EXPECT_NE(csv.find(",DSC00001.JPG,2026-06-01 12:02:00.3", first_made), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",made from photo time\r\n", first_made), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",made from photo time,1,2026-06-01T10:02:00.011,2026-06-01T10:02:00.111\r\n", first_made),
+              std::string::npos)
+        << csv;
+    EXPECT_LT(csv.find("\r\n2,1,"), first_made);
+    EXPECT_GT(csv.find("\r\n3,1,"), first_made);
+}
+
+// What a mended run reports is the output as written: its count of marks
+// is the output's, no mark left out is one without a photo, and the check
+// of the input before the mend comes with it for the page to tell apart.
+TEST(mend, a_mended_run_reports_the_marks_as_written_and_the_input_as_found) {
+    flight_shape shape;
+    shape.shots = 72;
+    shape.lost = {20, 45};
+    shape.doubled = {10};
+    shape.spikes = 1;
+    const flight_truth f = make_flight(shape);
+    const auto m = mend(f, 100);
+    ASSERT_TRUE(m->run.outcome) << m->run.error;
+    const std::size_t written = testing::valid_marks_in(m->run.output);
+    ASSERT_EQ(written, f.folder.photos.size());
+    ASSERT_TRUE(m->report.photos);
+    EXPECT_EQ(m->report.photos->valid_marks, written);
+    EXPECT_TRUE(m->report.photos->marks_without_photo.empty());
+    EXPECT_TRUE(m->report.photos->agrees());
+    EXPECT_NE(m->log.text.find("photos: 72, time marks: 72, matched: 72\n"), std::string::npos) << m->log.text;
+    EXPECT_EQ(m->log.text.find("time marks without a photo"), std::string::npos) << m->log.text;
+
+    ASSERT_TRUE(m->report.photos_before_mend);
+    EXPECT_EQ(m->report.photos_before_mend->valid_marks, f.marks.size());
+    EXPECT_EQ(m->report.photos_before_mend->marks_without_photo.size(), f.extra.size());
+    EXPECT_EQ(m->report.photos_before_mend->photos_without_mark.size(), shape.lost.size());
+
+    // The facts the page names: the output and how it was made.
+    EXPECT_EQ(m->report.run.output, "site_100ms_offset_mended.obs");
+    EXPECT_EQ(m->report.run.offset_ms, 100);
+    EXPECT_TRUE(m->report.run.mend);
+    EXPECT_FALSE(m->report.run.check);
+    EXPECT_EQ(m->report.run.when.size(), std::string_view("2026-06-01 10:00:00").size()) << m->report.run.when;
 }
 
 TEST(mend, is_refused_or_holds_back_a_mark_when_it_would_guess) {

@@ -186,10 +186,10 @@ TEST(photo_check, a_rig_of_five_cameras_is_matched_camera_by_camera) {
     // mark 41 has no photo.
     const marks_report report{marks, match, std::nullopt};
     const std::string csv = marks_csv_text({{"f.obs", &report}}, &folder);
-    EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change,camera\r\n"));
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change,camera,output_mark,gpst_ms,shifted_gpst_ms\r\n"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 5 * 90);
     EXPECT_NE(csv.find("\r\n41,1,2421,122503.2473062,2026-06-01 10:01:43.2473062,2026-06-01 10:01:25.2473062,"
-                       "2026-06-01 10:01:43.2473062,,,,CAM_C\r\n"),
+                       "2026-06-01 10:01:43.2473062,,,,CAM_C,,2026-06-01T10:01:43.247,2026-06-01T10:01:43.247\r\n"),
               std::string::npos);
     EXPECT_NE(csv.find(",CAM_B/DSC00041.JPG,"), std::string::npos);
 }

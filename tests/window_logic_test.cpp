@@ -626,9 +626,10 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_40ms_offset.obs",
                                                      "f_backup.obs", "f_marks.csv", "f_marks.html"}));
     const std::string csv = read_file(dir / "f_marks.csv");
-    EXPECT_TRUE(csv.starts_with("mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change\r\n"
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change,output_mark,gpst_ms,shifted_gpst_ms\r\n"
                                 "1,1,2421,122405.2500000,2026-06-01 10:00:05.2500000,")) << csv;
-    EXPECT_NE(csv.find(",2026-06-01 10:00:05.2900000,DCIM/100MSDCF/DSC00001.JPG,2026-06-01 12:00:05.7500000,\r\n"),
+    EXPECT_NE(csv.find(",2026-06-01 10:00:05.2900000,DCIM/100MSDCF/DSC00001.JPG,2026-06-01 12:00:05.7500000,,1,"
+                       "2026-06-01T10:00:05.250,2026-06-01T10:00:05.290\r\n"),
               std::string::npos) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 12);
 

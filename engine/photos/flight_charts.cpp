@@ -79,17 +79,20 @@ std::size_t utf8_characters(const std::string& s) {
 std::string tooltip(const finding& f, const photo_folder& folder) {
     std::string text = finding_name(f.kind);
     if (!f.camera.empty()) text += joined(" (", f.camera, ")");
-    if (f.mark) text += joined(": mark ", std::to_string(*f.mark));
+    if (f.mark) text += joined(": mark ", f.mark_text);
+    const char* between = f.kind == finding_kind::undecided ? " or " : ", ";
     for (std::size_t i = 0; i < f.photos.size(); ++i)
-        text += joined(i == 0 ? (f.mark ? ", " : ": ") : " or ", folder.photos[f.photos[i]].name);
+        text += joined(i == 0 ? (f.mark ? ", " : ": ") : between, folder.photos[f.photos[i]].name);
     if (!f.note.empty()) text += joined("; ", f.note);
     return html_text(text);
 }
 
 // A finding's label: its mark's number, or its photo's name cut short.
-std::string label_of(const finding& f, const photo_folder& folder, std::size_t& characters) {
+std::string label_of(const finding& f, const photo_folder& folder, bool numbered_as_written, std::size_t& characters) {
     if (f.mark) {
-        const std::string text = joined("#", std::to_string(*f.mark));
+        // A mark the output does not hold: its number in the input, apart.
+        const std::string text = f.written || !numbered_as_written ? joined("#", f.mark_text)
+                                                                    : joined("(#", std::to_string(*f.mark), ")");
         characters = text.size();
         return text;
     }
@@ -209,7 +212,7 @@ std::string timeline_svg(const flight_findings& flight, const photo_folder& fold
             body += "</g>\n";
             if (!in_row(f.at_us)) continue;  // a lost pulse's label goes on the row where it starts
             std::size_t characters = 0;
-            const std::string label = label_of(f, folder, characters);
+            const std::string label = label_of(f, folder, flight.numbered_as_written, characters);
             body += labels.place(f.kind == finding_kind::lost_pulse ? (x + x_of(std::min(f.until_us, to))) / 2 : x, label,
                                  characters, colour);
         }

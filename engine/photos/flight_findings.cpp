@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "rinex/mark_pattern.h"
@@ -34,10 +35,28 @@ int rank(flight_verdict v) {
     return 5;
 }
 
+// Each mark's number as the page names it: in the output when one was
+// written (made marks among the file's own, in time order), else in the
+// input.
+struct mark_numbers {
+    bool as_written = false;
+    std::map<std::uint64_t, std::uint64_t> written;  // input number to output number
+
+    explicit mark_numbers(const marks_report& report) : as_written(!report.run.output.empty()) {
+        const std::vector<std::optional<std::uint64_t>> numbers = output_numbers(report);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i]) written[report.marks[i].number] = *numbers[i];
+    }
+    std::optional<std::uint64_t> of(std::uint64_t number) const {
+        const auto w = written.find(number);
+        return w == written.end() ? std::nullopt : std::optional<std::uint64_t>(w->second);
+    }
+    std::string name(std::uint64_t number) const { return mark_name(number, of(number), as_written); }
+};
 
 // "35 ms after mark 639"
-std::string double_trigger_note(const double_trigger& d) {
-    return std::to_string(std::llround(d.apart * 1000)) + " ms after mark " + std::to_string(d.previous);
+std::string double_trigger_note(const double_trigger& d, const mark_numbers& numbers) {
+    return std::to_string(std::llround(d.apart * 1000)) + " ms after mark " + numbers.name(d.previous);
 }
 
 finding mark_finding(finding_kind kind, const flight_mark& m) {
@@ -82,7 +101,8 @@ void add_photo_findings(const marks_photos& camera, const std::string& name, std
 }
 
 void add_pattern_findings(const mark_pattern& pattern, const std::vector<interval_point>& intervals,
-                          const std::vector<flight_mark>& marks, std::vector<finding>& out) {
+                          const std::vector<flight_mark>& marks, const mark_numbers& numbers,
+                          std::vector<finding>& out) {
     const auto mark_numbered = [&](std::uint64_t number) {
         return std::find_if(marks.begin(), marks.end(), [&](const flight_mark& m) { return m.number == number; });
     };
@@ -90,7 +110,7 @@ void add_pattern_findings(const mark_pattern& pattern, const std::vector<interva
         // A mend that left it out has dealt with it: that change says so.
         if (mark_numbered(d.mark)->change == mark_change::left_out) continue;
         finding f = mark_finding(finding_kind::double_trigger, *mark_numbered(d.mark));
-        f.note = double_trigger_note(d) + ": no second shot";
+        f.note = double_trigger_note(d, numbers) + ": no second shot";
         out.push_back(std::move(f));
     }
     for (const missing_marks& gap : pattern.gaps) {
@@ -104,14 +124,15 @@ void add_pattern_findings(const mark_pattern& pattern, const std::vector<interva
                    microseconds_of(*m.time) < f.until_us;
         });
         if (filled) continue;
-        f.note = seconds_text(gap.interval) + " to mark " + (next != intervals.end() ? std::to_string(next->to) : "?") +
+        f.note = seconds_text(gap.interval) + " to mark " + (next != intervals.end() ? numbers.name(next->to) : "?") +
                  " where marks come every " + seconds_text(gap.local) + ": " +
                  count_text(static_cast<std::size_t>(gap.missing), "mark", "marks") + " likely missing";
         out.push_back(std::move(f));
     }
 }
 
-void add_changes(const marks_report& report, const mark_pattern& pattern, std::vector<finding>& out) {
+void add_changes(const marks_report& report, const mark_pattern& pattern, const mark_numbers& numbers,
+                 std::vector<finding>& out) {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     if (report.photos)
         for (const marks_photos* camera : cameras_of(*report.photos))
@@ -125,7 +146,7 @@ void add_changes(const marks_report& report, const mark_pattern& pattern, std::v
             if (const auto d = std::find_if(pattern.doubles.begin(), pattern.doubles.end(),
                                             [&](const double_trigger& t) { return t.mark == m.number; });
                 d != pattern.doubles.end())
-                f.note = "a double trigger " + double_trigger_note(*d) + ": not written";
+                f.note = "a double trigger " + double_trigger_note(*d, numbers) + ": not written";
             out.push_back(std::move(f));
             continue;
         }
@@ -139,7 +160,48 @@ void add_changes(const marks_report& report, const mark_pattern& pattern, std::v
     }
 }
 
+// A lost pulse whose shot the camera took is one fault, not two: the
+// photos without a mark in its gap are its photos.
+void join_lost_pulse_photos(std::vector<finding>& found) {
+    std::vector<bool> joined(found.size());
+    for (finding& gap : found) {
+        if (gap.kind != finding_kind::lost_pulse) continue;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const finding& p = found[i];
+            if (joined[i] || p.kind != finding_kind::photo_without_mark || p.at_us <= gap.at_us ||
+                p.at_us >= gap.until_us)
+                continue;
+            gap.photos.insert(gap.photos.end(), p.photos.begin(), p.photos.end());
+            joined[i] = true;
+        }
+        if (!gap.photos.empty())
+            gap.note += gap.photos.size() == 1 ? "; its photo has no mark" : "; their photos have no mark";
+    }
+    std::size_t i = 0;
+    std::erase_if(found, [&](const finding&) { return joined[i++]; });
+}
+
+// The input as it was before a mend changed it: its own marks, none
+// changed, and the check of them.
+marks_report input_before_mend(const marks_report& report) {
+    marks_report input;
+    for (const flight_mark& m : report.marks) {
+        if (m.change == mark_change::made) continue;
+        input.marks.push_back(m);
+        input.marks.back().change = mark_change::none;
+    }
+    input.photos = report.photos_before_mend;
+    input.leap_seconds = report.leap_seconds;
+    return input;
+}
+
 }  // namespace
+
+std::string mark_name(std::uint64_t input_number, const std::optional<std::uint64_t>& written,
+                      bool numbered_as_written) {
+    if (written) return std::to_string(*written);
+    return std::to_string(input_number) + (numbered_as_written ? " of the input" : "");
+}
 
 bool is_change(finding_kind kind) { return kind == finding_kind::made || kind == finding_kind::left_out; }
 
@@ -160,16 +222,19 @@ bool worse(flight_verdict a, flight_verdict b) { return rank(a) > rank(b); }
 
 flight_findings find_flight_findings(const marks_report& report, const photo_folder& folder) {
     flight_findings flight;
+    const mark_numbers numbers(report);
+    flight.numbered_as_written = numbers.as_written;
     // The marks' rhythm is the file's own: a made mark fills the gap that
     // shows where a pulse was lost.
     std::vector<flight_mark> own;
     for (const flight_mark& m : report.marks) {
+        if (m.valid && m.change != mark_change::left_out) ++flight.marks;
         if (m.change == mark_change::made) continue;
         // A mark left out is still one the file held: its double trigger or
         // its pulse shows in the rhythm.
         own.push_back(m);
         own.back().change = mark_change::none;
-        if (m.valid) ++flight.marks;
+        if (m.valid) ++flight.input_marks;
         else ++flight.invalid;
     }
     for (const flight_mark* m : valid_in_time_order(report.marks)) flight.marks_us.push_back(microseconds_of(*m->time));
@@ -179,8 +244,8 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
     std::set<std::uint64_t> doubles;
     for (const double_trigger& d : pattern.doubles) doubles.insert(d.mark);
 
-    add_pattern_findings(pattern, flight.intervals, report.marks, flight.findings);
-    add_changes(report, pattern, flight.findings);
+    add_pattern_findings(pattern, flight.intervals, report.marks, numbers, flight.findings);
+    add_changes(report, pattern, numbers, flight.findings);
     bool undecided = false, unaligned = false;
     if (report.photos) {
         const marks_photos& match = *report.photos;
@@ -206,13 +271,31 @@ flight_findings find_flight_findings(const marks_report& report, const photo_fol
         }
         flight.check_lines = photo_summary_lines(match);
     }
-    for (const std::string& line : mark_pattern_lines(pattern)) flight.check_lines.push_back(line);
+    if (report.photos_before_mend) {
+        // What the input held, for the page to say as found before the
+        // mend; what follows is the output's.
+        const flight_findings before = find_flight_findings(input_before_mend(report), folder);
+        flight.found_before = before.findings;
+        flight.lines_before = before.check_lines;
+    }
+    // The rhythm as the page numbers the marks: of the output when one was
+    // written, a mark left out kept in as the gap it leaves.
+    std::vector<flight_mark> numbered = report.marks;
+    for (flight_mark& m : numbered) m.number = numbers.of(m.number).value_or(m.number);
+    for (const std::string& line : mark_pattern_lines(numbers.as_written ? find_mark_pattern(numbered) : pattern))
+        flight.check_lines.push_back(line);
     if (!report.mend_refused.empty())
         flight.reasons.push_back("The mend was refused: " + report.mend_refused +
                                  ". Nothing was written for this file: no backup and no output.");
     std::stable_sort(flight.findings.begin(), flight.findings.end(),
                      [](const finding& a, const finding& b) { return a.at_us < b.at_us; });
-    for (const finding& f : flight.findings) ++(is_change(f.kind) ? flight.changes : flight.problems);
+    join_lost_pulse_photos(flight.findings);
+    for (finding& f : flight.findings) {
+        ++(is_change(f.kind) ? flight.changes : flight.problems);
+        if (!f.mark) continue;
+        f.written = numbers.of(*f.mark);
+        f.mark_text = numbers.name(*f.mark);
+    }
 
     if (flight.marks_us.empty()) flight.verdict = flight_verdict::no_marks;
     else if (!report.photos) flight.verdict = flight_verdict::unchecked;

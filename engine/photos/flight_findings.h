@@ -31,7 +31,11 @@ const char* finding_name(finding_kind kind);
 struct finding {
     finding_kind kind = finding_kind::mark_without_photo;
     std::int64_t at_us = 0;  // GPS time: where the timeline puts it
-    std::optional<std::uint64_t> mark{};  // its number
+    std::optional<std::uint64_t> mark{};  // its number in the input
+    // How the page names its mark: "12", or "41 of the input" for a mark
+    // not written (mark_name).
+    std::string mark_text{};
+    std::optional<std::uint64_t> written{};  // its number in the output, when written
     std::optional<full_time> mark_time{};
     std::vector<std::size_t> photos{};  // into the folder's photos
     std::string camera{};  // of a rig
@@ -70,15 +74,29 @@ struct flight_findings {
     std::vector<photo_lane> lanes;
     std::vector<finding> findings;  // by time
     std::vector<interval_point> intervals;  // of the file's own valid marks, in time order
-    std::size_t photos = 0, marks = 0, invalid = 0, matched = 0, problems = 0, changes = 0;
+    // marks: the valid marks checked, as the output holds them after a
+    // mend; input_marks: those the input held.
+    std::size_t photos = 0, marks = 0, input_marks = 0, invalid = 0, matched = 0, problems = 0, changes = 0;
+    // Marks are named by their number in the output when one was written,
+    // else by their number in the input.
+    bool numbered_as_written = false;
     flight_verdict verdict = flight_verdict::no_marks;
     // The log's own lines that say why the check could not tell, and what
     // it said of the photos and of the marks' rhythm.
     std::vector<std::string> reasons;
     std::vector<std::string> check_lines;
+    // When a mend changed the marks: what the check found in the input
+    // before it (its problems, and the log's lines of it), marks numbered
+    // as the input holds them.
+    std::vector<finding> found_before;
+    std::vector<std::string> lines_before;
 };
 
 flight_findings find_flight_findings(const marks_report& report, const photo_folder& folder);
+
+// A mark's number as a flight names it: its number in the output, or in
+// the input with " of the input" when the output does not hold it.
+std::string mark_name(std::uint64_t input_number, const std::optional<std::uint64_t>& written, bool numbered_as_written);
 
 // "Marks and photos agree", "Camera clock undecided: nothing matched", ...
 std::string verdict_text(const flight_findings& flight);

@@ -77,14 +77,34 @@ constexpr std::array all_kinds{finding_kind::mark_without_photo, finding_kind::p
                                finding_kind::undecided,          finding_kind::made,
                                finding_kind::left_out};
 
-// The kinds these flights have, each with how many: "lost pulse: 2".
-std::vector<std::string> kind_counts(const std::vector<flight_findings>& flights, finding_kind kind) {
-    std::size_t n = 0;
-    for (const flight_findings& flight : flights)
-        n += static_cast<std::size_t>(std::count_if(flight.findings.begin(), flight.findings.end(),
-                                                    [&](const finding& f) { return f.kind == kind; }));
+// How many of a kind: "lost pulse: 2", or nothing when there are none.
+std::vector<std::string> kind_count(std::size_t n, finding_kind kind) {
     if (n == 0) return {};
     return {std::string(finding_name(kind)) + ": " + std::to_string(n)};
+}
+
+std::size_t count_of_kind(const std::vector<finding>& found, finding_kind kind) {
+    return static_cast<std::size_t>(
+        std::count_if(found.begin(), found.end(), [&](const finding& f) { return f.kind == kind; }));
+}
+
+// The kinds these flights have, each with how many.
+std::vector<std::string> kind_counts(const std::vector<flight_findings>& flights, finding_kind kind) {
+    std::size_t n = 0;
+    for (const flight_findings& flight : flights) n += count_of_kind(flight.findings, kind);
+    return kind_count(n, kind);
+}
+
+// What a mend's check found in the input before it, as the verdict says it.
+std::string before_mend_line(const flight_findings& flight) {
+    if (flight.lines_before.empty() && flight.found_before.empty()) return {};
+    std::string kinds;
+    for (const finding_kind kind : all_kinds)
+        for (const std::string& count : kind_count(count_of_kind(flight.found_before, kind), kind))
+            kinds += (kinds.empty() ? "" : " \xC2\xB7 ") + count;
+    const std::size_t n = flight.found_before.size();
+    return "<p>Before the mend the input had " + std::to_string(n) + (n == 1 ? " problem" : " problems") +
+           (kinds.empty() ? "" : ": " + kinds) + ".</p>";
 }
 
 std::string legend(const flight_findings& flight) {
@@ -118,10 +138,11 @@ std::string findings_table(const flight_findings& flight, const photo_folder& fo
     for (const finding& f : flight.findings) {
         if (++rows > table_rows_at_most) break;
         html += "<tr><td class=\"k\">" + swatch(finding_colour(f.kind)) + finding_name(f.kind) + "</td><td class=\"n\">" +
-                (f.mark ? std::to_string(*f.mark) : std::string()) + "</td><td class=\"n\">" + gps_time_text(f) +
+                f.mark_text + "</td><td class=\"n\">" + gps_time_text(f) +
                 "</td><td class=\"p\">";
+        const char* between = f.kind == finding_kind::undecided ? " or " : ", ";
         for (std::size_t i = 0; i < f.photos.size(); ++i)
-            html += (i > 0 ? " or " : "") + html_text(folder.photos[f.photos[i]].name);
+            html += (i > 0 ? between : "") + html_text(folder.photos[f.photos[i]].name);
         html += "</td>";
         if (rig) html += "<td>" + html_text(f.camera) + "</td>";
         html += "<td>" + html_text(f.note) + "</td></tr>\n";
@@ -147,9 +168,20 @@ std::string section_html(const std::string& file, const flight_findings& flight,
     if (several) {
         html += "<h2>" + html_text(file) + "</h2>\n";
         html += std::string("<div class=\"verdict ") + verdict_class(flight.verdict) + "\"><strong>" +
-                html_text(verdict_text(flight)) + "</strong>" + lines_html(flight.reasons, "p", "") + "</div>\n";
+                html_text(verdict_text(flight)) + "</strong>" + lines_html(flight.reasons, "p", "") +
+                before_mend_line(flight) + "</div>\n";
     }
-    if (!flight.check_lines.empty()) html += "<ul class=\"log\">" + lines_html(flight.check_lines, "li", "") + "</ul>\n";
+    // After a mend the log's lines are said of the output and of the input
+    // apart, each numbering the marks as it holds them.
+    const bool mended = !flight.lines_before.empty();
+    if (!flight.check_lines.empty()) {
+        if (mended) html += "<h3>The output, as written</h3>\n";
+        html += "<ul class=\"log\">" + lines_html(flight.check_lines, "li", "") + "</ul>\n";
+    }
+    if (mended)
+        html += "<h3>The input, before the mend</h3>\n<p class=\"note\">What the check found in the input; its marks "
+                "numbered as the input holds them.</p>\n<ul class=\"log\">" +
+                lines_html(flight.lines_before, "li", "") + "</ul>\n";
     const std::string timeline = timeline_svg(flight, folder);
     if (!timeline.empty()) {
         html += "<h3>Timeline</h3>\n<p class=\"note\">GPS time. Each photo stands at its camera time less the camera "
@@ -164,7 +196,11 @@ std::string section_html(const std::string& file, const flight_findings& flight,
                 "intervals, a double trigger drops to zero, a pause (a line turn) is shaded.</p>\n";
         html += intervals;
     }
-    html += "<h3>Problems and changes</h3>\n" + findings_table(flight, folder);
+    html += "<h3>Problems and changes</h3>\n";
+    if (flight.numbered_as_written && !flight.findings.empty())
+        html += "<p class=\"note\">Marks are numbered as the output holds them, made ones among them; a mark the "
+                "output does not hold by its number in the input.</p>\n";
+    html += findings_table(flight, folder);
     return html + "</section>\n";
 }
 
@@ -180,6 +216,7 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
     for (const flight_findings& f : flights) {
         total.photos += f.photos;
         total.marks += f.marks;
+        total.input_marks += f.input_marks;
         total.invalid += f.invalid;
         total.matched += f.matched;
         total.problems += f.problems;
@@ -205,7 +242,8 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
     if (flights.empty()) {
         html += "No flight to show: no file was read</strong>";
     } else if (!several) {
-        html += html_text(verdict_text(flights.front())) + "</strong>" + lines_html(flights.front().reasons, "p", "");
+        html += html_text(verdict_text(flights.front())) + "</strong>" + lines_html(flights.front().reasons, "p", "") +
+                before_mend_line(flights.front());
     } else {
         std::size_t agreeing = 0;
         for (const flight_findings& f : flights) agreeing += f.verdict == flight_verdict::agree ? 1 : 0;
@@ -215,7 +253,12 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
     }
     html += kinds_line(flights) + "</div>\n<div class=\"counts\">";
     html += count_tile("photos", total.photos, "");
-    html += count_tile("time marks", total.marks, "", total.invalid > 0 ? "and " + std::to_string(total.invalid) + " invalid" : "");
+    // After a mend, the marks the output holds; the input's beside them.
+    std::string marks_note;
+    if (total.input_marks != total.marks) marks_note = std::to_string(total.input_marks) + " in the input";
+    if (total.invalid > 0)
+        marks_note += (marks_note.empty() ? "and " : ", and ") + std::to_string(total.invalid) + " invalid";
+    html += count_tile("time marks", total.marks, "", marks_note);
     html += count_tile("matched", total.matched, "");
     html += count_tile("problems", total.problems, total.problems > 0 ? "bad" : "");
     html += count_tile("changes", total.changes, total.changes > 0 ? "changed" : "");

@@ -15,7 +15,13 @@ namespace rnxmark {
 namespace {
 
 constexpr const char* columns = "mark,valid,gps_week,gps_seconds,gpst,utc,shifted_gpst,photo,photo_time,change";
+// Added after the first ones (and after a rig's camera), so that a reader
+// of those finds them where it always did.
+constexpr const char* added_columns = "output_mark,gpst_ms,shifted_gpst_ms";
 constexpr const char* line_end = "\r\n";
+// A spreadsheet takes a file without it for the locale's code page and
+// garbles every name beyond ASCII.
+constexpr const char* utf8_bom = "\xEF\xBB\xBF";
 
 // "2413,123456.7890123": the week and the seconds of the week since
 // 1980-01-06, to the 0.1 us of the mark's line.
@@ -32,6 +38,29 @@ std::string utc_text(const full_time& t, const std::optional<int>& header_leap) 
     full_time utc = t;
     utc.window -= std::chrono::seconds{header_leap ? *header_leap : known_leap_seconds(t.window)};
     return time_text(utc);
+}
+
+// "2026-06-01T10:00:05.250": ISO 8601 to the millisecond, which a
+// spreadsheet reads as a date and time whatever its locale's decimal sign
+// (with a blank for the T, a comma-decimal locale keeps it as text).
+std::string sheet_time(const full_time& t) {
+    const std::int64_t us = microseconds_of(t);
+    const std::int64_t ms = us / 1000 + (us % 1000 >= 500 ? 1 : 0);
+    std::string text = time_text(epoch_time{std::chrono::milliseconds{ms}}).substr(0, 23);
+    text[10] = 'T';
+    return text;
+}
+
+// The marks in time order, those without a time last, equal times in the
+// file's order: a made mark stands where it belongs.
+std::vector<std::size_t> time_order(const std::vector<flight_mark>& marks) {
+    std::vector<std::size_t> order(marks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (!marks[a].time || !marks[b].time) return marks[a].time.has_value() && !marks[b].time;
+        return microseconds_of(*marks[a].time) < microseconds_of(*marks[b].time);
+    });
+    return order;
 }
 
 // Where a row's mark came from, when a mend changed it.
@@ -55,7 +84,8 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
     const bool rig = std::any_of(parts.begin(), parts.end(), [](const marks_list_part& part) {
         return part.report->photos && !part.report->photos->cameras.empty();
     });
-    std::string csv = std::string(several ? "file," : "") + columns + (rig ? ",camera" : "") + line_end;
+    std::string csv = std::string(utf8_bom) + (several ? "file," : "") + columns + (rig ? ",camera," : ",") +
+                      added_columns + line_end;
     for (const marks_list_part& part : parts) {
         const std::string file = several ? csv_text_field(part.file) + "," : "";
         const marks_report& r = *part.report;
@@ -76,8 +106,15 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
             if (cameras[c]) text += csv_text_field(cameras[c]->camera);
             return text;
         };
-        for (std::size_t i = 0; i < r.marks.size(); ++i) {
+        const std::vector<std::optional<std::uint64_t>> written = output_numbers(r);
+        for (const std::size_t i : time_order(r.marks)) {
             const flight_mark& m = r.marks[i];
+            std::string added = ",";
+            if (written[i]) added += std::to_string(*written[i]);
+            added += ",";
+            if (m.time) added += sheet_time(*m.time);
+            added += ",";
+            if (m.valid && m.shifted) added += sheet_time(*m.shifted);
             std::string mark = file + std::to_string(m.number) + "," + (m.valid ? "1" : "0") + ",";
             mark += m.time ? week_and_seconds(*m.time) + "," + time_text(*m.time) + "," + utc_text(*m.time, r.leap_seconds)
                            : std::string(",,,");
@@ -89,7 +126,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
                 csv += mark + (photo != photo_of[c].end() && photos ? photo_fields(photo->second) : std::string(","));
                 csv += ",";
                 csv += change_text(m.change);
-                csv += camera_field(c) + line_end;
+                csv += camera_field(c) + added + line_end;
             }
         }
         if (r.photos && photos) {
@@ -98,7 +135,7 @@ std::string marks_csv_text(const std::vector<marks_list_part>& parts, const phot
                 std::vector<std::size_t> left = cameras[c]->photos_without_mark;
                 std::sort(left.begin(), left.end());
                 for (const std::size_t p : left)
-                    csv += file + ",,,,,,," + photo_fields(p) + "," + camera_field(c) + line_end;
+                    csv += file + ",,,,,,," + photo_fields(p) + "," + camera_field(c) + ",,," + line_end;
             }
         }
     }

@@ -1,9 +1,11 @@
-// The marks list: every mark of each input in file order, with its GPS
+// The marks list: every mark of each input in time order, with its GPS
 // week and seconds, GPS time, UTC, shifted time, photo and what a mend did
-// to it (made from a photo's time, left out), then the photos
-// of the flight that no mark took, in capture-time order. UTF-8, comma
-// separated, a header row, CR LF line ends as RFC 4180 has them; one line
-// a row, names and camera names escaped as the log shows them.
+// to it (made from a photo's time, left out), its number in the output and
+// its times as a spreadsheet reads them, then the photos of the flight that
+// no mark took, in capture-time order. UTF-8 with a byte order mark (what
+// tells a spreadsheet it is UTF-8), comma separated, a header row, CR LF
+// line ends as RFC 4180 has them; one line a row, names and camera names
+// escaped as the log shows them.
 #pragma once
 
 #include <filesystem>

@@ -434,4 +434,13 @@ std::vector<std::string> photo_problem_lines(const marks_photos& match, const st
     return lines;
 }
 
+std::vector<std::optional<std::uint64_t>> output_numbers(const marks_report& report) {
+    std::vector<std::optional<std::uint64_t>> numbers(report.marks.size());
+    if (report.run.output.empty()) return numbers;
+    std::uint64_t next = 1;
+    for (const flight_mark* m : valid_in_time_order(report.marks))
+        numbers[static_cast<std::size_t>(m - report.marks.data())] = next++;
+    return numbers;
+}
+
 }  // namespace rnxmark

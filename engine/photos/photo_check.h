@@ -96,7 +96,21 @@ std::int64_t photo_gps_us(const capture_time& time, const marks_photos& match);
 // Each camera's match: a rig's cameras, or the one match.
 std::vector<const marks_photos*> cameras_of(const marks_photos& match);
 
-// What a run found of its marks, for the marks list.
+// What a run was asked and what it wrote, for a page a crew files with the
+// output: the page must tell which output it belongs to.
+struct run_facts {
+    bool check = false;  // a check: nothing was written
+    std::int64_t offset_ms = 0;
+    std::optional<std::int64_t> duplicate_ms{};
+    bool mend = false;  // asked for
+    // The time of the run, as the output's header notes give it.
+    std::string when{};
+    // The output's file name once it has its name; empty when none was
+    // written (a check, a refused mend, a file without a valid mark).
+    std::string output{};
+};
+
+// What a run found of its marks, for the marks list and the flight report.
 struct marks_report {
     std::vector<flight_mark> marks;
     std::optional<marks_photos> photos;
@@ -104,6 +118,16 @@ struct marks_report {
     // A mend that was refused: why. Nothing was written for the file; the
     // list and the page show what the check found, and this.
     std::string mend_refused{};
+    run_facts run{};
+    // When a mend changed the marks: the check of the input's own marks
+    // before it (the first marks.size() less the made ones, by index).
+    std::optional<marks_photos> photos_before_mend{};
 };
+
+// Each mark's number as the output holds it: the marks written (valid, not
+// left out, made ones among them) counted from 1 in time order, a
+// duplicate not counted. None for a mark not written, and for every mark
+// when no output was written.
+std::vector<std::optional<std::uint64_t>> output_numbers(const marks_report& report);
 
 }  // namespace rnxmark

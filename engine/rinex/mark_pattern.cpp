@@ -69,6 +69,16 @@ std::vector<mark_interval> mark_intervals(const std::vector<flight_mark>& marks)
 
 mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks) {
     mark_pattern found;
+    // A mark a mend left out leaves its gap on purpose: that gap is its
+    // change, not a lost pulse.
+    std::vector<full_time> left_out;
+    for (const flight_mark& m : marks)
+        if (m.change == mark_change::left_out && m.time) left_out.push_back(*m.time);
+    std::sort(left_out.begin(), left_out.end());
+    const auto left_out_within = [&](const mark_interval& interval) {
+        return std::lower_bound(left_out.begin(), left_out.end(), *interval.to->time) -
+               std::upper_bound(left_out.begin(), left_out.end(), *interval.from->time);
+    };
     for (const mark_interval& interval : mark_intervals(marks)) {
         if (interval.local <= 0) continue;
         const double ratio = interval.seconds / interval.local;
@@ -78,11 +88,11 @@ mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks) {
             continue;
         }
         for (const int multiple : {2, 3}) {
-            if (std::abs(ratio - multiple) <= multiple_tolerance) {
+            if (std::abs(ratio - multiple) > multiple_tolerance) continue;
+            if (const auto lost = multiple - 1 - left_out_within(interval); lost > 0)
                 found.gaps.push_back({interval.from->number, *interval.from->time, interval.seconds, interval.local,
-                                      multiple - 1});
-                break;
-            }
+                                      static_cast<int>(lost)});
+            break;
         }
     }
     return found;

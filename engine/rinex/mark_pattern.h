@@ -49,6 +49,7 @@ struct mark_interval {
 // fewest_marks_for_a_pattern.
 std::vector<mark_interval> mark_intervals(const std::vector<flight_mark>& marks);
 
+// A mark a mend left out is no shot, yet the gap it leaves is no lost pulse.
 mark_pattern find_mark_pattern(const std::vector<flight_mark>& marks);
 
 // One log line for each kind found, none for a clean flight.
