@@ -134,7 +134,7 @@ TEST(qt_window, the_mend_check_button_is_usable_only_with_a_photos_folder) {
     QTest::keyClicks(box, QStringLiteral("/data/card"));
     EXPECT_TRUE(mend->isEnabled());
     QTest::mouseClick(mend, Qt::LeftButton, Qt::NoModifier, QPoint(mend->height() / 2, mend->height() / 2));
-    EXPECT_TRUE(f.window.mend_checked());
+    EXPECT_TRUE(f.window.checked(field_id::mend));
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), "");
