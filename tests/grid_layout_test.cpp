@@ -123,5 +123,19 @@ TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
     }
 }
 
+// An entry is as wide as its size in characters, whatever the window's
+// size or scale: a grey hint longer than that is cut off where the operator
+// reads it. In a fixed-pitch font every character is as wide as the '0' the
+// width is counted in, so the count is the check.
+TEST(window_fields, a_grey_hint_fits_its_entry) {
+    for (const window_field& f : window_fields) {
+        if (f.hint.empty()) continue;
+        SCOPED_TRACE(std::string(f.hint));
+        EXPECT_EQ(f.kind, field_kind::entry);
+        EXPECT_EQ(f.font.family, font_family::fixed);  // else no count of characters tells its width
+        EXPECT_LE(f.hint.size(), static_cast<std::size_t>(f.chars));
+    }
+}
+
 }  // namespace
 }  // namespace rnxmark

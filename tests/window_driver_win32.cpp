@@ -15,7 +15,7 @@
 //       passed, N failed".
 //   window_driver_win32 layout GUI DPI
 //       starts GUI and checks its fields at the display's DPI: the window
-//       opens at 580 x 350 scaled, every field lies inside it and none
+//       opens at 580 x 400 scaled, every field lies inside it and none
 //       overlaps another, and a larger window gives the path box and the
 //       log the extra width and the log the extra height, with every button
 //       drawn again at its new place.
@@ -384,7 +384,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     GetClientRect(gui.window, &client);
     check(client.right == scaled(window_texts::initial_width, dpi) &&
               client.bottom == scaled(window_texts::initial_height, dpi),
-          "the window opens at 580 x 350 at " + std::to_string(dpi) + " DPI",
+          "the window opens at 580 x 400 at " + std::to_string(dpi) + " DPI",
           std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     // A path pasted as Explorer's "Copy as path" gives it, with a line break.
@@ -576,7 +576,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
     GetClientRect(gui.window, &client);
     check(client.right == scaled(window_texts::initial_width, dpi) &&
               client.bottom == scaled(window_texts::initial_height, dpi),
-          "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
+          "the window opens at 580 x 400 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     std::vector<std::pair<int, RECT>> placed;
     for (const window_field& f : window_fields) placed.push_back({control_of(f.id), {}});

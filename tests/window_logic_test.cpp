@@ -763,9 +763,17 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
     f.view.folder_to_choose = (dir / "card").string();
     f.window.choose_photos();
     EXPECT_TRUE(f.view.states[field_id::mend]);
-    f.view.photos.clear();  // typed away
+    f.view.mend = true;
+    f.view.photos.clear();  // typed away: the tick goes with the folder
     f.window.photos_changed();
     EXPECT_FALSE(f.view.states[field_id::mend]);
+    EXPECT_FALSE(f.view.mend);
+    f.view.photos = (dir / "card").string();  // typed again: usable, and still clear
+    f.window.photos_changed();
+    EXPECT_TRUE(f.view.states[field_id::mend]);
+    EXPECT_FALSE(f.view.mend);
+    f.view.photos.clear();
+    f.window.photos_changed();
 
     f.view.mend = true;
     f.window.process();

@@ -70,9 +70,9 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     const qreal scale = window.devicePixelRatioF();
     SCOPED_TRACE("device pixel ratio " + std::to_string(scale));
 
-    EXPECT_EQ(window.size(), QSize(580, 350));
+    EXPECT_EQ(window.size(), QSize(580, 400));
     const QImage picture = window.grab().toImage();
-    EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(350 * scale)));
+    EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(400 * scale)));
 
     const std::vector<QWidget*> fields = fields_of(window);
     // Every field of the table but the blank labels that keep room.
@@ -107,7 +107,7 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     auto* path = window.findChild<QPlainTextEdit*>(QStringLiteral("output_gps"));
     auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("processing"));
     EXPECT_GE(path->viewport()->height(), path->fontMetrics().lineSpacing());
-    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0);  // the five lines of steps, all in sight
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0);  // the processing steps, all in sight
     for (QWidget* f : {static_cast<QWidget*>(path), static_cast<QWidget*>(log),
                        static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t"))),
                        static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t2"))),

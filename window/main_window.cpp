@@ -294,7 +294,12 @@ void main_window::files_dropped(const std::vector<std::string>& files) {
 }
 
 void main_window::photos_changed() {
-    if (!running_) show_states(field_states_for(false, view_.text(field_id::photos)));
+    if (running_) return;
+    const std::string photos_text = view_.text(field_id::photos);
+    // A tick kept while greyed would come back unasked with the next folder
+    // typed in: no folder, no mend, and the box shows it.
+    if (!names_photos_folder(photos_text)) view_.set_checked(field_id::mend, false);
+    show_states(field_states_for(false, photos_text));
 }
 
 void main_window::path_given(std::string_view text) { view_.set_text(field_id::path, given_path_text(text)); }

@@ -76,7 +76,8 @@ public:
     // one file is taken as path_dropped takes it.
     void files_dropped(const std::vector<std::string>& files);
     // The photos folder box's text changed: the mend check button is usable
-    // only while the box names a folder. Ignored during a run.
+    // only while the box names a folder, and an empty box clears its tick.
+    // Ignored during a run.
     void photos_changed();
     // The program's argument: the path box's text.
     void path_given(std::string_view text);

@@ -233,7 +233,7 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
     grid->setRowStretch(stretch_row, 1);
     logic_.fields_made();
 
-    // 580 x 350 at 100%; Qt scales it with the display, and a larger font
+    // 580 x 400 at 100%; Qt scales it with the display, and a larger font
     // never clips a field.
     field(default_button().id)->setFocus(Qt::OtherFocusReason);
     resize(QSize(window_texts::initial_width, window_texts::initial_height).expandedTo(minimumSizeHint()));

@@ -25,6 +25,7 @@ enum class field_id {
     path,
     path_spacer,
     choose,  // "..."
+    photos_label,   // says what the photos folder box is for
     photos,         // the photos folder, optional
     choose_photos,  // its "..."
     mend,           // the mend check button, under the photos folder
@@ -100,12 +101,12 @@ struct window_field {
 // The rows and columns are the window's layout grid as it was first drawn
 // up, numbers and gaps included: rows and columns that hold nothing take no
 // room, so the gaps cost nothing, and keeping the numbers lets a reader check
-// each field against that layout. Do not renumber them further. The photos
-// folder (row 5) and its mend check button (row 6) came later: the photos
-// folder took the gap below the path, and the mend, which belongs right
-// under it, moved the rows of the offsets and the spacer below them down by
-// one. So the first layout's rows 1, 4, 6, 7, 8, 17, 19 and 100 are 1, 4, 7,
-// 8, 9, 17, 19 and 100 here.
+// each field against that layout. The photos folder, its label above it and
+// its mend check button below it came later: the label took the gap below
+// the path (row 5), and the box (row 6) and the mend (row 7), which belong
+// right under it, moved the rows of the offsets and the spacer below them
+// down by two. So the first layout's rows 1, 4, 6, 7, 8, 17, 19 and 100 are
+// 1, 4, 8, 9, 10, 17, 19 and 100 here.
 //
 // Every field in column 1 starts 10 px (at 100%) from the window's left
 // edge, and the "..." buttons and the log end 10 px from its right edge:
@@ -120,25 +121,29 @@ inline constexpr auto window_fields = std::to_array<window_field>({
      4, 10, 1, 5, 5, grid_stick::west, text_align::left, false},
     {field_id::choose, field_kind::button, window_texts::choose_button, {}, 3, 0,
      4, 11, 1, 10, 0, grid_stick::west, text_align::left, false, "choose_pos"},
+    // Labelled as the path box is, so that a second path box is never a
+    // riddle, and its grey hint says only what it does.
+    {field_id::photos_label, field_kind::label, window_texts::photos_label, {font_family::standard, 10}, 0, 0,
+     5, 1, 9, 10, 2, grid_stick::west, text_align::left, false},
     // Narrower than the path box, which it fills beside: the path box sets the columns' width.
     {field_id::photos, field_kind::entry, "", {font_family::fixed}, 40, 1,
-     5, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false, "photos_folder", window_texts::photos_hint},
+     6, 1, 9, 10, 2, grid_stick::fill_x, text_align::left, false, "photos_folder", window_texts::photos_hint},
     {field_id::choose_photos, field_kind::button, window_texts::choose_button, {}, 3, 0,
-     5, 11, 1, 10, 2, grid_stick::west, text_align::left, false, "choose_photos"},
+     6, 11, 1, 10, 2, grid_stick::west, text_align::left, false, "choose_photos"},
     // Spans the photos folder's columns: a longer text in a larger font
     // widens the path box's stretching column, not the offsets'.
     {field_id::mend, field_kind::check, window_texts::mend_check, {}, 0, 0,
-     6, 1, 9, 10, 2, grid_stick::west, text_align::left, false, "mend_marks", {}, window_texts::initial_mend},
+     7, 1, 9, 10, 2, grid_stick::west, text_align::left, false, "mend_marks", {}, window_texts::initial_mend},
     {field_id::offset_label, field_kind::label, window_texts::offset_label, {font_family::standard, 9}, 0, 0,
-     7, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
+     8, 1, 3, 10, 5, grid_stick::west, text_align::left, false},
     {field_id::offset, field_kind::entry, window_texts::initial_offset, {}, 18, 1,
-     7, 4, 1, 0, 0, grid_stick::west, text_align::right, false, "entry_t"},
+     8, 4, 1, 0, 0, grid_stick::west, text_align::right, false, "entry_t"},
     {field_id::duplicate, field_kind::check, window_texts::duplicate_check, {}, 0, 0,
-     8, 1, 3, 10, 5, grid_stick::west, text_align::left, false, "dupl_tm__chk", {}, window_texts::initial_duplicate},
+     9, 1, 3, 10, 5, grid_stick::west, text_align::left, false, "dupl_tm__chk", {}, window_texts::initial_duplicate},
     {field_id::offset2, field_kind::entry, window_texts::initial_offset2, {}, 18, 1,
-     8, 4, 1, 0, 0, grid_stick::west, text_align::right, false, "entry_t2"},
+     9, 4, 1, 0, 0, grid_stick::west, text_align::right, false, "entry_t2"},
     {field_id::row_spacer, field_kind::label, " ", {font_family::standard, 12}, 0, 0,
-     9, 1, 1, 0, 0, grid_stick::west, text_align::left, false},
+     10, 1, 1, 0, 0, grid_stick::west, text_align::left, false},
     {field_id::log, field_kind::text_area, window_texts::initial_log, {font_family::fixed}, 66, 5,
      17, 1, 12, 10, 0, grid_stick::fill_both, text_align::left, false, "processing"},
     {field_id::log_spacer, field_kind::label, " ", {font_family::standard, 10}, 0, 0,

@@ -83,7 +83,7 @@ win32_window::win32_window() : logic_(*this) {
     logic_.fields_made();
     use_dpi(dpi_of(window_));
 
-    // 580 x 350 at 100%, scaled by the DPI, and never smaller than the fields need.
+    // 580 x 400 at 100%, scaled by the DPI, and never smaller than the fields need.
     const SIZE minimum = minimum_client_size();
     const SIZE client{std::max<LONG>(scaled(window_texts::initial_width, dpi_), minimum.cx),
                       std::max<LONG>(scaled(window_texts::initial_height, dpi_), minimum.cy)};
