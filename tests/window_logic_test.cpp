@@ -792,8 +792,10 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
     EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset_mended.obs")), shots.size());
 }
 
-// A mend the window cannot make: the Error box says why, nothing of the run
-// is written, but the marks list and the flight report are, to show it.
+// A mend the window cannot make: the Error box says in plain words what was
+// found and what to do next, with the file's path whole on a line of its
+// own; nothing of the run is written, but the marks list and the flight
+// report are, to show it.
 TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file) {
     temp_folder dir;
     const std::vector<double> shots = testing::steady_marks(8);
@@ -808,7 +810,16 @@ TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file)
     f.view.mend = true;
     f.window.process();
     ASSERT_EQ(f.view.boxes.size(), 1u);
-    EXPECT_NE(f.view.boxes[0].text.find("only 7 marks pair with a photo"), std::string::npos) << f.view.boxes[0].text;
+    const std::string& box = f.view.boxes[0].text;
+    EXPECT_EQ(f.view.boxes[0].kind, box_kind::error);
+    EXPECT_NE(box.find("What was found: only 7 marks pair with a photo"), std::string::npos) << box;
+    EXPECT_NE(box.find("\n" + quoted(dir / "f.obs") + "\n"), std::string::npos) << box;
+    EXPECT_NE(box.find("untick \"mend marks to match the photos\" and press Execute again"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"f_marks.html\""), std::string::npos) << box;
+    EXPECT_EQ(box.find("cannot mend the marks of"), std::string::npos) << box;  // the log's line, not the box's
+    EXPECT_NE(f.view.log.find("run stopped: cannot mend the marks of " + quoted(dir / "f.obs") + ": only 7 marks"),
+              std::string::npos)
+        << f.view.log;
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_marks.csv", "f_marks.html"}));
     EXPECT_NE(read_file(dir / "f_marks.html").find("The mend was refused"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "photos/marks_csv.h"
 #include "rinex/our_files.h"
 #include "path_text.h"
+#include "refused_mend_box.h"
 #include "photos/photo_check.h"
 #include "files/platform.h"
 #include "run.h"
@@ -155,6 +156,7 @@ void main_window::process() {
 
     window_run_log log(view_, [this] { return !stop_requested_; }, now_);
     std::optional<std::string> failure;
+    std::optional<std::string> failure_box;  // when the box says more than the log's line
     std::optional<batch_ending> batch_end;
     bool warned = false;
     try {
@@ -184,6 +186,9 @@ void main_window::process() {
         }
     } catch (const run_stopped&) {
         // Asked for by Exit or the frame: we close below.
+    } catch (const mend_refused& e) {
+        failure = e.what();
+        failure_box = refused_mend_box(e);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -197,7 +202,7 @@ void main_window::process() {
         view_.close_window();
         return;
     }
-    if (failure) show_failure(log, *failure);
+    if (failure) show_failure(log, *failure, failure_box.value_or(*failure));
     if (batch_end && batch_end->box) {
         const bool any_failed = batch_end->kind == box_kind::error;
         view_.show_box(batch_end->kind, any_failed ? window_texts::error_title : window_texts::warning_title,
@@ -262,11 +267,11 @@ main_window::batch_ending main_window::run_batch(run_settings settings, const st
 }
 
 // The log keeps what it showed; the reason goes on a line of its own below.
-void main_window::show_failure(window_run_log& log, const std::string& reason) {
+void main_window::show_failure(window_run_log& log, const std::string& reason, const std::string& box) {
     if (log.line_open()) log.append("\n");
     log.append(std::string(window_texts::stopped_prefix) + reason + "\n");
     view_.log_show_end();
-    view_.show_box(box_kind::error, window_texts::error_title, reason);
+    view_.show_box(box_kind::error, window_texts::error_title, box);
 }
 
 void main_window::close_root() {

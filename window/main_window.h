@@ -100,7 +100,8 @@ private:
     };
     batch_ending run_batch(run_settings settings, const std::vector<std::string>& selected, window_run_log& log,
                            const photo_folder* photos);
-    void show_failure(window_run_log& log, const std::string& reason);
+    // The reason as the log's last line, and the Error box.
+    void show_failure(window_run_log& log, const std::string& reason, const std::string& box);
     void show_states(const field_states& states);
 
     window_view& view_;
