@@ -349,6 +349,18 @@ void click(HWND field) {
     PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
+RECT rect_in_client(HWND window, HWND field) {
+    RECT r{};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string text_of_rect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
 int drive_runs(const std::wstring& program, const std::filesystem::path& input, const std::filesystem::path& reference) {
     gui_process gui;
     if (!start(gui, program, input.wstring())) return 1;
@@ -362,23 +374,35 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(text_of(field(control_of(field_id::offset2))) == "250", "the duplicate offset entry starts at 250");
     check(send(field(control_of(field_id::duplicate)), BM_GETCHECK) == BST_UNCHECKED, "the check button starts clear");
     check(text_of(log) == utf8_from_wide(with_crlf(wide_from_utf8(window_texts::initial_log))),
-          "the log holds the five initial lines", text_of(log));
+          "the log holds the processing steps", text_of(log));
+    // What the view gives the logic as a field's text: LF line breaks again.
+    check(utf8_from_wide(with_lf(wide_from_utf8(text_of(log)))) == window_texts::initial_log,
+          "the log's text read back has the steps' own line breaks");
     check(text_of(field(control_of(field_id::exit))) == "Exit" && text_of(execute) == "Execute" &&
               text_of(field(control_of(field_id::choose))) == "..." && text_of(field(control_of(field_id::choose_photos))) == "...",
           "the buttons' texts");
+    check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
+    check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
     // Empty: no photo check; the grey hint is not its text.
     check(text_of(field(control_of(field_id::photos))).empty(), "the photos folder box starts empty",
           text_of(field(control_of(field_id::photos))));
+    // Labelled right above it, in line with it, as the path box is.
+    const RECT photos_label = rect_in_client(gui.window, field(control_of(field_id::photos_label)));
+    const RECT photos_box = rect_in_client(gui.window, field(control_of(field_id::photos)));
+    check(text_of(field(control_of(field_id::photos_label))) == window_texts::photos_label &&
+              photos_label.left == photos_box.left && photos_label.bottom <= photos_box.top,
+          "the photos folder box has its label above it", text_of_rect(photos_label));
     // The mend check button is usable only while the box names a folder.
     HWND mend = field(control_of(field_id::mend));
     check(text_of(mend) == window_texts::mend_check && send(mend, BM_GETCHECK) == BST_UNCHECKED && !IsWindowEnabled(mend),
           "the mend check button starts clear and disabled", text_of(mend));
     set_text(field(control_of(field_id::photos)), "C:\\card");
     check(wait_for([&] { return IsWindowEnabled(mend) != FALSE; }, 10s), "a photos folder enables the mend");
+    PostMessageW(mend, BM_CLICK, 0, 0);
+    check(wait_for([&] { return send(mend, BM_GETCHECK) == BST_CHECKED; }, 10s), "a click ticks the mend");
     set_text(field(control_of(field_id::photos)), "");
     check(wait_for([&] { return IsWindowEnabled(mend) == FALSE; }, 10s), "an empty photos box disables the mend");
-    check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
-    check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
+    check(send(mend, BM_GETCHECK) == BST_UNCHECKED, "an empty photos box clears the mend's tick");
     const UINT dpi = dpi_of(gui.window);
     RECT client{};
     GetClientRect(gui.window, &client);
@@ -554,18 +578,6 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(exited && code == 0, "Exit ends the program", exited ? "exit code " + std::to_string(code) : "still running");
     stop(gui);
     return testing::checks_summary();
-}
-
-RECT rect_in_client(HWND window, HWND field) {
-    RECT r{};
-    GetWindowRect(field, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-std::string text_of_rect(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
 }
 
 int check_layout(const std::wstring& program, UINT dpi) {

@@ -346,7 +346,7 @@ std::string win32_window::text(field_id id) const {
     HWND control = field(id);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)), L'\0');
     if (!text.empty()) GetWindowTextW(control, text.data(), static_cast<int>(text.size() + 1));
-    return utf8_from_wide(text);
+    return utf8_from_wide(with_lf(text));
 }
 
 bool win32_window::checked(field_id id) const { return SendMessageW(field(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
