@@ -793,8 +793,8 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
 }
 
 // A mend the window cannot make: the Error box says in plain words what was
-// found and what to do next, with the file's path whole on a line of its
-// own; nothing of the run is written, but the marks list and the flight
+// found and what to do next, with the file's path on a line of its own;
+// nothing of the run is written, but the marks list and the flight
 // report are, to show it.
 TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file) {
     temp_folder dir;

@@ -8,8 +8,8 @@
 
 namespace rnxmark {
 
-// The file's path stands whole on a line of its own: a box wraps its
-// lines at blanks, and a path inside a sentence was cut mid-name.
+// The file's path stands on a line of its own: a box wraps its lines at
+// blanks, and a path inside a sentence was cut mid-name.
 std::string refused_mend_box(const mend_refused& refusal);
 
 }  // namespace rnxmark
