@@ -66,6 +66,9 @@ file_result run_one(const run_settings& settings, const job_request& request, co
     } catch (const run_stopped& e) {
         result.outcome = file_outcome::stopped;
         result.reason = quoted(path_of(settings.log_file)) + ": " + e.what();
+    } catch (const mend_refused& e) {
+        result.reason = e.what();
+        result.refused_mend = e;
     } catch (const run_error& e) {
         // The engine's errors name the file.
         result.reason = e.what();

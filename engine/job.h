@@ -14,6 +14,7 @@
 
 #include "batch_summary.h"
 #include "rinex/our_files.h"
+#include "run_error.h"
 #include "run_log.h"
 #include "run_settings.h"
 #include "stop_request.h"
@@ -54,6 +55,9 @@ struct file_result {
     std::string file;
     file_outcome outcome = file_outcome::failed;
     std::string reason{};  // why it failed or stopped, naming the file
+    // A mend the photos did not allow: the file failed, and this says why
+    // in parts a front end can put in its own words.
+    std::optional<mend_refused> refused_mend{};
 };
 
 struct job_result {

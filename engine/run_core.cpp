@@ -200,7 +200,7 @@ mend_decision decide_mend(const byte_source& input, const image_log_marks& log_m
             *request.options.report = {std::move(marks), match, plan.leap_seconds, mend.refusal,
                                        facts_of(s, note_time_text(), false)};
         }
-        throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + mend.refusal);
+        throw mend_refused(input.path(), mend.refusal);
     }
     log.append(mend_summary(mend) + "\n");
     report_mend_changes(mend, plan.flight_marks, folder, log);

@@ -1,6 +1,7 @@
 #include "run_error.h"
 
 #include <cstdio>
+#include <utility>
 
 
 namespace rnxmark {
@@ -78,6 +79,9 @@ std::string quoted_name(std::string_view utf8) { return '"' + escaped_text(utf8)
 std::string escaped_text(std::string_view utf8) { return escaped(utf8, true); }
 
 std::string valid_utf8(std::string_view text) { return escaped(text, false); }
+
+mend_refused::mend_refused(const std::filesystem::path& file, std::string why)
+    : run_error("cannot mend the marks of " + quoted(file) + ": " + why), input(file), reason(std::move(why)) {}
 
 run_error cannot_read(const std::filesystem::path& path, std::string_view reason) {
     return run_error("cannot read " + quoted(path) + ": " + std::string(reason));

@@ -19,6 +19,15 @@ struct run_stopped : run_error {
     explicit run_stopped(const std::string& what) : run_error(what) {}
 };
 
+// A mend refused before anything was written: its file and its reason
+// kept apart, so that a front end can put each where its reader looks.
+// what() is the one line the command line prints.
+struct mend_refused : run_error {
+    mend_refused(const std::filesystem::path& input, std::string reason);
+    std::filesystem::path input;
+    std::string reason;
+};
+
 // A path as messages show it: in double quotes, so that a blank at either
 // end can be seen; control characters and bytes that are no UTF-8 escaped
 // (\n, \r, \t, \xNN), so that a name cannot forge a line of the log nor

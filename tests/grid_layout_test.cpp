@@ -74,11 +74,10 @@ TEST(grid_layout, a_span_widens_its_last_column_and_empty_rows_and_columns_take_
 TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
     const grid g = grid_of_fields([](const window_field&) { return grid_size{20, 10}; },
                                   [](int pixels) { return 2 * pixels; });
-    const auto index = [](field_id id) { return static_cast<std::size_t>(&window_field_of(id) - window_fields.data()); };
     const grid_placement small = lay_out(g, {});
     const grid_placement large = lay_out(g, {small.minimum.width + 100, small.minimum.height + 80});
     const auto moved = [&](field_id id) {
-        const grid_rect a = small.fields[index(id)], b = large.fields[index(id)];
+        const grid_rect a = small.fields[index_of(id)], b = large.fields[index_of(id)];
         return grid_rect{b.x - a.x, b.y - a.y, b.width - a.width, b.height - a.height};
     };
     EXPECT_EQ(moved(field_id::path), (grid_rect{0, 0, 100, 0}));
@@ -87,7 +86,7 @@ TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
     EXPECT_EQ(moved(field_id::execute), (grid_rect{0, 80, 0, 0}));
     EXPECT_EQ(moved(field_id::offset), (grid_rect{0, 0, 0, 0}));
     // Padding outside the field, scaled: the path box sits 2 x 10 from the left.
-    EXPECT_EQ(small.fields[index(field_id::path)].x, 20);
+    EXPECT_EQ(small.fields[index_of(field_id::path)].x, 20);
     EXPECT_EQ(g.margin_bottom, 2 * bottom_margin);
 }
 
@@ -96,13 +95,13 @@ TEST(window_fields, the_extra_room_goes_to_the_path_box_and_the_log) {
 // one left edge, the "..." buttons end where the log does, and the room
 // right of them is the room left of the fields.
 TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
-    const auto index = [](field_id id) { return static_cast<std::size_t>(&window_field_of(id) - window_fields.data()); };
     for (const int log_width : {300, 900}) {
         const grid g = grid_of_fields(
             [&](const window_field& f) {
                 switch (f.kind) {
                     case field_kind::label: return grid_size{7 * static_cast<int>(f.text.size()), 16};
-                    case field_kind::entry: return grid_size{7 * f.chars, 22};
+                    case field_kind::entry:
+                    case field_kind::path_box: return grid_size{7 * f.chars, 22};
                     case field_kind::text_area: return grid_size{log_width, 90};
                     case field_kind::button: return grid_size{30 + 3 * f.chars, 26};
                     case field_kind::check: return grid_size{150, 18};
@@ -111,7 +110,7 @@ TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
             },
             [](int pixels) { return pixels; });
         const grid_placement placed = lay_out(g, {});
-        const auto at = [&](field_id id) { return placed.fields[index(id)]; };
+        const auto at = [&](field_id id) { return placed.fields[index_of(id)]; };
         const auto right_of = [&](field_id id) { return at(id).x + at(id).width; };
         SCOPED_TRACE("log " + std::to_string(log_width) + " px wide");
         for (const field_id id : {field_id::file_label, field_id::path, field_id::photos, field_id::mend,
@@ -121,6 +120,20 @@ TEST(window_fields, one_margin_on_the_left_and_right_and_the_columns_line_up) {
         EXPECT_EQ(right_of(field_id::choose_photos), right_of(field_id::log));
         EXPECT_EQ(placed.minimum.width - right_of(field_id::log), 10);
         EXPECT_EQ(at(field_id::offset).x, at(field_id::offset2).x);
+    }
+}
+
+// An entry is as wide as its size in characters, whatever the window's
+// size or scale: a grey hint longer than that is cut off where the operator
+// reads it. In a fixed-pitch font every character is as wide as the '0' the
+// width is counted in, so the count is the check.
+TEST(window_fields, a_grey_hint_fits_its_entry) {
+    for (const window_field& f : window_fields) {
+        if (f.hint.empty()) continue;
+        SCOPED_TRACE(std::string(f.hint));
+        EXPECT_EQ(f.kind, field_kind::entry);
+        EXPECT_EQ(f.font.family, font_family::fixed);  // else no count of characters tells its width
+        EXPECT_LE(f.hint.size(), static_cast<std::size_t>(f.chars));
     }
 }
 

@@ -15,7 +15,7 @@
 //       passed, N failed".
 //   window_driver_win32 layout GUI DPI
 //       starts GUI and checks its fields at the display's DPI: the window
-//       opens at 580 x 350 scaled, every field lies inside it and none
+//       opens at 580 x 400 scaled, every field lies inside it and none
 //       overlaps another, and a larger window gives the path box and the
 //       log the extra width and the log the extra height, with every button
 //       drawn again at its new place.
@@ -349,42 +349,66 @@ void click(HWND field) {
     PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
+RECT rect_in_client(HWND window, HWND field) {
+    RECT r{};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string text_of_rect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
 int drive_runs(const std::wstring& program, const std::filesystem::path& input, const std::filesystem::path& reference) {
     gui_process gui;
     if (!start(gui, program, input.wstring())) return 1;
     const auto field = [&](int id) { return GetDlgItem(gui.window, id); };
-    HWND path = field(control_id::path), log = field(control_id::log), execute = field(control_id::execute);
+    HWND path = field(control_of(field_id::path)), log = field(control_of(field_id::log)), execute = field(control_of(field_id::execute));
 
     // The first state.
     const std::string given = platform::utf8_from_path(input);
     check(text_of(path) == given, "the program's argument stands in the path box", text_of(path));
-    check(text_of(field(control_id::offset)) == "0", "the time offset entry starts at 0");
-    check(text_of(field(control_id::offset2)) == "250", "the duplicate offset entry starts at 250");
-    check(send(field(control_id::duplicate), BM_GETCHECK) == BST_UNCHECKED, "the check button starts clear");
+    check(text_of(field(control_of(field_id::offset))) == "0", "the time offset entry starts at 0");
+    check(text_of(field(control_of(field_id::offset2))) == "250", "the duplicate offset entry starts at 250");
+    check(send(field(control_of(field_id::duplicate)), BM_GETCHECK) == BST_UNCHECKED, "the check button starts clear");
     check(text_of(log) == utf8_from_wide(with_crlf(wide_from_utf8(window_texts::initial_log))),
-          "the log holds the five initial lines", text_of(log));
-    check(text_of(field(control_id::exit)) == "Exit" && text_of(execute) == "Execute" &&
-              text_of(field(control_id::choose)) == "..." && text_of(field(control_id::choose_photos)) == "...",
+          "the log holds the processing steps", text_of(log));
+    // What the view gives the logic as a field's text: LF line breaks again.
+    check(utf8_from_wide(with_lf(wide_from_utf8(text_of(log)))) == window_texts::initial_log,
+          "the log's text read back has the steps' own line breaks");
+    check(text_of(field(control_of(field_id::exit))) == "Exit" && text_of(execute) == "Execute" &&
+              text_of(field(control_of(field_id::choose))) == "..." && text_of(field(control_of(field_id::choose_photos))) == "...",
           "the buttons' texts");
-    // Empty: no photo check; the grey hint is not its text.
-    check(text_of(field(control_id::photos)).empty(), "the photos folder box starts empty",
-          text_of(field(control_id::photos)));
-    // The mend check button is usable only while the box names a folder.
-    HWND mend = field(control_id::mend);
-    check(text_of(mend) == window_texts::mend_check && send(mend, BM_GETCHECK) == BST_UNCHECKED && !IsWindowEnabled(mend),
-          "the mend check button starts clear and disabled", text_of(mend));
-    set_text(field(control_id::photos), "C:\\card");
-    check(wait_for([&] { return IsWindowEnabled(mend) != FALSE; }, 10s), "a photos folder enables the mend");
-    set_text(field(control_id::photos), "");
-    check(wait_for([&] { return IsWindowEnabled(mend) == FALSE; }, 10s), "an empty photos box disables the mend");
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "Execute has the focus");
     check((GetWindowLongPtrW(execute, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, "Execute is the default button");
+    // Empty: no photo check; the grey hint is not its text.
+    check(text_of(field(control_of(field_id::photos))).empty(), "the photos folder box starts empty",
+          text_of(field(control_of(field_id::photos))));
+    // Labelled right above it, in line with it, as the path box is.
+    const RECT photos_label = rect_in_client(gui.window, field(control_of(field_id::photos_label)));
+    const RECT photos_box = rect_in_client(gui.window, field(control_of(field_id::photos)));
+    check(text_of(field(control_of(field_id::photos_label))) == window_texts::photos_label &&
+              photos_label.left == photos_box.left && photos_label.bottom <= photos_box.top,
+          "the photos folder box has its label above it", text_of_rect(photos_label));
+    // The mend check button is usable only while the box names a folder.
+    HWND mend = field(control_of(field_id::mend));
+    check(text_of(mend) == window_texts::mend_check && send(mend, BM_GETCHECK) == BST_UNCHECKED && !IsWindowEnabled(mend),
+          "the mend check button starts clear and disabled", text_of(mend));
+    set_text(field(control_of(field_id::photos)), "C:\\card");
+    check(wait_for([&] { return IsWindowEnabled(mend) != FALSE; }, 10s), "a photos folder enables the mend");
+    PostMessageW(mend, BM_CLICK, 0, 0);
+    check(wait_for([&] { return send(mend, BM_GETCHECK) == BST_CHECKED; }, 10s), "a click ticks the mend");
+    set_text(field(control_of(field_id::photos)), "");
+    check(wait_for([&] { return IsWindowEnabled(mend) == FALSE; }, 10s), "an empty photos box disables the mend");
+    check(send(mend, BM_GETCHECK) == BST_UNCHECKED, "an empty photos box clears the mend's tick");
     const UINT dpi = dpi_of(gui.window);
     RECT client{};
     GetClientRect(gui.window, &client);
     check(client.right == scaled(window_texts::initial_width, dpi) &&
               client.bottom == scaled(window_texts::initial_height, dpi),
-          "the window opens at 580 x 350 at " + std::to_string(dpi) + " DPI",
+          "the window opens at 580 x 400 at " + std::to_string(dpi) + " DPI",
           std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     // A path pasted as Explorer's "Copy as path" gives it, with a line break.
@@ -394,9 +418,9 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(text_of(path) == given, "a pasted path loses its quotes, blanks and line break", text_of(path));
 
     // Execute with 100 ms and a duplicate at 250 ms.
-    set_text(field(control_id::offset), "100");
-    PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
-    check(wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_CHECKED; }, 10s),
+    set_text(field(control_of(field_id::offset)), "100");
+    PostMessageW(field(control_of(field_id::duplicate)), BM_CLICK, 0, 0);
+    check(wait_for([&] { return send(field(control_of(field_id::duplicate)), BM_GETCHECK) == BST_CHECKED; }, 10s),
           "a click sets the check button");
     const std::vector<std::uint32_t> before_run = log_on_screen(log);
     PostMessageW(execute, BM_CLICK, 0, 0);
@@ -425,9 +449,9 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(log_on_screen(log) == after_run, "after the run the panel shows what a full repaint draws");
 
     // Enter in the path box runs.
-    set_text(field(control_id::offset), "200");
-    PostMessageW(field(control_id::duplicate), BM_CLICK, 0, 0);
-    wait_for([&] { return send(field(control_id::duplicate), BM_GETCHECK) == BST_UNCHECKED; }, 10s);
+    set_text(field(control_of(field_id::offset)), "200");
+    PostMessageW(field(control_of(field_id::duplicate)), BM_CLICK, 0, 0);
+    wait_for([&] { return send(field(control_of(field_id::duplicate)), BM_GETCHECK) == BST_UNCHECKED; }, 10s);
     set_text(log, "");
     PostMessageW(path, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(path, WM_KEYUP, VK_RETURN, 0xC0000001);
@@ -445,7 +469,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
 
     // Two files selected in the "..." dialog, then both run.
     set_text(path, "");
-    PostMessageW(field(control_id::choose), BM_CLICK, 0, 0);
+    PostMessageW(field(control_of(field_id::choose)), BM_CLICK, 0, 0);
     HWND dialog = nullptr;
     wait_for([&] { return (dialog = top_window_of(gui.info.dwProcessId, L"...", L"#32770")) != nullptr; }, 30s);
     check(dialog != nullptr, "\"...\" opens the file dialog");
@@ -505,7 +529,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     check(wait_for([&] { return focus_of(gui) == execute; }, 10s), "after the box Execute has the focus again");
     PostMessageW(execute, WM_KEYDOWN, VK_TAB, 1);
     PostMessageW(execute, WM_KEYUP, VK_TAB, 0xC0000001);
-    check(wait_for([&] { return focus_of(gui) == field(control_id::exit); }, 10s), "Tab from Execute goes to Exit");
+    check(wait_for([&] { return focus_of(gui) == field(control_of(field_id::exit)); }, 10s), "Tab from Execute goes to Exit");
 
     // In the log, Tab and Shift+Tab move on as from every other field, and
     // Escape closes nothing; typing there is allowed outside a run. Escape
@@ -547,25 +571,13 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     }
 
     // Exit ends the program.
-    PostMessageW(field(control_id::exit), BM_CLICK, 0, 0);
+    PostMessageW(field(control_of(field_id::exit)), BM_CLICK, 0, 0);
     const bool exited = ended(gui, 30s);
     DWORD code = 1;
     GetExitCodeProcess(gui.info.hProcess, &code);
     check(exited && code == 0, "Exit ends the program", exited ? "exit code " + std::to_string(code) : "still running");
     stop(gui);
     return testing::checks_summary();
-}
-
-RECT rect_in_client(HWND window, HWND field) {
-    RECT r{};
-    GetWindowRect(field, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-std::string text_of_rect(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
 }
 
 int check_layout(const std::wstring& program, UINT dpi) {
@@ -576,7 +588,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
     GetClientRect(gui.window, &client);
     check(client.right == scaled(window_texts::initial_width, dpi) &&
               client.bottom == scaled(window_texts::initial_height, dpi),
-          "the window opens at 580 x 350 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
+          "the window opens at 580 x 400 scaled" + at, std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
     std::vector<std::pair<int, RECT>> placed;
     for (const window_field& f : window_fields) placed.push_back({control_of(f.id), {}});
@@ -595,8 +607,8 @@ int check_layout(const std::wstring& program, UINT dpi) {
     }
 
     const auto rect_of = [&](int id) { return rect_in_client(gui.window, GetDlgItem(gui.window, id)); };
-    const RECT path = rect_of(control_id::path), log = rect_of(control_id::log), choose = rect_of(control_id::choose),
-               execute = rect_of(control_id::execute);
+    const RECT path = rect_of(control_of(field_id::path)), log = rect_of(control_of(field_id::log)), choose = rect_of(control_of(field_id::choose)),
+               execute = rect_of(control_of(field_id::execute));
     RECT outer{};
     GetWindowRect(gui.window, &outer);
     const int more_x = scaled(100, dpi), more_y = scaled(80, dpi);
@@ -606,15 +618,15 @@ int check_layout(const std::wstring& program, UINT dpi) {
         return after.right - after.left == before.right - before.left + x &&
                after.bottom - after.top == before.bottom - before.top + y;
     };
-    check(grew(path, rect_of(control_id::path), more_x, 0), "a wider window widens the path box" + at,
-          text_of_rect(rect_of(control_id::path)));
-    check(grew(log, rect_of(control_id::log), more_x, more_y), "a larger window gives the log both" + at,
-          text_of_rect(rect_of(control_id::log)));
-    check(rect_of(control_id::choose).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
-    check(rect_of(control_id::execute).top == execute.top + more_y && rect_of(control_id::execute).left == execute.left,
+    check(grew(path, rect_of(control_of(field_id::path)), more_x, 0), "a wider window widens the path box" + at,
+          text_of_rect(rect_of(control_of(field_id::path))));
+    check(grew(log, rect_of(control_of(field_id::log)), more_x, more_y), "a larger window gives the log both" + at,
+          text_of_rect(rect_of(control_of(field_id::log))));
+    check(rect_of(control_of(field_id::choose)).left == choose.left + more_x, "\"...\" stays at the path box's end" + at);
+    check(rect_of(control_of(field_id::execute)).top == execute.top + more_y && rect_of(control_of(field_id::execute)).left == execute.left,
           "the buttons stay below the log" + at);
     // Each button is drawn again at its new place.
-    for (const int id : {control_id::choose, control_id::execute, control_id::exit}) {
+    for (const int id : {control_of(field_id::choose), control_of(field_id::execute), control_of(field_id::exit)}) {
         RECT on_screen{};
         GetWindowRect(GetDlgItem(gui.window, id), &on_screen);
         // A button left blank is a white box; a drawn one has its edges and text.
@@ -625,7 +637,7 @@ int check_layout(const std::wstring& program, UINT dpi) {
               std::to_string(seen) + " pixels of edges and text in " + text_of_rect(on_screen));
     }
 
-    PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(gui.window, control_of(field_id::exit)), BM_CLICK, 0, 0);
     check(ended(gui, 30s), "Exit ends the program");
     stop(gui);
     return testing::checks_summary();
@@ -642,7 +654,7 @@ int save_screenshot(const std::wstring& program, const std::filesystem::path& bm
     const bool written = with_screen_bits(r, [&](const BITMAPINFOHEADER& header, const std::uint32_t* bits) {
         return write_bmp(bmp, header, bits);
     });
-    PostMessageW(GetDlgItem(gui.window, control_id::exit), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(gui.window, control_of(field_id::exit)), BM_CLICK, 0, 0);
     ended(gui, 30s);
     stop(gui);
     if (!written) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -39,18 +40,28 @@ struct shown_box {
     std::string text;
 };
 
-// Holds the fields' texts and the log's text as a toolkit would, and records
-// what the logic asked for.
+// Holds the fields' texts, ticks and states and the log's text as a
+// toolkit would, and records what the logic asked for.
 class fake_view : public window_view {
 public:
-    std::string path{window_texts::initial_path};
-    std::string offset{window_texts::initial_offset};
-    std::string offset2{window_texts::initial_offset2};
-    bool duplicate = false;
-    bool mend = false;
-    std::string photos;
-    std::string log{window_texts::initial_log};
-    field_states states;
+    std::array<std::string, window_fields.size()> texts = [] {
+        std::array<std::string, window_fields.size()> first;
+        for (std::size_t i = 0; i < window_fields.size(); ++i) first[i] = window_fields[i].text;
+        return first;
+    }();
+    std::array<bool, window_fields.size()> ticks = [] {
+        std::array<bool, window_fields.size()> first{};
+        for (std::size_t i = 0; i < window_fields.size(); ++i) first[i] = window_fields[i].checked;
+        return first;
+    }();
+    std::string& path = texts[index_of(field_id::path)];
+    std::string& offset = texts[index_of(field_id::offset)];
+    std::string& offset2 = texts[index_of(field_id::offset2)];
+    std::string& photos = texts[index_of(field_id::photos)];
+    std::string& log = texts[index_of(field_id::log)];
+    bool& duplicate = ticks[index_of(field_id::duplicate)];
+    bool& mend = ticks[index_of(field_id::mend)];
+    field_states states;  // as set_usable left them
     std::vector<field_states> states_at_pump;
     std::vector<std::string> log_at_pump;
     std::vector<std::string> replaced;  // every text given to log_replace_last_line
@@ -61,22 +72,27 @@ public:
     int pumps = 0, show_ends = 0, focus_executes = 0, selects = 0, closes = 0;
     std::function<void()> on_pump = [] {};  // the operator's input during a run
     std::function<void()> on_box = [] {};   // while a box is shown
-    std::function<void()> on_photos_set = [] {};  // a toolkit's notice of the photos box's change
+    std::function<void(field_id)> on_text_set = [](field_id) {};  // a toolkit's notice of an entry's change
 
-    std::string path_text() const override { return path; }
-    std::string offset_text() const override { return offset; }
-    std::string offset2_text() const override { return offset2; }
-    bool duplicate_checked() const override { return duplicate; }
-    std::string photos_text() const override { return photos; }
-    bool mend_checked() const override { return mend; }
-    void set_path_text(std::string_view text) override { path = text; }
-    void set_photos_text(std::string_view text) override {
-        photos = text;
-        on_photos_set();
+    fake_view() = default;
+    fake_view(const fake_view&) = delete;
+    fake_view& operator=(const fake_view&) = delete;
+
+    std::string text(field_id id) const override { return texts[index_of(id)]; }
+    bool checked(field_id id) const override { return ticks[index_of(id)]; }
+    void set_text(field_id id, std::string_view text) override {
+        texts[index_of(id)] = text;
+        on_text_set(id);
     }
-    void select_all_path() override { ++selects; }
-    void set_field_states(const field_states& s) override { states = s; }
-    void focus_execute() override { ++focus_executes; }
+    void set_checked(field_id id, bool checked) override { ticks[index_of(id)] = checked; }
+    void set_usable(field_id id, bool usable) override { states.usable[index_of(id)] = usable; }
+    void select_all(field_id id) override {
+        EXPECT_EQ(id, field_id::path);
+        ++selects;
+    }
+    void focus(field_id id) override {
+        if (id == field_id::execute) ++focus_executes;
+    }
     void log_clear() override { log.clear(); }
     void log_append(std::string_view text) override { log += text; }
     void log_replace_last_line(std::string_view text) override {
@@ -127,8 +143,8 @@ struct window_fixture {
     fake_clock clock;
     main_window window{view, clock.reader()};
     window_fixture() {
-        view.on_photos_set = [this] { window.photos_changed(); };
-        window.photos_changed();  // as a view does once its fields are made
+        view.on_text_set = [this](field_id id) { window.changed(id); };
+        window.fields_made();  // as a view does once its fields are made
     }
     window_fixture(const window_fixture&) = delete;
     window_fixture& operator=(const window_fixture&) = delete;
@@ -240,10 +256,11 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(f.view.states_at_pump.empty());
     for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true, ""));
-    EXPECT_FALSE(field_states_for(true, "").execute);
-    EXPECT_FALSE(field_states_for(true, "").path_editable);
+    EXPECT_FALSE(field_states_for(true, "")[field_id::execute]);
+    EXPECT_FALSE(field_states_for(true, "")[field_id::path]);
+    EXPECT_TRUE(field_states_for(true, "")[field_id::exit]);  // Exit stops the run
     EXPECT_EQ(f.view.states, field_states_for(false, ""));
-    EXPECT_TRUE(f.view.states.execute);
+    EXPECT_TRUE(f.view.states[field_id::execute]);
     EXPECT_EQ(f.view.log_at_pump.front(), "processing started\n");  // shown before the file is looked at
     EXPECT_GE(f.view.show_ends, 1);
     EXPECT_EQ(f.view.focus_executes, 1);
@@ -560,6 +577,34 @@ TEST(main_window, the_progress_line_is_redrawn_when_it_changes_and_events_pumped
     }
 }
 
+// A view passes on a press of any button and a change of any entry with
+// the field's id; each reaches that field's handler and no other.
+TEST(main_window, a_fields_press_or_change_reaches_its_handler) {
+    window_fixture f;
+    f.view.files_to_choose = {"/d/a.obs"};
+    f.window.pressed(field_id::choose);
+    EXPECT_EQ(f.view.path, "/d/a.obs");
+    f.view.folder_to_choose = "/d/card";
+    f.window.pressed(field_id::choose_photos);
+    EXPECT_EQ(f.view.photos, "/d/card");
+    EXPECT_TRUE(f.view.states[field_id::mend]);
+    f.view.photos.clear();
+    f.window.changed(field_id::offset);  // no handler of its own
+    EXPECT_TRUE(f.view.states[field_id::mend]);
+    f.window.changed(field_id::photos);
+    EXPECT_FALSE(f.view.states[field_id::mend]);
+    f.window.pressed(field_id::duplicate);  // read when a run starts
+    EXPECT_EQ(f.view.folder_dialog_starts.size(), 1u);
+    EXPECT_TRUE(f.view.boxes.empty());
+    f.view.path.clear();
+    f.window.pressed(field_id::execute);
+    ASSERT_EQ(f.view.boxes.size(), 1u);
+    EXPECT_EQ(f.view.boxes[0].text, "please select observation file");
+    EXPECT_EQ(f.view.closes, 0);
+    f.window.pressed(field_id::exit);
+    EXPECT_EQ(f.view.closes, 1);
+}
+
 TEST(main_window, the_path_box_paste_drop_focus_and_file_dialog) {
     window_fixture f;
     f.window.path_focused();  // the placeholder: all of it selected
@@ -705,7 +750,7 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
         const char* photos;
         bool mend;
     } states[] = {{false, "", false}, {false, "/data/card", true}, {true, "/data/card", false}, {true, "", false}};
-    for (const auto& c : states) EXPECT_EQ(field_states_for(c.running, c.photos).mend, c.mend) << c.photos;
+    for (const auto& c : states) EXPECT_EQ(field_states_for(c.running, c.photos)[field_id::mend], c.mend) << c.photos;
 
     temp_folder dir;
     const std::vector<double> shots = testing::lined_marks(4, 8);
@@ -714,14 +759,22 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
     lost.erase(lost.begin() + 10);
     write_file(dir / "f.obs", testing::flight_file(lost));
     window_fixture f;
-    EXPECT_FALSE(f.view.states.mend);
+    EXPECT_FALSE(f.view.states[field_id::mend]);
     f.view.path = (dir / "f.obs").string();
     f.view.folder_to_choose = (dir / "card").string();
     f.window.choose_photos();
-    EXPECT_TRUE(f.view.states.mend);
-    f.view.photos.clear();  // typed away
+    EXPECT_TRUE(f.view.states[field_id::mend]);
+    f.view.mend = true;
+    f.view.photos.clear();  // typed away: the tick goes with the folder
     f.window.photos_changed();
-    EXPECT_FALSE(f.view.states.mend);
+    EXPECT_FALSE(f.view.states[field_id::mend]);
+    EXPECT_FALSE(f.view.mend);
+    f.view.photos = (dir / "card").string();  // typed again: usable, and still clear
+    f.window.photos_changed();
+    EXPECT_TRUE(f.view.states[field_id::mend]);
+    EXPECT_FALSE(f.view.mend);
+    f.view.photos.clear();
+    f.window.photos_changed();
 
     f.view.mend = true;
     f.window.process();
@@ -732,16 +785,18 @@ TEST(main_window, the_mend_check_button_needs_a_photos_folder_and_mends_the_run)
     f.window.photos_changed();
     f.window.process();
     ASSERT_TRUE(f.view.boxes.empty()) << f.view.boxes[0].text;
-    for (const field_states& s : f.view.states_at_pump) EXPECT_FALSE(s.mend);
-    EXPECT_TRUE(f.view.states.mend);
+    for (const field_states& s : f.view.states_at_pump) EXPECT_FALSE(s[field_id::mend]);
+    EXPECT_TRUE(f.view.states[field_id::mend]);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_0ms_offset_mended.obs",
                                                      "f_backup.obs", "f_marks.csv", "f_marks.html"}));
     EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset.obs")), lost.size());
     EXPECT_EQ(testing::valid_marks_in(read_file(dir / "f_0ms_offset_mended.obs")), shots.size());
 }
 
-// A mend the window cannot make: the Error box says why, nothing of the run
-// is written, but the marks list and the flight report are, to show it.
+// A mend the window cannot make: the Error box says in plain words what was
+// found and what to do next, with the file's path on a line of its own;
+// nothing of the run is written, but the marks list and the flight
+// report are, to show it.
 TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file) {
     temp_folder dir;
     const std::vector<double> shots = testing::steady_marks(8);
@@ -756,7 +811,16 @@ TEST(main_window, a_refused_mend_writes_the_list_and_the_report_and_no_run_file)
     f.view.mend = true;
     f.window.process();
     ASSERT_EQ(f.view.boxes.size(), 1u);
-    EXPECT_NE(f.view.boxes[0].text.find("only 7 marks pair with a photo"), std::string::npos) << f.view.boxes[0].text;
+    const std::string& box = f.view.boxes[0].text;
+    EXPECT_EQ(f.view.boxes[0].kind, box_kind::error);
+    EXPECT_NE(box.find("What was found: only 7 marks pair with a photo"), std::string::npos) << box;
+    EXPECT_NE(box.find("\n" + quoted(dir / "f.obs") + "\n"), std::string::npos) << box;
+    EXPECT_NE(box.find("untick \"mend marks to match the photos\" and press Execute again"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"f_marks.html\""), std::string::npos) << box;
+    EXPECT_EQ(box.find("cannot mend the marks of"), std::string::npos) << box;  // the log's line, not the box's
+    EXPECT_NE(f.view.log.find("run stopped: cannot mend the marks of " + quoted(dir / "f.obs") + ": only 7 marks"),
+              std::string::npos)
+        << f.view.log;
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_marks.csv", "f_marks.html"}));
     EXPECT_NE(read_file(dir / "f_marks.html").find("The mend was refused"), std::string::npos);
 }

@@ -10,9 +10,11 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "qt_window.h"
+#include "window_fields.h"
 
 namespace rnxmark {
 namespace {
@@ -68,13 +70,16 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     const qreal scale = window.devicePixelRatioF();
     SCOPED_TRACE("device pixel ratio " + std::to_string(scale));
 
-    EXPECT_EQ(window.size(), QSize(580, 350));
+    EXPECT_EQ(window.size(), QSize(580, 400));
     const QImage picture = window.grab().toImage();
-    EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(350 * scale)));
+    EXPECT_EQ(picture.size(), QSize(std::lround(580 * scale), std::lround(400 * scale)));
 
     const std::vector<QWidget*> fields = fields_of(window);
-    // 2 labels, path box, photos folder box, 4 buttons, 2 entries, 2 check buttons, log
-    ASSERT_EQ(fields.size(), 13u);
+    // Every field of the table but the blank labels that keep room.
+    const auto shown = std::count_if(window_fields.begin(), window_fields.end(), [](const window_field& f) {
+        return f.kind != field_kind::label || f.text.find_first_not_of(' ') != std::string_view::npos;
+    });
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(shown));
     for (QWidget* f : fields) {
         const QRect r(f->mapTo(&window, QPoint(0, 0)), f->size());
         EXPECT_TRUE(f->isVisible()) << name_of(f);
@@ -102,7 +107,7 @@ TEST(window_scale, every_field_is_shown_whole_and_framed_and_the_window_scales) 
     auto* path = window.findChild<QPlainTextEdit*>(QStringLiteral("output_gps"));
     auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("processing"));
     EXPECT_GE(path->viewport()->height(), path->fontMetrics().lineSpacing());
-    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0);  // the five lines of steps, all in sight
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0);  // the processing steps, all in sight
     for (QWidget* f : {static_cast<QWidget*>(path), static_cast<QWidget*>(log),
                        static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t"))),
                        static_cast<QWidget*>(window.findChild<QLineEdit*>(QStringLiteral("entry_t2"))),

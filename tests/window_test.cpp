@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -68,6 +69,12 @@ struct fixture {
     void execute() { field<QPushButton>("execute")->click(); }
     QStringList log_lines() { return log()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     QPushButton* button(const char* name) { return field<QPushButton>(name); }
+    QLabel* label(const QString& text) {
+        for (QLabel* l : window.findChildren<QLabel*>())
+            if (l->text() == text) return l;
+        ADD_FAILURE() << "no label " << text.toStdString();
+        return nullptr;
+    }
 
     // Shown and active, so that keys and clicks reach it as an operator's do.
     void show_active() {
@@ -97,7 +104,14 @@ TEST(qt_window, the_photos_folder_row_starts_empty_and_its_button_fills_it) {
     QLineEdit* box = f.field<QLineEdit>("photos_folder");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(box->placeholderText(), "photos folder (optional): check the marks against the photos");
+    EXPECT_EQ(box->placeholderText(), "check the marks against the photos");
+    // Labelled right above it, in line with it, as the path box is.
+    QLabel* label = f.label(QStringLiteral("photos folder (optional)"));
+    ASSERT_NE(label, nullptr);
+    const auto at = [&](QWidget* w) { return w->mapTo(&f.window, QPoint(0, 0)); };
+    EXPECT_EQ(at(label).x(), at(box).x());
+    EXPECT_LE(at(label).y() + label->height(), at(box).y());
+    EXPECT_GE(at(label).y(), at(f.path_box()).y() + f.path_box()->height());
     const auto top_of = [&](QWidget* w) { return w->mapTo(&f.window, QPoint(0, 0)).y(); };
     EXPECT_GT(top_of(box), top_of(f.path_box()));
     EXPECT_LT(top_of(box), top_of(f.field<QLineEdit>("entry_t")));
@@ -134,16 +148,17 @@ TEST(qt_window, the_mend_check_button_is_usable_only_with_a_photos_folder) {
     QTest::keyClicks(box, QStringLiteral("/data/card"));
     EXPECT_TRUE(mend->isEnabled());
     QTest::mouseClick(mend, Qt::LeftButton, Qt::NoModifier, QPoint(mend->height() / 2, mend->height() / 2));
-    EXPECT_TRUE(f.window.mend_checked());
+    EXPECT_TRUE(f.window.checked(field_id::mend));
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), "");
     EXPECT_FALSE(mend->isEnabled());
-    EXPECT_TRUE(mend->isChecked());  // kept for a folder given again; a run without one asks for no mend
+    EXPECT_FALSE(mend->isChecked());  // no folder, no mend: greyed and clear
 
     f.folder_to_choose = QStringLiteral("/data/card");
     f.button("choose_photos")->click();
     EXPECT_TRUE(mend->isEnabled());
+    EXPECT_FALSE(mend->isChecked());  // a folder given again asks for no mend until ticked
 }
 
 // The desktop ties the window to its launcher by the desktop file's name.
@@ -167,12 +182,14 @@ TEST(qt_window, starts_with_its_defaults) {
     fixture f;
     EXPECT_EQ(f.window.windowTitle(), "RINEX file manipulation tool");
     f.window.show();
-    EXPECT_EQ(f.window.size(), QSize(580, 350));  // the content fits: Qt doesn't widen it
+    EXPECT_EQ(f.window.size(), QSize(580, 400));  // the content fits: Qt doesn't widen it
     EXPECT_EQ(f.path_box()->toPlainText(), "please select RINEX file");
     EXPECT_EQ(f.log()->toPlainText(),
               "Processing steps:\n1. load a copy of the RINEX file\n"
               "2. find all events and apply the time offset\n3. move the events within the RINEX file\n"
-              "4. save the manipulated file content to a new file\n");
+              "4. save the manipulated file content to a new file\n"
+              "5. with photos: check the marks, write a marks list and a report\n"
+              "6. with mend ticked: also save one mark per photo (_mended.obs)\n");
     EXPECT_EQ(f.field<QLineEdit>("entry_t")->text(), "0");
     EXPECT_EQ(f.field<QLineEdit>("entry_t2")->text(), "250");
     EXPECT_FALSE(f.field<QCheckBox>("dupl_tm__chk")->isChecked());
@@ -425,7 +442,7 @@ TEST(qt_window_layout, a_larger_window_gives_the_path_box_and_the_log_the_room) 
     expect_margins();
     const QSize path = f.path_box()->size(), log = f.log()->size(), execute = f.button("execute")->size();
     const int choose_gap = left(f.button("choose_pos")) - right(f.path_box());
-    f.window.resize(880, 550);
+    f.window.resize(f.window.size() + QSize(300, 200));
     QApplication::processEvents();
     EXPECT_EQ(f.path_box()->width(), path.width() + 300);
     EXPECT_EQ(f.path_box()->height(), path.height());

@@ -78,7 +78,7 @@ screenshot)
     under_x 180 sh -c 'wine=$1 driver=$2 gui=$3 out=$4
         "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null &&
         "${WINESERVER:-wineserver}" -k && "${WINESERVER:-wineserver}" -w &&
-        "$wine" explorer /desktop=rnxmark,640x420 "$driver" screenshot "$gui" "$out"' \
+        "$wine" explorer /desktop=rnxmark,640x480 "$driver" screenshot "$gui" "$out"' \
         sh "$wine" "$driver" "$(windows_path "$gui")" "$out"
     # Windows' own picture format, made a PNG by the Linux build's Qt.
     QT_QPA_PLATFORM=offscreen "${LINUX_SCREENSHOT:-$here/build/release/app/window_screenshot}" --from "$bmp" "$png"

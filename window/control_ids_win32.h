@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 
 #include "window_fields.h"
 
@@ -12,31 +13,22 @@ namespace rnxmark {
 
 // Each field's control takes the ID of its place in window_fields, counted
 // from first_control, so that a field added to the table has its control
-// without a list to keep in step. Execute is IDOK: the dialog manager
-// presses the control with that ID when Enter is pressed outside a button,
-// in the path box too.
+// without a list to keep in step. The default button is IDOK: the dialog
+// manager presses the control with that ID when Enter is pressed outside a
+// button, in the path box too.
 inline constexpr int first_control = 100;
 
 constexpr int control_of(field_id id) {
-    if (id == field_id::execute) return IDOK;
-    std::size_t i = 0;
-    while (window_fields[i].id != id) ++i;  // every field_id is in the table
-    return first_control + static_cast<int>(i);
+    if (window_field_of(id).is_default) return IDOK;
+    return first_control + static_cast<int>(index_of(id));
 }
 
-namespace control_id {
+// The field whose control has this ID; none for the IDs that no field has
+// (IDCANCEL, which the dialog manager sends for Escape, among them).
+constexpr std::optional<field_id> field_of_control(int control) {
+    for (const window_field& f : window_fields)
+        if (control_of(f.id) == control) return f.id;
+    return std::nullopt;
+}
 
-inline constexpr int execute = control_of(field_id::execute);
-inline constexpr int path = control_of(field_id::path);
-inline constexpr int choose = control_of(field_id::choose);
-inline constexpr int photos = control_of(field_id::photos);
-inline constexpr int choose_photos = control_of(field_id::choose_photos);
-inline constexpr int mend = control_of(field_id::mend);
-inline constexpr int offset = control_of(field_id::offset);
-inline constexpr int duplicate = control_of(field_id::duplicate);
-inline constexpr int offset2 = control_of(field_id::offset2);
-inline constexpr int log = control_of(field_id::log);
-inline constexpr int exit = control_of(field_id::exit);
-
-}  // namespace control_id
 }  // namespace rnxmark

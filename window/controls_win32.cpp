@@ -9,7 +9,6 @@
 #include "control_ids_win32.h"
 #include "dpi_win32.h"
 #include "text_win32.h"
-#include "window_texts.h"
 
 namespace rnxmark {
 namespace {
@@ -34,6 +33,7 @@ control_class class_of(field_kind kind) {
         case field_kind::label:
             return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
         case field_kind::entry:
+        case field_kind::path_box:
             return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case field_kind::text_area:
             // No wrapping: a long line scrolls sideways.
@@ -93,11 +93,12 @@ void create_field_controls(HWND parent) {
         const HWND control =
             CreateWindowExW(c.ex_style, c.name, text.c_str(), WS_CHILD | WS_VISIBLE | c.style | style_of(f), 0, 0, 0,
                             0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_of(f.id))), instance, nullptr);
-        // The empty photos box says in grey what it is for, also when focused.
-        if (f.id == field_id::photos) {
-            const std::wstring hint = wide_from_utf8(window_texts::photos_hint);
+        // An empty entry with a hint says in grey what it is for, also when focused.
+        if (!f.hint.empty()) {
+            const std::wstring hint = wide_from_utf8(f.hint);
             SendMessageW(control, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
         }
+        if (f.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
     }
 }
 
@@ -126,7 +127,7 @@ grid_size size_field_control(HWND control, const window_field& f, HFONT font, co
     const int edge_x = 2 * metric_for_dpi(SM_CXEDGE, dpi);
     const int edge_y = 2 * metric_for_dpi(SM_CYEDGE, dpi);
     int margins = 0;
-    if (f.kind == field_kind::entry || f.kind == field_kind::text_area) {
+    if (f.kind == field_kind::entry || f.kind == field_kind::path_box || f.kind == field_kind::text_area) {
         SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
         const LRESULT both = SendMessageW(control, EM_GETMARGINS, 0, 0);
         margins = LOWORD(both) + HIWORD(both);
@@ -135,6 +136,7 @@ grid_size size_field_control(HWND control, const window_field& f, HFONT font, co
         case field_kind::label:
             return grid_size{m.text_width, m.line_height};
         case field_kind::entry:
+        case field_kind::path_box:
             return grid_size{f.chars * m.zero_width + margins + edge_x + scaled(2, dpi),
                              f.lines * m.line_height + edge_y + scaled(4, dpi)};
         case field_kind::text_area:

@@ -7,6 +7,7 @@
 #include "job.h"
 #include "rinex/our_files.h"
 #include "path_text.h"
+#include "refused_mend_box.h"
 #include "files/platform.h"
 #include "run.h"
 #include "window_settings.h"
@@ -68,16 +69,14 @@ bool names_photos_folder(std::string_view photos_text) { return !photos_text.emp
 field_states field_states_for(bool running, std::string_view photos_text) {
     // During a run the fields stay readable (the run works from what it took
     // at its start) but can't be changed; Exit always works.
-    const bool idle = !running;
-    return {.execute = idle,
-            .choose = idle,
-            .path_editable = idle,
-            .offsets_editable = idle,
-            .duplicate = idle,
-            .log_editable = idle,
-            .photos_editable = idle,
-            .choose_photos = idle,
-            .mend = idle && names_photos_folder(photos_text)};
+    const auto usable = [&](field_id id) {
+        if (id == field_id::exit) return true;
+        if (running) return false;
+        return id != field_id::mend || names_photos_folder(photos_text);
+    };
+    field_states states;
+    for (std::size_t i = 0; i < window_fields.size(); ++i) states.usable[i] = usable(window_fields[i].id);
+    return states;
 }
 
 bool names_no_file(std::string_view path_text) {
@@ -86,43 +85,64 @@ bool names_no_file(std::string_view path_text) {
 
 main_window::main_window(window_view& view, window_clock now) : view_(view), now_(std::move(now)) {}
 
+void main_window::fields_made() { show_states(field_states_for(false, view_.text(field_id::photos))); }
+
+void main_window::pressed(field_id id) {
+    switch (id) {
+        case field_id::choose: return choose_pos();
+        case field_id::choose_photos: return choose_photos();
+        case field_id::execute: return process();
+        case field_id::exit: return close_root();
+        default: return;  // the check buttons are read when a run starts
+    }
+}
+
+void main_window::changed(field_id id) {
+    if (id == field_id::photos) photos_changed();
+}
+
+void main_window::show_states(const field_states& states) {
+    for (const window_field& f : window_fields) view_.set_usable(f.id, states[f.id]);
+}
+
 void main_window::choose_pos() {
     if (running_) return;
     const std::vector<std::string> files = view_.choose_files();
-    view_.set_path_text(files.size() == 1 ? given_path_text(files.front()) : path_text_of_files(files));
+    view_.set_text(field_id::path, files.size() == 1 ? given_path_text(files.front()) : path_text_of_files(files));
 }
 
 void main_window::choose_photos() {
     if (running_) return;
-    std::string start = view_.photos_text();
+    std::string start = view_.text(field_id::photos);
     if (start.empty()) {
-        const std::vector<std::string> files = files_in_path_text(log_file_from_text(view_.path_text()));
+        const std::vector<std::string> files = files_in_path_text(log_file_from_text(view_.text(field_id::path)));
         if (!files.empty() && !names_no_file(files.front()))
             start = platform::utf8_from_path(platform::path_from_utf8(files.front()).parent_path());
     }
-    if (const std::optional<std::string> folder = view_.choose_folder(start)) view_.set_photos_text(*folder);
+    if (const std::optional<std::string> folder = view_.choose_folder(start)) view_.set_text(field_id::photos, *folder);
 }
 
 void main_window::process() {
     if (running_) return;
     running_ = true;
     stop_requested_ = false;
-    view_.set_field_states(field_states_for(true, view_.photos_text()));
+    show_states(field_states_for(true, view_.text(field_id::photos)));
 
     window_run_log log(view_, [this] { return !stop_requested_; }, now_);
     std::optional<std::string> failure;
+    std::optional<std::string> failure_box;  // when the box says more than the log's line
     std::optional<batch_ending> batch_end;
     bool warned = false;
     try {
         log.clear();
         log.append("processing started\n");
         if (!log.refresh()) throw run_stopped();
-        // A disabled check button keeps its tick: one left from a folder
-        // since cleared asks for no mend.
-        const std::string photos_text = view_.photos_text();
-        run_settings settings =
-            settings_from_fields({view_.path_text(), view_.offset_text(), view_.offset2_text(),
-                                  view_.duplicate_checked(), view_.mend_checked() && names_photos_folder(photos_text)});
+        // A mend needs photos: a tick left from a folder since cleared
+        // asks for none.
+        const std::string photos_text = view_.text(field_id::photos);
+        run_settings settings = settings_from_fields(
+            {view_.text(field_id::path), view_.text(field_id::offset), view_.text(field_id::offset2),
+             view_.checked(field_id::duplicate), view_.checked(field_id::mend) && names_photos_folder(photos_text)});
         const std::vector<std::string> files = files_in_path_text(settings.log_file);
         if (files.size() <= 1 && names_no_file(settings.log_file)) {
             log.show_warning(window_texts::no_file_warning);
@@ -143,6 +163,7 @@ void main_window::process() {
             } else if (!result.files.empty()) {
                 const file_result& file = result.files.front();
                 if (file.outcome == file_outcome::failed) failure = file.reason;
+                if (file.refused_mend) failure_box = refused_mend_box(*file.refused_mend);
                 warned = file.outcome == file_outcome::no_events;
             }
         }
@@ -156,19 +177,19 @@ void main_window::process() {
     if (warned) log.clear();
 
     running_ = false;
-    view_.set_field_states(field_states_for(false, view_.photos_text()));
+    show_states(field_states_for(false, view_.text(field_id::photos)));
     if (stop_requested_) {
         view_.close_window();
         return;
     }
-    if (failure) show_failure(log, *failure);
+    if (failure) show_failure(log, *failure, failure_box.value_or(*failure));
     if (batch_end && batch_end->box) {
         const bool any_failed = batch_end->kind == box_kind::error;
         view_.show_box(batch_end->kind, any_failed ? window_texts::error_title : window_texts::warning_title,
                        *batch_end->box);
     }
     view_.log_show_end();
-    view_.focus_execute();
+    view_.focus(field_id::execute);
 }
 
 // What a batch's log ends with, and the box that ends it when some file
@@ -194,11 +215,11 @@ main_window::batch_ending main_window::batch_ending_of(const job_result& result,
 }
 
 // The log keeps what it showed; the reason goes on a line of its own below.
-void main_window::show_failure(window_run_log& log, const std::string& reason) {
+void main_window::show_failure(window_run_log& log, const std::string& reason, const std::string& box) {
     if (log.line_open()) log.append("\n");
     log.append(std::string(window_texts::stopped_prefix) + reason + "\n");
     view_.log_show_end();
-    view_.show_box(box_kind::error, window_texts::error_title, reason);
+    view_.show_box(box_kind::error, window_texts::error_title, box);
 }
 
 void main_window::close_root() {
@@ -216,28 +237,33 @@ std::string main_window::pasted_path(std::string_view text) const { return paste
 
 void main_window::path_dropped(std::string_view text) {
     if (running_) return;
-    view_.set_path_text(pasted_path_text(text));
+    view_.set_text(field_id::path, pasted_path_text(text));
 }
 
 void main_window::files_dropped(const std::vector<std::string>& files) {
     if (running_ || files.empty()) return;
     if (files.size() == 1) return path_dropped(files.front());
-    view_.set_path_text(path_text_of_files(files));
+    view_.set_text(field_id::path, path_text_of_files(files));
 }
 
 void main_window::photos_changed() {
-    if (!running_) view_.set_field_states(field_states_for(false, view_.photos_text()));
+    if (running_) return;
+    const std::string photos_text = view_.text(field_id::photos);
+    // A tick kept while greyed would come back unasked with the next folder
+    // typed in: no folder, no mend, and the box shows it.
+    if (!names_photos_folder(photos_text)) view_.set_checked(field_id::mend, false);
+    show_states(field_states_for(false, photos_text));
 }
 
-void main_window::path_given(std::string_view text) { view_.set_path_text(given_path_text(text)); }
+void main_window::path_given(std::string_view text) { view_.set_text(field_id::path, given_path_text(text)); }
 
 void main_window::paths_given(const std::vector<std::string>& paths) {
     if (paths.size() == 1) return path_given(paths.front());
-    if (!paths.empty()) view_.set_path_text(path_text_of_files(paths));
+    if (!paths.empty()) view_.set_text(field_id::path, path_text_of_files(paths));
 }
 
 void main_window::path_focused() {
-    if (view_.path_text() == window_texts::initial_path) view_.select_all_path();
+    if (view_.text(field_id::path) == window_texts::initial_path) view_.select_all(field_id::path);
 }
 
 }  // namespace rnxmark

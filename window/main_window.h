@@ -5,6 +5,7 @@
 // and forwards the operator's events here.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,10 +14,19 @@
 
 #include "job.h"
 #include "run.h"
+#include "window_fields.h"
 #include "window_run_log.h"
 #include "window_view.h"
 
 namespace rnxmark {
+
+// Which fields the operator may use, one for each row of window_fields (a
+// label's is always true).
+struct field_states {
+    std::array<bool, window_fields.size()> usable{};
+    bool operator[](field_id id) const { return usable[index_of(id)]; }
+    friend bool operator==(const field_states&, const field_states&) = default;
+};
 
 // Which fields are usable while a run is under way, and between runs;
 // the mend check button only with a photos folder (photos_text not empty).
@@ -29,6 +39,13 @@ bool names_no_file(std::string_view path_text);
 class main_window {
 public:
     explicit main_window(window_view& view, window_clock now = std::chrono::steady_clock::now);
+
+    // The view's fields are made: which of them are usable at first.
+    void fields_made();
+    // A button or check button pressed: the button's handler below.
+    void pressed(field_id id);
+    // An entry's text changed: the photos folder box's goes to photos_changed.
+    void changed(field_id id);
 
     // "...": the chosen file, or the list of several chosen files, replaces
     // the path box's text; cancelled, the box is left empty.
@@ -59,7 +76,8 @@ public:
     // one file is taken as path_dropped takes it.
     void files_dropped(const std::vector<std::string>& files);
     // The photos folder box's text changed: the mend check button is usable
-    // only while the box names a folder. Ignored during a run.
+    // only while the box names a folder, and an empty box clears its tick.
+    // Ignored during a run.
     void photos_changed();
     // The program's argument: the path box's text.
     void path_given(std::string_view text);
@@ -81,7 +99,9 @@ private:
         std::optional<std::string> box;
     };
     batch_ending batch_ending_of(const job_result& result, window_run_log& log);
-    void show_failure(window_run_log& log, const std::string& reason);
+    // The reason as the log's last line, and the Error box.
+    void show_failure(window_run_log& log, const std::string& reason, const std::string& box);
+    void show_states(const field_states& states);
 
     window_view& view_;
     window_clock now_;

@@ -1,6 +1,7 @@
 #include "qt_window.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -121,114 +122,82 @@ void size_button(QPushButton* b, int chars, const QColor& colour) {
     b->setFixedWidth(chars_wide(b, chars) + 2 * (margin + frame));
 }
 
-// Execute's text is black and Exit's a light grey, as the window has always
-// had them; "..." keeps the style's own.
-QColor button_colour(field_id id) {
-    if (id == field_id::execute) return Qt::black;
-    if (id == field_id::exit) return QColor(0xbe, 0xbe, 0xbe);
-    return QColor();
-}
-
-// The widgets' names, by which the tests find them: for the window's
-// variables and text areas their original names (output_gps, entry_t, ...),
-// which those who know the window look for. The code calls them by the
-// clear names of field_id.
-const char* object_name(field_id id) {
-    switch (id) {
-        case field_id::path: return "output_gps";
-        case field_id::choose: return "choose_pos";
-        case field_id::photos: return "photos_folder";
-        case field_id::choose_photos: return "choose_photos";
-        case field_id::mend: return "mend_marks";
-        case field_id::offset: return "entry_t";
-        case field_id::duplicate: return "dupl_tm__chk";
-        case field_id::offset2: return "entry_t2";
-        case field_id::log: return "processing";
-        case field_id::execute: return "execute";
-        case field_id::exit: return "exit";
-        default: return nullptr;
-    }
-}
+QColor colour_of(const std::optional<rgb>& c) { return c ? QColor(c->red, c->green, c->blue) : QColor(); }
 
 }  // namespace
 
 QWidget* qt_window::make_field(const window_field& f) {
     const QString text = from_utf8(f.text);
+    const field_id id = f.id;
     QWidget* made = nullptr;
     switch (f.kind) {
         case field_kind::label:
             made = new QLabel(text);
             use_font(made, f.font);
             break;
-        case field_kind::entry:
-            if (f.id == field_id::path) {
-                // A one-line text area, which takes pastes and drops as a path.
-                path_box_ = new qt_path_box(path_box_hooks{
-                    [this] { logic_.process(); },
-                    [this](std::string_view pasted) { return logic_.pasted_path(pasted); },
-                    [this](const dropped_paths& paths) { take_drop(paths); },
-                    [this] { logic_.path_focused(); },
-                });
-                use_font(path_box_, f.font);
-                size_text_area(path_box_, f.chars, f.lines);
-                // One line: never a scroll bar, and no line below the first to scroll to.
-                path_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                path_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                path_box_->setMaximumHeight(path_box_->minimumHeight());
-                path_box_->setPlainText(text);
-                made = path_box_;
-            } else {
-                auto* entry = new QLineEdit(text);
-                if (f.align == text_align::right) entry->setAlignment(Qt::AlignRight);
-                use_font(entry, f.font);
-                size_entry(entry, f.chars, f.stick != grid_stick::west);
-                if (f.id == field_id::photos) {
-                    entry->setPlaceholderText(from_utf8(window_texts::photos_hint));
-                    photos_box_ = entry;
-                } else {
-                    (f.id == field_id::offset ? offset_entry_ : offset2_entry_) = entry;
-                }
-                made = entry;
-            }
+        case field_kind::path_box: {
+            // A one-line text area, which takes pastes and drops as a path.
+            auto* box = new qt_path_box(path_box_hooks{
+                [this] { logic_.process(); },
+                [this](std::string_view pasted) { return logic_.pasted_path(pasted); },
+                [this](const dropped_paths& paths) { take_drop(paths); },
+                [this] { logic_.path_focused(); },
+            });
+            use_font(box, f.font);
+            size_text_area(box, f.chars, f.lines);
+            // One line: never a scroll bar, and no line below the first to scroll to.
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setMaximumHeight(box->minimumHeight());
+            box->setPlainText(text);
+            connect(box, &QPlainTextEdit::textChanged, this, [this, id] { logic_.changed(id); });
+            made = box;
             break;
+        }
+        case field_kind::entry: {
+            auto* entry = new QLineEdit(text);
+            if (f.align == text_align::right) entry->setAlignment(Qt::AlignRight);
+            use_font(entry, f.font);
+            size_entry(entry, f.chars, f.stick != grid_stick::west);
+            entry->setPlaceholderText(from_utf8(f.hint));
+            connect(entry, &QLineEdit::textChanged, this, [this, id] { logic_.changed(id); });
+            made = entry;
+            break;
+        }
         case field_kind::text_area: {
-            log_ = new qt_text_area;
-            use_font(log_, f.font);
-            size_text_area(log_, f.chars, f.lines);
+            auto* area = new qt_text_area;
+            use_font(area, f.font);
+            size_text_area(area, f.chars, f.lines);
             // Scroll bars when the text needs them: a run's lines and a long
             // error line can always be read whole.
-            log_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            QPalette palette = log_->palette();
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            QPalette palette = area->palette();
             palette.setColor(QPalette::Base, QColor(log_background.red, log_background.green, log_background.blue));
-            log_->setPalette(palette);
-            log_->setPlainText(text);
-            made = log_;
+            area->setPalette(palette);
+            area->setPlainText(text);
+            made = area;
             break;
         }
         case field_kind::button: {
             auto* b = new QPushButton(text);
             use_font(b, f.font);
-            size_button(b, f.chars, button_colour(f.id));
+            size_button(b, f.chars, colour_of(f.text_colour));
             b->setDefault(f.is_default);
-            if (f.id == field_id::choose) choose_ = b;
-            if (f.id == field_id::choose_photos) choose_photos_ = b;
-            if (f.id == field_id::execute) execute_ = b;
-            if (f.id == field_id::exit) exit_ = b;
+            connect(b, &QPushButton::clicked, this, [this, id] { logic_.pressed(id); });
             made = b;
             break;
         }
         case field_kind::check: {
             auto* check = new QCheckBox(text);
             use_font(check, f.font);
-            const bool mend = f.id == field_id::mend;
-            check->setChecked(mend ? window_texts::initial_mend : window_texts::initial_duplicate);
-            (mend ? mend_check_ : duplicate_check_) = check;
+            check->setChecked(f.checked);
+            connect(check, &QCheckBox::clicked, this, [this, id] { logic_.pressed(id); });
             made = check;
             break;
         }
     }
-    if (const char* name = object_name(f.id)) made->setObjectName(QString::fromLatin1(name));
+    made->setObjectName(from_utf8(f.name));
     return made;
 }
 
@@ -251,71 +220,96 @@ qt_window::qt_window(qt_dialogs dialogs, QWidget* parent)
                                               [&](int start) { return start <= column; }));
     };
     for (const window_field& f : window_fields) {
-        QWidget* field = make_field(f);
+        QWidget* made = make_field(f);
+        fields_[index_of(f.id)] = made;
         const bool fills = f.stick != grid_stick::west;
         const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter;
-        QWidget* cell = f.pad_x || f.pad_y ? padded(field, f.pad_x, f.pad_y, fills ? Qt::Alignment() : Qt::AlignLeft)
-                                           : field;
+        QWidget* cell = f.pad_x || f.pad_y ? padded(made, f.pad_x, f.pad_y, fills ? Qt::Alignment() : Qt::AlignLeft)
+                                           : made;
         const int first = qt_column(f.column);
         grid->addWidget(cell, f.row, first, 1, qt_column(f.column + f.span - 1) - first + 1, align);
     }
     grid->setColumnStretch(qt_column(stretch_column), 1);
     grid->setRowStretch(stretch_row, 1);
+    logic_.fields_made();
 
-    connect(choose_, &QPushButton::clicked, this, [this] { logic_.choose_pos(); });
-    connect(choose_photos_, &QPushButton::clicked, this, [this] { logic_.choose_photos(); });
-    connect(photos_box_, &QLineEdit::textChanged, this, [this] { logic_.photos_changed(); });
-    logic_.photos_changed();
-    connect(execute_, &QPushButton::clicked, this, [this] { logic_.process(); });
-    connect(exit_, &QPushButton::clicked, this, [this] { logic_.close_root(); });
-
-    // 580 x 350 at 100%; Qt scales it with the display, and a larger font
+    // 580 x 400 at 100%; Qt scales it with the display, and a larger font
     // never clips a field.
-    execute_->setFocus(Qt::OtherFocusReason);
+    field(default_button().id)->setFocus(Qt::OtherFocusReason);
     resize(QSize(window_texts::initial_width, window_texts::initial_height).expandedTo(minimumSizeHint()));
 }
 
-std::string qt_window::path_text() const { return path_box_->toPlainText().toStdString(); }
-std::string qt_window::offset_text() const { return offset_entry_->text().toStdString(); }
-std::string qt_window::offset2_text() const { return offset2_entry_->text().toStdString(); }
-bool qt_window::duplicate_checked() const { return duplicate_check_->isChecked(); }
-std::string qt_window::photos_text() const { return photos_box_->text().toStdString(); }
-bool qt_window::mend_checked() const { return mend_check_->isChecked(); }
+QPlainTextEdit* qt_window::log() const { return static_cast<QPlainTextEdit*>(field(field_id::log)); }
 
-void qt_window::set_path_text(std::string_view text) {
-    path_box_->setPlainText(from_utf8(text));
-    path_box_->moveCursor(QTextCursor::End);
+std::string qt_window::text(field_id id) const {
+    const QWidget* w = field(id);
+    if (const auto* entry = qobject_cast<const QLineEdit*>(w)) return entry->text().toStdString();
+    if (const auto* area = qobject_cast<const QPlainTextEdit*>(w)) return area->toPlainText().toStdString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
+    return {};
 }
 
-void qt_window::set_photos_text(std::string_view text) { photos_box_->setText(from_utf8(text)); }
-
-void qt_window::select_all_path() { path_box_->selectAll(); }
-
-void qt_window::set_field_states(const field_states& states) {
-    execute_->setEnabled(states.execute);
-    choose_->setEnabled(states.choose);
-    path_box_->setReadOnly(!states.path_editable);
-    offset_entry_->setReadOnly(!states.offsets_editable);
-    offset2_entry_->setReadOnly(!states.offsets_editable);
-    duplicate_check_->setEnabled(states.duplicate);
-    log_->setReadOnly(!states.log_editable);
-    photos_box_->setReadOnly(!states.photos_editable);
-    choose_photos_->setEnabled(states.choose_photos);
-    mend_check_->setEnabled(states.mend);
+bool qt_window::checked(field_id id) const {
+    const auto* button = qobject_cast<const QAbstractButton*>(field(id));
+    return button && button->isChecked();
 }
 
-void qt_window::focus_execute() { execute_->setFocus(Qt::OtherFocusReason); }
+void qt_window::set_text(field_id id, std::string_view text) {
+    QWidget* w = field(id);
+    if (auto* entry = qobject_cast<QLineEdit*>(w)) {
+        entry->setText(from_utf8(text));  // the caret at its end
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+        area->setPlainText(from_utf8(text));
+        area->moveCursor(QTextCursor::End);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(from_utf8(text));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(from_utf8(text));
+    }
+}
 
-void qt_window::log_clear() { log_->clear(); }
+void qt_window::set_checked(field_id id, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(field(id))) button->setChecked(checked);
+}
+
+void qt_window::set_usable(field_id id, bool usable) {
+    QWidget* w = field(id);
+    switch (window_field_of(id).kind) {
+        case field_kind::label:
+            break;
+        case field_kind::entry:
+            static_cast<QLineEdit*>(w)->setReadOnly(!usable);
+            break;
+        case field_kind::path_box:
+        case field_kind::text_area:
+            static_cast<QPlainTextEdit*>(w)->setReadOnly(!usable);
+            break;
+        case field_kind::button:
+        case field_kind::check:
+            w->setEnabled(usable);
+            break;
+    }
+}
+
+void qt_window::select_all(field_id id) {
+    QWidget* w = field(id);
+    if (auto* entry = qobject_cast<QLineEdit*>(w)) entry->selectAll();
+    if (auto* area = qobject_cast<QPlainTextEdit*>(w)) area->selectAll();
+}
+
+void qt_window::focus(field_id id) { field(id)->setFocus(Qt::OtherFocusReason); }
+
+void qt_window::log_clear() { log()->clear(); }
 
 void qt_window::log_append(std::string_view text) {
-    QTextCursor end(log_->document());
+    QTextCursor end(log()->document());
     end.movePosition(QTextCursor::End);
     end.insertText(from_utf8(text));
 }
 
 void qt_window::log_replace_last_line(std::string_view text) {
-    QTextCursor last(log_->document());
+    QTextCursor last(log()->document());
     last.movePosition(QTextCursor::End);
     last.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     last.insertText(from_utf8(text));
@@ -324,10 +318,11 @@ void qt_window::log_replace_last_line(std::string_view text) {
 void qt_window::log_show_end() {
     // Qt shows or hides a scroll bar in a queued call; a line that has just
     // made the horizontal one appear takes room from the height only then.
-    QCoreApplication::sendPostedEvents(log_, QEvent::MetaCall);
-    QScrollBar* bar = log_->verticalScrollBar();
+    QPlainTextEdit* panel = log();
+    QCoreApplication::sendPostedEvents(panel, QEvent::MetaCall);
+    QScrollBar* bar = panel->verticalScrollBar();
     bar->setValue(bar->maximum());
-    log_->horizontalScrollBar()->setValue(0);
+    panel->horizontalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> qt_window::choose_files() {
@@ -364,7 +359,7 @@ void qt_window::closeEvent(QCloseEvent* event) {
 void qt_window::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QWidget::keyPressEvent(event);
     auto* focused = qobject_cast<QPushButton*>(focusWidget());
-    QPushButton* pressed = focused ? focused : execute_;
+    auto* pressed = focused ? focused : static_cast<QPushButton*>(field(default_button().id));
     if (pressed->isEnabled()) pressed->click();
 }
 

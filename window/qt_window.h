@@ -4,19 +4,17 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include "main_window.h"
 #include "window_fields.h"
 #include "qt_dialogs.h"
 #include "window_view.h"
 
-class QCheckBox;
-class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace rnxmark {
 
-class qt_path_box;
 struct dropped_paths;
 
 class qt_window : public QWidget, public window_view {
@@ -26,17 +24,13 @@ public:
     main_window& logic() { return logic_; }
 
     // window_view
-    std::string path_text() const override;
-    std::string offset_text() const override;
-    std::string offset2_text() const override;
-    bool duplicate_checked() const override;
-    std::string photos_text() const override;
-    bool mend_checked() const override;
-    void set_path_text(std::string_view text) override;
-    void set_photos_text(std::string_view text) override;
-    void select_all_path() override;
-    void set_field_states(const field_states& states) override;
-    void focus_execute() override;
+    std::string text(field_id id) const override;
+    bool checked(field_id id) const override;
+    void set_text(field_id id, std::string_view text) override;
+    void set_checked(field_id id, bool checked) override;
+    void set_usable(field_id id, bool usable) override;
+    void select_all(field_id id) override;
+    void focus(field_id id) override;
     void log_clear() override;
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
@@ -54,24 +48,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Makes the field with its font, size and first text, and keeps it
-    // when the view needs it again.
+    // Makes the field of its kind with its font, size and first text, and
+    // connects what the operator does with it to the logic.
     QWidget* make_field(const window_field& f);
+    QWidget* field(field_id id) const { return fields_[index_of(id)]; }
+    QPlainTextEdit* log() const;
     void take_drop(const dropped_paths& paths);
 
     qt_dialogs dialogs_;
     main_window logic_;
-    qt_path_box* path_box_ = nullptr;
-    QPushButton* choose_ = nullptr;
-    QLineEdit* photos_box_ = nullptr;
-    QPushButton* choose_photos_ = nullptr;
-    QCheckBox* mend_check_ = nullptr;
-    QLineEdit* offset_entry_ = nullptr;
-    QCheckBox* duplicate_check_ = nullptr;
-    QLineEdit* offset2_entry_ = nullptr;
-    QPlainTextEdit* log_ = nullptr;
-    QPushButton* execute_ = nullptr;
-    QPushButton* exit_ = nullptr;
+    std::array<QWidget*, window_fields.size()> fields_{};  // in the table's order
 };
 
 }  // namespace rnxmark

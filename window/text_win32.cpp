@@ -32,4 +32,12 @@ std::wstring with_crlf(std::wstring_view text) {
     return out;
 }
 
+std::wstring with_lf(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != L'\r' || i + 1 == text.size() || text[i + 1] != L'\n') out.push_back(text[i]);
+    return out;
+}
+
 }  // namespace rnxmark

@@ -13,5 +13,7 @@ std::string utf8_from_wide(std::wstring_view text);
 // Every LF that has no CR before it gets one: a multi-line edit control
 // breaks lines only at CR LF.
 std::wstring with_crlf(std::wstring_view text);
+// Each CR LF made LF again: a multi-line edit's text as the logic reads it.
+std::wstring with_lf(std::wstring_view text);
 
 }  // namespace rnxmark

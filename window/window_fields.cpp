@@ -4,10 +4,6 @@
 
 namespace rnxmark {
 
-const window_field& window_field_of(field_id id) {
-    return *std::find_if(window_fields.begin(), window_fields.end(), [id](const window_field& f) { return f.id == id; });
-}
-
 std::vector<int> columns_where_fields_start() {
     std::vector<int> columns;
     for (const window_field& f : window_fields) columns.push_back(f.column);

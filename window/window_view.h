@@ -1,17 +1,18 @@
 // What the window's logic (main_window) needs from a toolkit: a view draws the
-// fields, forwards the operator's events to main_window, and carries out
-// these calls. It holds no behaviour of its own. All texts are UTF-8, and a
-// line break is LF (a control that wants CR LF gets it from its view). The
-// fields start with the texts and values of window_texts.h, Execute focused.
+// fields of window_fields.h, forwards the operator's events to main_window,
+// and carries out these calls. It holds no behaviour of its own, and knows
+// its fields by their kind: a field added to the table is drawn, read and
+// set with no change here. All texts are UTF-8, and a line break is LF (a
+// control that wants CR LF gets it from its view). The fields start with the
+// table's texts and ticks, the default button focused.
 //
 // A view forwards:
-//   Execute pressed, or Enter in the path box  -> main_window::process()
-//   Enter elsewhere                            -> press the focused button, else Execute (the default)
-//   "..." pressed                              -> main_window::choose_pos()
-//   the photos folder's "..." pressed          -> main_window::choose_photos()
-//   the photos folder box's text changed (typed, pasted or set), and once
-//   the fields are made                        -> main_window::photos_changed()
-//   Exit pressed                               -> main_window::close_root()
+//   a button or check button pressed          -> main_window::pressed(its id)
+//   an entry's text changed (typed, pasted or
+//   set), the path box's too                   -> main_window::changed(its id)
+//   the fields made, once                      -> main_window::fields_made()
+//   Enter in the path box                      -> main_window::process()
+//   Enter elsewhere                            -> press the focused button, else the default one
 //   the frame's close button                   -> main_window::may_close(); close only when true
 //   text pasted into the path box              -> main_window::pasted_path(); insert what it returns
 //   text dropped on the window                 -> main_window::path_dropped()
@@ -26,21 +27,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rnxmark {
+#include "window_fields.h"
 
-// Which fields the operator may use; the rest look disabled or read-only.
-struct field_states {
-    bool execute = true;          // enabled
-    bool choose = true;           // the "..." button, enabled
-    bool path_editable = true;    // otherwise read-only
-    bool offsets_editable = true; // both offset entries; otherwise read-only
-    bool duplicate = true;        // the check button, enabled
-    bool log_editable = true;     // the log panel; otherwise read-only
-    bool photos_editable = true;  // the photos folder box; otherwise read-only
-    bool choose_photos = true;    // its "..." button, enabled
-    bool mend = false;            // the mend check button, enabled: only with a photos folder
-    friend bool operator==(const field_states&, const field_states&) = default;
-};
+namespace rnxmark {
 
 enum class box_kind {
     warning,  // information icon, OK button
@@ -51,25 +40,21 @@ class window_view {
 public:
     virtual ~window_view() = default;
 
-    // The fields as they stand.
-    virtual std::string path_text() const = 0;
-    virtual std::string offset_text() const = 0;   // the time offset entry
-    virtual std::string offset2_text() const = 0;  // the duplicate offset entry
-    virtual bool duplicate_checked() const = 0;
-    // The photos folder box (one line; empty: no photos are checked).
-    virtual std::string photos_text() const = 0;
-    virtual bool mend_checked() const = 0;
-
-    // Replaces the whole path box text (never holds a line break).
-    virtual void set_path_text(std::string_view text) = 0;
-    // Replaces the whole photos folder box text.
-    virtual void set_photos_text(std::string_view text) = 0;
-    // Selects all of the path box's text, so that typing replaces it.
-    virtual void select_all_path() = 0;
-
-    virtual void set_field_states(const field_states& states) = 0;
-    // Gives Execute the keyboard focus.
-    virtual void focus_execute() = 0;
+    // An entry's, the path box's or a text area's text as it stands.
+    virtual std::string text(field_id id) const = 0;
+    // A check button's tick.
+    virtual bool checked(field_id id) const = 0;
+    // Replaces the field's whole text, the caret after its end.
+    virtual void set_text(field_id id, std::string_view text) = 0;
+    virtual void set_checked(field_id id, bool checked) = 0;
+    // A field the operator may not use looks so and can still be read: a
+    // button or check button disabled, an entry or text area read-only. A
+    // label has nothing to use.
+    virtual void set_usable(field_id id, bool usable) = 0;
+    // Selects all of an entry's text, so that typing replaces it.
+    virtual void select_all(field_id id) = 0;
+    // Gives the field the keyboard focus.
+    virtual void focus(field_id id) = 0;
 
     // The log panel. append adds text at the end (line breaks only where the
     // text has them); replace_last_line puts the text in place of the last

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "about_win32.h"
@@ -47,6 +48,18 @@ LRESULT CALLBACK log_proc(HWND log, UINT message, WPARAM w, LPARAM l, UINT_PTR, 
     return DefSubclassProc(log, message, w, l);
 }
 
+// The fields that are edit controls: their text is the operator's.
+bool is_edit(field_kind kind) {
+    return kind == field_kind::entry || kind == field_kind::path_box || kind == field_kind::text_area;
+}
+
+// The kind of the field whose control this is; none for another window.
+std::optional<field_kind> kind_of(HWND control) {
+    const std::optional<field_id> f = field_of_control(GetDlgCtrlID(control));
+    if (!f) return std::nullopt;
+    return window_field_of(*f).kind;
+}
+
 }  // namespace
 
 win32_window::win32_window() : logic_(*this) {
@@ -67,10 +80,10 @@ win32_window::win32_window() : logic_(*this) {
                     CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_) return;
     create_fields();
-    logic_.photos_changed();
+    logic_.fields_made();
     use_dpi(dpi_of(window_));
 
-    // 580 x 350 at 100%, scaled by the DPI, and never smaller than the fields need.
+    // 580 x 400 at 100%, scaled by the DPI, and never smaller than the fields need.
     const SIZE minimum = minimum_client_size();
     const SIZE client{std::max<LONG>(scaled(window_texts::initial_width, dpi_), minimum.cx),
                       std::max<LONG>(scaled(window_texts::initial_height, dpi_), minimum.cy)};
@@ -89,13 +102,17 @@ win32_window::~win32_window() {
 
 void win32_window::create_fields() {
     create_field_controls(window_);
-    // A log may grow past the edit controls' 32K characters.
-    SendMessageW(field(control_id::log), EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(field(control_id::path), EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(field(control_id::photos), EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(field(control_id::path), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(field(control_id::log), log_proc, 2, 0);
+    for (const window_field& f : window_fields) {
+        // A log, a list of paths or one long path may grow past the edit
+        // controls' 32K characters.
+        if (is_edit(f.kind)) SendMessageW(field(f.id), EM_SETLIMITTEXT, 0, 0);
+        if (f.kind == field_kind::path_box)
+            SetWindowSubclass(field(f.id), path_box_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (f.kind == field_kind::text_area) SetWindowSubclass(field(f.id), log_proc, 2, 0);
+    }
 }
+
+HWND win32_window::field(field_id id) const { return GetDlgItem(window_, control_of(id)); }
 
 HFONT win32_window::font(const field_font& f) const {
     for (const auto& [kind, font] : fonts_)
@@ -114,7 +131,7 @@ void win32_window::use_dpi(UINT dpi) {
     HDC dc = GetDC(window_);
     const control_measure at{dc, font(field_font{}), dpi};
     const auto size_of = [&](const window_field& f) {
-        return size_field_control(field(control_of(f.id)), f, font(f.font), at);
+        return size_field_control(field(f.id), f, font(f.font), at);
     };
     grid_ = grid_of_fields(size_of, [dpi](int pixels) { return scaled(pixels, dpi); });
     ReleaseDC(window_, dc);
@@ -135,7 +152,7 @@ void win32_window::lay_out_fields() {
     HDWP moves = BeginDeferWindowPos(static_cast<int>(window_fields.size()));
     for (std::size_t i = 0; i < window_fields.size(); ++i) {
         const grid_rect& r = placed.fields[i];
-        moves = DeferWindowPos(moves, field(control_of(window_fields[i].id)), nullptr, r.x, r.y, r.width, r.height,
+        moves = DeferWindowPos(moves, field(window_fields[i].id), nullptr, r.x, r.y, r.width, r.height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
     }
     EndDeferWindowPos(moves);
@@ -148,7 +165,7 @@ int win32_window::run(int show_command) {
     if (!window_) return 1;
     ShowWindow(window_, show_command);
     UpdateWindow(window_);
-    focus_execute();
+    focus(default_button().id);
     MSG message{};
     for (;;) {
         draw_log_changes();
@@ -181,10 +198,10 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
             on_command(LOWORD(w), HIWORD(w));
             return 0;
         case DM_GETDEFID:
-            return MAKELRESULT(control_id::execute, DC_HASDEFID);
+            return MAKELRESULT(control_of(default_button().id), DC_HASDEFID);
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(l) == field(control_id::log)) {
+            if (kind_of(reinterpret_cast<HWND>(l)) == field_kind::text_area) {
                 const HDC dc = reinterpret_cast<HDC>(w);
                 SetBkColor(dc, log_colour);
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -253,28 +270,24 @@ LRESULT win32_window::on_message(UINT message, WPARAM w, LPARAM l) {
 }
 
 void win32_window::on_command(int id, int code) {
-    switch (id) {
-        case control_id::execute:
-            if (code == BN_CLICKED) logic_.process();
+    // IDCANCEL (Escape) is no field's: it closes dialogs, not this window.
+    const std::optional<field_id> f = field_of_control(id);
+    if (!f) return;
+    switch (window_field_of(*f).kind) {
+        case field_kind::button:
+        case field_kind::check:
+            if (code == BN_CLICKED) logic_.pressed(*f);
             break;
-        case control_id::choose:
-            if (code == BN_CLICKED) logic_.choose_pos();
-            break;
-        case control_id::choose_photos:
-            if (code == BN_CLICKED) logic_.choose_photos();
-            break;
-        case control_id::exit:
-            if (code == BN_CLICKED) logic_.close_root();
-            break;
-        case control_id::path:
+        case field_kind::path_box:
             if (code == EN_SETFOCUS) logic_.path_focused();
-            break;
-        case control_id::photos:
+            [[fallthrough]];
+        case field_kind::entry:
             // Typed, pasted or set by SetWindowText alike.
-            if (code == EN_CHANGE) logic_.photos_changed();
+            if (code == EN_CHANGE) logic_.changed(*f);
             break;
-        default:
-            break;  // IDCANCEL (Escape) among them: it closes dialogs, not this window
+        case field_kind::label:
+        case field_kind::text_area:
+            break;
     }
 }
 
@@ -329,55 +342,42 @@ LRESULT win32_window::on_path_box_message(HWND box, UINT message, WPARAM w, LPAR
     return DefSubclassProc(box, message, w, l);
 }
 
-std::string win32_window::text_of(int id) const {
+std::string win32_window::text(field_id id) const {
     HWND control = field(id);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)), L'\0');
     if (!text.empty()) GetWindowTextW(control, text.data(), static_cast<int>(text.size() + 1));
-    return utf8_from_wide(text);
+    return utf8_from_wide(with_lf(text));
 }
 
-std::string win32_window::path_text() const { return text_of(control_id::path); }
-std::string win32_window::offset_text() const { return text_of(control_id::offset); }
-std::string win32_window::offset2_text() const { return text_of(control_id::offset2); }
-std::string win32_window::photos_text() const { return text_of(control_id::photos); }
-bool win32_window::duplicate_checked() const {
-    return SendMessageW(field(control_id::duplicate), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-bool win32_window::mend_checked() const {
-    return SendMessageW(field(control_id::mend), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool win32_window::checked(field_id id) const { return SendMessageW(field(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void win32_window::set_path_text(std::string_view text) {
-    HWND box = field(control_id::path);
-    SetWindowTextW(box, wide_from_utf8(text).c_str());
-    const int end = GetWindowTextLengthW(box);
-    SendMessageW(box, EM_SETSEL, end, end);
-    SendMessageW(box, EM_SCROLLCARET, 0, 0);
+void win32_window::set_text(field_id id, std::string_view text) {
+    HWND control = field(id);
+    SetWindowTextW(control, with_crlf(wide_from_utf8(text)).c_str());
+    if (!is_edit(window_field_of(id).kind)) return;
+    const int end = GetWindowTextLengthW(control);
+    SendMessageW(control, EM_SETSEL, end, end);
+    SendMessageW(control, EM_SCROLLCARET, 0, 0);
 }
 
-void win32_window::set_photos_text(std::string_view text) {
-    SetWindowTextW(field(control_id::photos), wide_from_utf8(text).c_str());
+void win32_window::set_checked(field_id id, bool checked) {
+    SendMessageW(field(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void win32_window::select_all_path() { SendMessageW(field(control_id::path), EM_SETSEL, 0, -1); }
-
-void win32_window::set_field_states(const field_states& states) {
-    EnableWindow(field(control_id::execute), states.execute);
-    EnableWindow(field(control_id::choose), states.choose);
-    EnableWindow(field(control_id::duplicate), states.duplicate);
-    SendMessageW(field(control_id::path), EM_SETREADONLY, !states.path_editable, 0);
-    SendMessageW(field(control_id::offset), EM_SETREADONLY, !states.offsets_editable, 0);
-    SendMessageW(field(control_id::offset2), EM_SETREADONLY, !states.offsets_editable, 0);
-    SendMessageW(field(control_id::log), EM_SETREADONLY, !states.log_editable, 0);
-    SendMessageW(field(control_id::photos), EM_SETREADONLY, !states.photos_editable, 0);
-    EnableWindow(field(control_id::choose_photos), states.choose_photos);
-    EnableWindow(field(control_id::mend), states.mend);
+void win32_window::set_usable(field_id id, bool usable) {
+    const field_kind kind = window_field_of(id).kind;
+    if (is_edit(kind))
+        SendMessageW(field(id), EM_SETREADONLY, !usable, 0);
+    else if (kind != field_kind::label)
+        EnableWindow(field(id), usable);
 }
 
-void win32_window::focus_execute() {
-    HWND execute = field(control_id::execute);
-    SetFocus(execute);
-    SendMessageW(execute, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+void win32_window::select_all(field_id id) { SendMessageW(field(id), EM_SETSEL, 0, -1); }
+
+void win32_window::focus(field_id id) {
+    HWND control = field(id);
+    SetFocus(control);
+    if (window_field_of(id).is_default) SendMessageW(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 // A run changes the log up to hundreds of times between two pumps. Drawn
@@ -391,7 +391,7 @@ void win32_window::focus_execute() {
 // drawing each change with redrawing off; the whole repaint at the pump
 // still replaces any stale picture there.)
 HWND win32_window::log_to_change() {
-    HWND log = field(control_id::log);
+    HWND log = field(field_id::log);
     if (!log_changed_) {
         SendMessageW(log, WM_SETREDRAW, FALSE, 0);
         log_changed_ = true;
@@ -402,7 +402,7 @@ HWND win32_window::log_to_change() {
 void win32_window::draw_log_changes() {
     if (!log_changed_) return;
     log_changed_ = false;
-    HWND log = field(control_id::log);
+    HWND log = field(field_id::log);
     SendMessageW(log, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }

@@ -35,17 +35,13 @@ public:
     int run(int show_command);
 
     // window_view
-    std::string path_text() const override;
-    std::string offset_text() const override;
-    std::string offset2_text() const override;
-    bool duplicate_checked() const override;
-    std::string photos_text() const override;
-    bool mend_checked() const override;
-    void set_path_text(std::string_view text) override;
-    void set_photos_text(std::string_view text) override;
-    void select_all_path() override;
-    void set_field_states(const field_states& states) override;
-    void focus_execute() override;
+    std::string text(field_id id) const override;
+    bool checked(field_id id) const override;
+    void set_text(field_id id, std::string_view text) override;
+    void set_checked(field_id id, bool checked) override;
+    void set_usable(field_id id, bool usable) override;
+    void select_all(field_id id) override;
+    void focus(field_id id) override;
     void log_clear() override;
     void log_append(std::string_view text) override;
     void log_replace_last_line(std::string_view text) override;
@@ -70,8 +66,7 @@ private:
     HFONT font(const field_font& f) const;  // made by use_dpi
     void lay_out_fields();
     SIZE minimum_client_size() const;
-    HWND field(int id) const { return GetDlgItem(window_, id); }
-    std::string text_of(int id) const;
+    HWND field(field_id id) const;
     // The log's changes since it was last drawn: they draw nothing until
     // draw_log_changes, which draws the panel whole from its text.
     HWND log_to_change();
