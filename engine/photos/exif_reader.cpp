@@ -5,12 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "photos/drone_xmp.h"
+#include "photos/exif_gps.h"
 #include "photos/iso_media.h"
 
 namespace rnxmark {
 namespace {
 
 constexpr std::uint16_t exif_ifd_tag = 0x8769;
+constexpr std::uint16_t gps_ifd_tag = 0x8825;
+constexpr std::uint16_t xmp_tag = 0x02bc;  // XMLPacket: a raw's XMP
 constexpr std::uint16_t make_tag = 0x010f;
 constexpr std::uint16_t model_tag = 0x0110;
 constexpr std::uint16_t body_serial_number_tag = 0xa431;
@@ -21,7 +25,19 @@ constexpr std::uint16_t date_time_digitized_tag = 0x9004;
 constexpr std::uint16_t offset_time_digitized_tag = 0x9012;
 constexpr std::uint16_t sub_sec_time_digitized_tag = 0x9292;
 constexpr std::uint16_t sub_sec_time_original_tag = 0x9291;
+constexpr std::uint16_t gps_latitude_ref_tag = 0x0001;
+constexpr std::uint16_t gps_latitude_tag = 0x0002;
+constexpr std::uint16_t gps_longitude_ref_tag = 0x0003;
+constexpr std::uint16_t gps_longitude_tag = 0x0004;
+constexpr std::uint16_t gps_altitude_ref_tag = 0x0005;
+constexpr std::uint16_t gps_altitude_tag = 0x0006;
+constexpr std::uint16_t gps_time_stamp_tag = 0x0007;
+constexpr std::uint16_t gps_date_stamp_tag = 0x001d;
+constexpr std::uint16_t byte_type = 1;
 constexpr std::uint16_t ascii_type = 2;
+constexpr std::uint16_t rational_type = 5;
+constexpr std::uint16_t undefined_type = 7;
+constexpr std::uint16_t signed_rational_type = 10;
 constexpr std::size_t largest_ifd_entries = 1000;  // real ones hold a few dozen
 // Markers and fill bytes looked at before a JPEG's EXIF: cameras write it
 // within the first few segments, so a file with more is no camera's, and
@@ -42,6 +58,7 @@ public:
         if (end <= largest_exif_head) wanted_ = std::max<std::uint64_t>(wanted_, end);
         return false;
     }
+    std::uint32_t u8(std::uint64_t offset) const { return read(offset, 1); }
     std::uint32_t u16(std::uint64_t offset) const { return read(offset, 2); }
     std::uint32_t u32(std::uint64_t offset) const { return read(offset, 4); }
     std::string_view text(std::uint64_t offset, std::size_t size) const {
@@ -156,26 +173,88 @@ std::optional<std::chrono::minutes> utc_offset_of(std::string_view text) {
     return text[0] == '-' ? -offset : offset;
 }
 
-// The tags a capture time is made of, as far as a file has them.
+// The tags a capture time and a place are made of, as far as a file has
+// them.
 struct exif_tags {
     std::string_view make, model, serial;
     std::string_view date, sub, offset;
     std::string_view digitized_date, digitized_sub, digitized_offset;
+    exif_gps_tags gps;
+    std::string_view xmp;  // a raw's XMP packet (TIFF tag 700)
 };
 
-// Gathers the tags of the TIFF structure at `base`: from IFD0 on through
-// its pointer to the Exif IFD or, where IFD0 is the Exif IFD itself (a
-// CR3's CMT2), from it. False when it is no TIFF structure; `wanted` grows
-// to how far the tags asked to read.
-bool gather_tiff(std::span<const unsigned char> head, std::size_t base, bool ifd0_is_exif, exif_tags& tags,
-                 std::uint64_t& wanted) {
+// What a TIFF structure gave, and how far it asked to read: the time's
+// tags apart from the place's, so that a GPS IFD or an XMP packet that lies
+// where it cannot be read never costs a photo its time.
+struct tiff_gathered {
+    exif_tags tags;
+    std::uint64_t time_wanted = 0;
+    std::uint64_t place_wanted = 0;
+};
+
+// Where an entry's `count` values of `size` bytes each are: in the entry
+// when they fit, else at the offset it holds.
+std::uint64_t values_at(const tiff_view& tiff, const ifd_entry& e, std::uint64_t size) {
+    return size * e.count <= 4 ? e.value_at : tiff.u32(e.value_at);
+}
+
+// Three rationals (or one, `count` 1): none when the entry is no
+// RATIONAL or SRATIONAL of that count, or lies beyond the head.
+template <std::size_t count>
+std::optional<std::array<exif_rational, count>> rationals_of(tiff_view& tiff, const ifd_entry& e) {
+    if ((e.type != rational_type && e.type != signed_rational_type) || e.count != count) return std::nullopt;
+    const std::uint64_t at = values_at(tiff, e, 8);
+    if (!tiff.has(at, 8 * count)) return std::nullopt;
+    std::array<exif_rational, count> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t n = tiff.u32(at + 8 * i), d = tiff.u32(at + 8 * i + 4);
+        values[i] = e.type == signed_rational_type
+                        ? exif_rational{static_cast<std::int32_t>(n), static_cast<std::int32_t>(d)}
+                        : exif_rational{n, d};
+    }
+    return values;
+}
+
+void gather_gps(tiff_view& tiff, std::uint64_t offset, exif_gps_tags& gps) {
+    walk_ifd(tiff, offset, [&](std::uint32_t tag, const ifd_entry& e) {
+        if (tag == gps_latitude_ref_tag) gps.latitude_ref = {true, ascii_of(tiff, e)};
+        if (tag == gps_longitude_ref_tag) gps.longitude_ref = {true, ascii_of(tiff, e)};
+        if (tag == gps_latitude_tag) gps.latitude = {true, rationals_of<3>(tiff, e)};
+        if (tag == gps_longitude_tag) gps.longitude = {true, rationals_of<3>(tiff, e)};
+        if (tag == gps_time_stamp_tag) gps.time_stamp = {true, rationals_of<3>(tiff, e)};
+        if (tag == gps_altitude_tag) {
+            gps.altitude.present = true;
+            if (const auto one = rationals_of<1>(tiff, e)) gps.altitude.value = (*one)[0];
+        }
+        if (tag == gps_altitude_ref_tag) {
+            gps.altitude_ref.present = true;
+            if (e.type == byte_type && e.count == 1 && tiff.has(e.value_at, 1)) gps.altitude_ref.value = tiff.u8(e.value_at);
+        }
+        if (tag == gps_date_stamp_tag) {
+            // "YYYY:MM:DD", the day read as the capture time's date is.
+            const std::string_view day = ascii_of(tiff, e);
+            if (day.size() == 10) gps.date = date_time_of(std::string(day) + " 00:00:00");
+        }
+    });
+}
+
+// The first IFD of a TIFF structure: IFD0, which points on to the Exif and
+// GPS IFDs, or (a CR3's CMT2 and CMT4) the Exif or the GPS IFD itself.
+enum class first_ifd { ifd0, exif, gps };
+
+// Gathers the tags of the TIFF structure at `base`. False when it is no
+// TIFF structure; the wanted fields grow to how far the tags asked to read.
+bool gather_tiff(std::span<const unsigned char> head, std::size_t base, first_ifd first, tiff_gathered& g) {
     if (head.size() < base + 8) {
-        wanted = std::max<std::uint64_t>(wanted, base + 8);
+        g.time_wanted = std::max<std::uint64_t>(g.time_wanted, base + 8);
         return true;
     }
+    exif_tags& tags = g.tags;
     const bool little = head[base] == 'I' && head[base + 1] == 'I';
     if (!little && !(head[base] == 'M' && head[base + 1] == 'M')) return false;
     tiff_view tiff(head, base, little);
+    // The place's own view, whose wants are counted apart from the time's.
+    tiff_view place(head, base, little);
     const std::uint32_t magic = tiff.u16(2);
     // TIFF's 42; Panasonic's RW2 and Olympus' ORF say their own.
     if (magic != 42 && magic != 0x55 && magic != 0x4f52 && magic != 0x5352) return false;
@@ -188,19 +267,28 @@ bool gather_tiff(std::span<const unsigned char> head, std::size_t base, bool ifd
         if (tag == sub_sec_time_digitized_tag) tags.digitized_sub = ascii_of(tiff, e);
         if (tag == offset_time_digitized_tag) tags.digitized_offset = ascii_of(tiff, e);
     };
-    if (ifd0_is_exif) {
+    if (first == first_ifd::exif) {
         walk_ifd(tiff, tiff.u32(4), exif_ifd);
+    } else if (first == first_ifd::gps) {
+        gather_gps(place, place.u32(4), tags.gps);
     } else {
-        std::optional<std::uint64_t> exif_at;
+        std::optional<std::uint64_t> exif_at, gps_at;
         walk_ifd(tiff, tiff.u32(4), [&](std::uint32_t tag, const ifd_entry& e) {
             if (tag == exif_ifd_tag && e.count == 1 && tiff.has(e.value_at, 4)) exif_at = tiff.u32(e.value_at);
+            if (tag == gps_ifd_tag && e.count == 1 && place.has(e.value_at, 4)) gps_at = place.u32(e.value_at);
             if (tag == make_tag) tags.make = ascii_of(tiff, e);
             if (tag == model_tag) tags.model = ascii_of(tiff, e);
             if (tag == dng_camera_serial_number_tag) tags.serial = ascii_of(tiff, e);
+            if (tag == xmp_tag && (e.type == byte_type || e.type == undefined_type) && e.count <= largest_exif_head) {
+                const std::uint64_t at = values_at(place, e, 1);
+                if (place.has(at, e.count)) tags.xmp = place.text(at, e.count);
+            }
         });
         if (exif_at) walk_ifd(tiff, *exif_at, exif_ifd);
+        if (gps_at) gather_gps(place, *gps_at, tags.gps);
     }
-    wanted = std::max(wanted, tiff.wanted());
+    g.time_wanted = std::max(g.time_wanted, tiff.wanted());
+    g.place_wanted = std::max(g.place_wanted, place.wanted());
     return true;
 }
 
@@ -232,12 +320,17 @@ std::optional<capture_time> time_of(exif_tags tags) {
     return time;
 }
 
-exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base) {
-    exif_tags tags;
-    std::uint64_t wanted = 0;
-    if (!gather_tiff(head, base, false, tags, wanted)) return {};
-    if (wanted > head.size()) return {std::nullopt, static_cast<std::size_t>(wanted)};
-    return {time_of(tags)};
+// What a head gives: the time, and the place from the EXIF GPS tags and
+// the XMP packet (a JPEG's own segment, or a raw's tag).
+exif_reading reading_of(const exif_tags& tags, std::string_view xmp) {
+    const drone_xmp drone = read_drone_xmp(xmp);
+    return {time_of(tags), place_of(position_of(tags.gps), drone.position, drone.attitude)};
+}
+
+// How far to read again for a want: none when the head has it, or when it
+// lies beyond `end`, where it is never read.
+std::size_t more_for(std::uint64_t wanted, std::size_t had, std::size_t end) {
+    return wanted > had && wanted <= end ? static_cast<std::size_t>(wanted) : 0;
 }
 
 // The head up to `end`: offsets inside a TIFF structure held in a segment
@@ -246,34 +339,78 @@ std::span<const unsigned char> up_to(std::span<const unsigned char> head, std::s
     return head.first(std::min(end, head.size()));
 }
 
+// The TIFF structure at `base`, whose offsets stay before `end`.
+exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base, std::size_t end) {
+    head = up_to(head, end);
+    tiff_gathered g;
+    if (!gather_tiff(head, base, first_ifd::ifd0, g)) return {};
+    exif_reading r = reading_of(g.tags, g.tags.xmp);
+    if (g.time_wanted > head.size()) r.time.reset();
+    r.more = std::max(more_for(g.time_wanted, head.size(), end), more_for(g.place_wanted, head.size(), end));
+    return r;
+}
+
 // HEIF/HEIC and CR3: the TIFF structures the boxes hold.
 exif_reading read_iso_media(std::span<const unsigned char> head) {
     const iso_media_exif found = find_iso_media_exif(head, largest_exif_head);
-    if (found.tiff) {
-        exif_reading r = read_tiff(up_to(head, found.tiff->end), found.tiff->begin);
-        if (r.more > found.tiff->end) r.more = 0;
-        return r;
-    }
-    if (!found.exif_tiff) return {std::nullopt, found.more};
-    exif_tags tags;
-    std::uint64_t wanted = 0;
+    if (found.tiff) return read_tiff(head, found.tiff->begin, found.tiff->end);
+    if (!found.exif_tiff) return {std::nullopt, {}, found.more};
+    tiff_gathered g;
     if (found.camera_tiff &&
-        !gather_tiff(up_to(head, found.camera_tiff->end), found.camera_tiff->begin, false, tags, wanted))
-        tags = {};
-    if (wanted > found.camera_tiff.value_or(head_stretch{}).end) wanted = 0;  // not inside its box: left out
-    std::uint64_t exif_wanted = 0;
-    if (!gather_tiff(up_to(head, found.exif_tiff->end), found.exif_tiff->begin, true, tags, exif_wanted)) return {};
-    if (exif_wanted <= found.exif_tiff->end) wanted = std::max(wanted, exif_wanted);
-    if (wanted > head.size()) return {std::nullopt, static_cast<std::size_t>(wanted)};
-    return {time_of(tags)};
+        !gather_tiff(up_to(head, found.camera_tiff->end), found.camera_tiff->begin, first_ifd::ifd0, g))
+        g = {};
+    if (g.time_wanted > found.camera_tiff.value_or(head_stretch{}).end) g.time_wanted = 0;  // not inside its box: left out
+    // The camera's IFD0 is read for its names only: its place is CMT4's.
+    g.tags.gps = {};
+    g.tags.xmp = {};
+    g.place_wanted = 0;
+    std::uint64_t wanted = g.time_wanted;
+    g.time_wanted = 0;
+    if (!gather_tiff(up_to(head, found.exif_tiff->end), found.exif_tiff->begin, first_ifd::exif, g)) return {};
+    if (g.time_wanted <= found.exif_tiff->end) wanted = std::max(wanted, g.time_wanted);
+    std::size_t place_more = found.gps_more;
+    if (found.gps_tiff) {
+        tiff_gathered gps;
+        if (gather_tiff(up_to(head, found.gps_tiff->end), found.gps_tiff->begin, first_ifd::gps, gps)) {
+            g.tags.gps = gps.tags.gps;
+            place_more = more_for(std::max(gps.time_wanted, gps.place_wanted), head.size(), found.gps_tiff->end);
+        }
+    }
+    exif_reading r = reading_of(g.tags, {});
+    if (wanted > head.size()) {
+        r.time.reset();
+        r.more = static_cast<std::size_t>(wanted);
+    }
+    r.more = std::max(r.more, place_more);
+    return r;
 }
 
+// A JPEG's segments up to its image data: the EXIF in the first APP1 that
+// is one, and the XMP packet in the first APP1 that names its namespace.
 exif_reading read_jpeg(std::span<const unsigned char> head) {
+    static constexpr unsigned char exif_name[] = {'E', 'x', 'i', 'f', 0, 0};
+    static constexpr std::string_view xmp_name{"http://ns.adobe.com/xap/1.0/\0", 29};
+    std::optional<exif_reading> exif;  // the EXIF segment's reading
+    std::string_view xmp;
+    bool has_xmp = false;
     std::size_t at = 2;
+    // What the segments gave, and how far to read again for the rest.
+    const auto answer = [&](std::size_t more) {
+        exif_reading r = exif.value_or(exif_reading{});
+        if (has_xmp) {
+            const drone_xmp drone = read_drone_xmp(xmp);
+            const position_reading exif_gps = r.place.position ? position_reading{r.place.position, position_fault::none}
+                                                               : position_reading{std::nullopt, r.place.fault};
+            r.place = place_of(exif_gps, drone.position, drone.attitude);
+        }
+        r.more = more <= largest_exif_head ? more : 0;
+        return r;
+    };
     for (std::size_t steps = 0;; ++steps) {
-        if (steps == most_jpeg_steps) return {};
-        if (head.size() < at + 4) return {std::nullopt, at + 4 <= largest_exif_head ? at + 4 : 0};
-        if (head[at] != 0xff) return {};
+        if (exif && has_xmp) return answer(0);
+        if (steps == most_jpeg_steps) return answer(0);
+        if (head.size() < at + 4) return answer(at + 4);
+        if (head[at] != 0xff) return answer(0);
         const unsigned char marker = head[at + 1];
         if (marker == 0xff) {  // fill byte
             ++at;
@@ -283,21 +420,34 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
             at += 2;
             continue;
         }
-        if (marker == 0xda || marker == 0xd9) return {};  // the image data: no EXIF before it
+        if (marker == 0xda || marker == 0xd9) return answer(0);  // the image data: no tags after it
         const std::size_t length = static_cast<std::size_t>(head[at + 2]) << 8 | head[at + 3];
-        if (length < 2) return {};
+        if (length < 2) return answer(0);
         const std::size_t data = at + 4;
         const std::size_t end = at + 2 + length;
-        static constexpr unsigned char exif_name[] = {'E', 'x', 'i', 'f', 0, 0};
-        if (marker == 0xe1 && length >= 2 + 6 + 8) {
-            if (head.size() < data + 6 + 8) return {std::nullopt, data + 6 + 8 <= largest_exif_head ? data + 6 + 8 : 0};
-            if (std::equal(std::begin(exif_name), std::end(exif_name), head.begin() + static_cast<std::ptrdiff_t>(data))) {
+        bool is_exif = false;
+        if (marker == 0xe1 && !exif && length >= 2 + 6 + 8) {
+            if (head.size() < data + 6 + 8) return answer(data + 6 + 8);
+            is_exif = std::equal(std::begin(exif_name), std::end(exif_name), head.begin() + static_cast<std::ptrdiff_t>(data));
+            if (is_exif) {
                 // The tags come before the thumbnail that fills most of the
                 // segment, so the segment is read only as far as they need;
                 // offsets must stay inside it.
-                exif_reading r = read_tiff(up_to(head, end), data + 6);
-                if (r.more > end) r.more = 0;
-                return r;
+                exif = read_tiff(head, data + 6, end);
+                if (exif->more != 0) return answer(exif->more);
+            }
+        }
+        if (marker == 0xe1 && !is_exif && !has_xmp && length - 2 > xmp_name.size()) {
+            if (head.size() < data + xmp_name.size()) return answer(data + xmp_name.size());
+            if (std::string_view(reinterpret_cast<const char*>(head.data() + data), xmp_name.size()) == xmp_name) {
+                // The packet is read whole or not at all.
+                if (head.size() < end) {
+                    if (end <= largest_exif_head) return answer(end);
+                } else {
+                    has_xmp = true;
+                    xmp = {reinterpret_cast<const char*>(head.data() + data + xmp_name.size()),
+                           end - data - xmp_name.size()};
+                }
             }
         }
         at = end;
@@ -309,10 +459,14 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
 exif_reading read_capture_time(std::span<const unsigned char> head) {
     if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
     if (is_iso_media(head)) return read_iso_media(head);
-    return read_tiff(head, 0);
+    return read_tiff(head, 0, largest_exif_head);
 }
 
 std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first) {
+    return read_photo_head(read, first).time;
+}
+
+exif_reading read_photo_head(const head_reader& read, std::size_t first) {
     std::vector<unsigned char> head;
     std::size_t want = std::clamp<std::size_t>(first, 1, largest_exif_head);
     for (;;) {
@@ -321,7 +475,7 @@ std::optional<capture_time> capture_time_from(const head_reader& read, std::size
         head.resize(had + read(had, std::span(head).subspan(had)));
         const exif_reading reading = read_capture_time(head);
         // A file that ends before the bytes asked for has no more to give.
-        if (reading.more <= head.size() || head.size() < want) return reading.time;
+        if (reading.more <= head.size() || head.size() < want) return {reading.time, reading.place};
         // Asked for a few bytes more at a time, the reader's passes over the
         // head from its start would add up to its square.
         want = std::min(std::max(reading.more, 2 * head.size()), largest_exif_head);

@@ -1,9 +1,12 @@
 // The capture time of a photo from the head of its file: EXIF's
 // DateTimeOriginal, SubSecTimeOriginal and OffsetTimeOriginal, in a JPEG's
 // APP1 segment, in a TIFF-based raw (DNG, ARW, NEF, CR2, ORF, RW2, PEF, TIFF,
-// IIQ), or in the boxes of an ISO base media file (HEIC, CR3: iso_media.h).
-// Nothing else of the file is read, and any byte sequence is safe to give:
-// what does not read as these tags gives no time.
+// IIQ), or in the boxes of an ISO base media file (HEIC, CR3: iso_media.h);
+// and where the drone says it was, from the same EXIF's GPS IFD (a CR3's
+// CMT4) and from the XMP packet of a JPEG's APP1 segment or of a raw's
+// IFD0 (drone_xmp.h). Nothing else of the file is read, and any byte
+// sequence is safe to give: what does not read as these tags gives no time
+// and no place.
 #pragma once
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "photos/photo_position.h"
 #include "rinex/epoch_time.h"
 
 namespace rnxmark {
@@ -36,6 +40,9 @@ struct capture_time {
 
 struct exif_reading {
     std::optional<capture_time> time{};
+    // The drone's own position and attitude, from the EXIF GPS tags and the
+    // XMP packet (photo_position.h).
+    photo_place place{};
     // When the tags lie beyond the bytes given: how many from the file's
     // start to give again (0: the answer is final).
     std::size_t more = 0;
@@ -48,17 +55,22 @@ inline constexpr std::size_t largest_exif_head = 1 << 20;
 exif_reading read_capture_time(std::span<const unsigned char> head);
 
 // What is read of a file first: the tags of camera files sit in their
-// first few KiB, so neither the image data nor a JPEG's thumbnail is read.
+// first few KiB, so the image data is never read. A JPEG's segments are
+// walked up to its image data for the XMP packet that drones write after
+// the EXIF, so a large EXIF segment (a thumbnail) is read past.
 inline constexpr std::size_t first_exif_head = 16 * 1024;
 
 // Reads up to into.size() bytes at `offset`; fewer only at the file's end.
 using head_reader = std::function<std::size_t(std::uint64_t offset, std::span<unsigned char> into)>;
 
-// The capture time of a file from its head, read through `read` from
+// The time and place of a file from its head (more is 0), read through `read` from
 // `first` bytes on. Each byte is read once, and where the tags lie further
 // the head at least doubles (up to largest_exif_head), so however the file
 // asks for more (fill bytes, thousands of tiny segments), the reader's
 // passes over the head add up to at most three times the bytes read.
+exif_reading read_photo_head(const head_reader& read, std::size_t first = first_exif_head);
+
+// The capture time alone of read_photo_head.
 std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first = first_exif_head);
 
 }  // namespace rnxmark

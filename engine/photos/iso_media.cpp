@@ -180,9 +180,9 @@ void find_heif_exif(media_view& media, const box& meta, iso_media_exif& found) {
     found.tiff = stretch_of(media, tiff_at, data->end);
 }
 
-// CR3: moov holds Canon's uuid box, which holds CMT1 (IFD0) and CMT2 (the
-// Exif IFD), each a TIFF structure of its own.
-void find_cr3_exif(media_view& media, const box& moov, iso_media_exif& found) {
+// CR3: moov holds Canon's uuid box, which holds CMT1 (IFD0), CMT2 (the
+// Exif IFD) and CMT4 (the GPS IFD), each a TIFF structure of its own.
+void find_cr3_exif(std::span<const unsigned char> head, media_view& media, const box& moov, iso_media_exif& found) {
     const std::optional<box> canon = find_child(media, moov.body, moov.end, [&](const box& b) {
         return b.type == four_cc("uuid") && b.end - b.body >= 16 && media.has(b.body, 16) &&
                std::equal(std::begin(canon_uuid), std::end(canon_uuid), media.bytes(b.body));
@@ -193,6 +193,12 @@ void find_cr3_exif(media_view& media, const box& moov, iso_media_exif& found) {
         found.camera_tiff = stretch_of(media, cmt1->body, cmt1->end);
     if (const std::optional<box> cmt2 = find_child(media, children, canon->end, four_cc("CMT2")))
         found.exif_tiff = stretch_of(media, cmt2->body, cmt2->end);
+    // Its own view: a CMT4 whose header lies beyond the bytes given asks
+    // for more although the time's boxes were found.
+    media_view gps_media(head, media.largest());
+    if (const std::optional<box> cmt4 = find_child(gps_media, children, canon->end, four_cc("CMT4")))
+        found.gps_tiff = stretch_of(gps_media, cmt4->body, cmt4->end);
+    if (gps_media.wanted() > head.size()) found.gps_more = static_cast<std::size_t>(gps_media.wanted());
 }
 
 }  // namespace
@@ -208,7 +214,7 @@ iso_media_exif find_iso_media_exif(std::span<const unsigned char> head, std::siz
         return b.type == four_cc("meta") || b.type == four_cc("moov");
     });
     if (top && top->type == four_cc("meta")) find_heif_exif(media, *top, found);
-    if (top && top->type == four_cc("moov")) find_cr3_exif(media, *top, found);
+    if (top && top->type == four_cc("moov")) find_cr3_exif(head, media, *top, found);
     if (!found.tiff && !found.exif_tiff && media.wanted() > head.size())
         found.more = static_cast<std::size_t>(media.wanted());
     return found;

@@ -1,6 +1,6 @@
 // Where a photo in an ISO base media file keeps its EXIF: HEIF/HEIC (the
 // Exif item of the file's meta box, found through iinf and iloc) and
-// Canon's CR3 (the CMT1 and CMT2 boxes of its moov box's Canon uuid box).
+// Canon's CR3 (the CMT1, CMT2 and CMT4 boxes of its moov box's Canon uuid box).
 // Only box headers and those few boxes are read; every box is stepped over
 // by its size, so the walk is linear in the bytes given, and any byte
 // sequence is safe: what does not read as these boxes gives nothing.
@@ -26,6 +26,10 @@ struct iso_media_exif {
     // one whose IFD0 is the Exif IFD itself (CMT2).
     std::optional<head_stretch> camera_tiff{};
     std::optional<head_stretch> exif_tiff{};
+    // CR3: a TIFF structure whose IFD0 is the GPS IFD (CMT4).
+    std::optional<head_stretch> gps_tiff{};
+    // When CMT4 may lie beyond the bytes given: how many to give again.
+    std::size_t gps_more = 0;
     // When what is looked for lies beyond the bytes given: how many from
     // the file's start to give again (0: the answer is final).
     std::size_t more = 0;

@@ -99,6 +99,10 @@ std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path
 }
 
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
+    return photo_head_of_file(file).time;
+}
+
+exif_reading photo_head_of_file(const std::filesystem::path& file) {
     // Opened as an input is, without blocking: a photo replaced by a FIFO
     // after the folder was listed would otherwise wait for a writer forever.
     platform::folder in;
@@ -106,9 +110,9 @@ std::optional<capture_time> capture_time_of_file(const std::filesystem::path& fi
         throw cannot_read(file, platform::error_text(e));
     platform::scoped_file opened;
     const platform::error_code e = platform::open_input(in, file.filename(), opened);
-    if (e == platform::not_regular) return std::nullopt;  // no photo, so no time
+    if (e == platform::not_regular) return {};  // no photo, so no time
     if (e != 0) throw cannot_read(file, platform::error_text(e));
-    return capture_time_from([&](std::uint64_t offset, std::span<unsigned char> into) {
+    return read_photo_head([&](std::uint64_t offset, std::span<unsigned char> into) {
         std::size_t done = 0;
         while (done < into.size()) {
             std::size_t got = 0;
@@ -164,40 +168,44 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
         while (same_name != shots.end() && same_name->first.first == named->first.first) ++same_name;
         struct read_shot {
             std::string name;
-            std::optional<capture_time> time;
+            exif_reading head;
             bool jpeg_alone;  // a JPEG without a raw beside it
         };
         std::vector<read_shot> read;
-        std::vector<std::optional<capture_time>> lone_raws;
+        std::vector<exif_reading> lone_raws;
         for (auto it = named; it != same_name; ++it) {
             reading.stop.check();
             if (reading.progress) reading.progress(done++, shots.size());
             const shot& s = it->second;
             if (s.jpeg.empty()) {
-                lone_raws.push_back(capture_time_of_file(s.raw));
+                lone_raws.push_back(photo_head_of_file(s.raw));
                 continue;
             }
-            std::optional<capture_time> time = capture_time_of_file(s.jpeg);
-            if (!time && !s.raw.empty()) time = capture_time_of_file(s.raw);
-            read.push_back({relative_name(s.jpeg, folder), time, s.raw.empty()});
+            // The place comes with the time, from the file that gave it: a
+            // raw is read only for a JPEG without a time, as before.
+            exif_reading head = photo_head_of_file(s.jpeg);
+            if (!head.time && !s.raw.empty()) head = photo_head_of_file(s.raw);
+            read.push_back({relative_name(s.jpeg, folder), std::move(head), s.raw.empty()});
         }
         std::size_t raw_at = 0;
         for (auto it = named; it != same_name; ++it) {
             if (!it->second.jpeg.empty()) continue;
-            const std::optional<capture_time>& time = lone_raws[raw_at++];
+            exif_reading& head = lone_raws[raw_at++];
+            const std::optional<capture_time>& time = head.time;
             const auto partner = std::find_if(read.begin(), read.end(), [&](const read_shot& r) {
-                return r.jpeg_alone && r.time && time && r.time->clock == time->clock;
+                return r.jpeg_alone && r.head.time && time && r.head.time->clock == time->clock;
             });
             if (partner != read.end()) {
                 partner->jpeg_alone = false;
                 continue;
             }
-            read.push_back({relative_name(it->second.raw, folder), time, false});
+            read.push_back({relative_name(it->second.raw, folder), std::move(head), false});
         }
         for (read_shot& r : read) {
-            if (r.time) {
-                if (r.time->digitized && result.digitized++ == 0) result.first_digitized = r.name;
-                result.photos.push_back({std::move(r.name), *r.time});
+            const std::optional<capture_time>& time = r.head.time;
+            if (time) {
+                if (time->digitized && result.digitized++ == 0) result.first_digitized = r.name;
+                result.photos.push_back({std::move(r.name), *time, r.head.place});
             } else if (result.without_time++ == 0 || r.name < result.first_without_time) {
                 result.first_without_time = std::move(r.name);
             }

@@ -22,6 +22,9 @@ namespace rnxmark {
 struct photo {
     std::string name;  // relative to the folder, '/' between parts, UTF-8
     capture_time time;
+    // Where the drone says it was, from the same file as the time; a
+    // position with a fault is none, its fault kept for the count.
+    photo_place place{};
 };
 
 struct photo_folder {
@@ -73,8 +76,11 @@ bool is_photo_name(const std::filesystem::path& file);
 std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path& folder,
                                                      const std::function<bool(const std::filesystem::path&)>& is_it);
 
-// The capture time of one photo file from the head of it; none when it is
-// no regular file (a FIFO is never waited on).
+// The capture time and place of one photo file from the head of it;
+// nothing when it is no regular file (a FIFO is never waited on).
+exif_reading photo_head_of_file(const std::filesystem::path& file);
+
+// The capture time alone of photo_head_of_file.
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
 
 }  // namespace rnxmark

@@ -26,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(found.tiff);
     check(found.camera_tiff);
     check(found.exif_tiff);
+    check(found.gps_tiff);
+    if (found.gps_more != 0 && (found.gps_more <= size || found.gps_more > largest)) std::abort();
     return 0;
 }

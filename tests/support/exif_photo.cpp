@@ -28,54 +28,126 @@ private:
 
 }  // namespace
 
-std::string exif_tiff(const exif_tags& tags) {
-    struct tag {
-        std::uint16_t id;
-        std::string value;  // with its NUL
-    };
-    std::vector<tag> exif;
-    const std::uint16_t date_tag = tags.digitized ? 0x9004 : 0x9003;
-    const std::uint16_t sub_sec_tag = tags.digitized ? 0x9292 : 0x9291;
-    if (!tags.date_time.empty()) exif.push_back({date_tag, tags.date_time + '\0'});
-    if (!tags.offset.empty()) exif.push_back({0x9011, tags.offset + '\0'});
-    if (!tags.sub_sec.empty()) exif.push_back({sub_sec_tag, tags.sub_sec + '\0'});
-    if (!tags.serial.empty()) exif.push_back({0xa431, tags.serial + '\0'});
-    std::vector<tag> ifd0;
-    if (!tags.make.empty()) ifd0.push_back({0x010f, tags.make + '\0'});
-    if (!tags.model.empty()) ifd0.push_back({0x0110, tags.model + '\0'});
-    tiff_writer w(tags.big_endian);
-    w.bytes = tags.big_endian ? "MM" : "II";
-    w.u16(42);
-    w.u32(8);
-    // IFD0: Make and Model, and the Exif IFD's pointer; their values after
-    // the Exif IFD's.
-    const auto entries0 = static_cast<std::uint32_t>(ifd0.size() + 1);
-    const std::uint32_t exif_at = 8 + 2 + 12 * entries0 + 4;
-    std::uint32_t data_at = exif_at + 2 + 12 * static_cast<std::uint32_t>(exif.size()) + 4;
-    std::string data;
-    const auto put = [&](const tag& t) {
-        w.u16(t.id);
-        w.u16(2);
-        w.u32(static_cast<std::uint32_t>(t.value.size()));
-        if (t.value.size() <= 4) {
-            w.bytes.append(t.value);
-            w.bytes.append(4 - t.value.size(), '\0');
+namespace {
+
+// An IFD entry with its value's bytes in the structure's byte order.
+struct entry {
+    std::uint16_t id;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::string bytes;
+};
+
+std::size_t ifd_size(std::size_t entries) { return 2 + 12 * entries + 4; }
+
+// The IFD's bytes; values longer than four bytes go to `data`, whose first
+// byte is at `data_at` in the structure.
+std::string write_ifd(bool big, const std::vector<entry>& entries, std::uint32_t data_at, std::string& data) {
+    tiff_writer w(big);
+    w.u16(static_cast<std::uint32_t>(entries.size()));
+    for (const entry& e : entries) {
+        w.u16(e.id);
+        w.u16(e.type);
+        w.u32(e.count);
+        if (e.bytes.size() <= 4) {
+            w.bytes += e.bytes;
+            w.bytes.append(4 - e.bytes.size(), '\0');
         } else {
             w.u32(data_at + static_cast<std::uint32_t>(data.size()));
-            data += t.value;
+            data += e.bytes;
         }
+    }
+    w.u32(0);
+    return w.bytes;
+}
+
+entry ascii(std::uint16_t id, const std::string& text) {
+    return {id, 2, static_cast<std::uint32_t>(text.size() + 1), text + '\0'};
+}
+
+entry long_value(bool big, std::uint16_t id, std::uint32_t value) {
+    tiff_writer w(big);
+    w.u32(value);
+    return {id, 4, 1, w.bytes};
+}
+
+std::vector<entry> gps_entries(bool big, const gps_ifd_tags& gps) {
+    const auto rationals = [&](std::uint16_t id, const std::vector<exif_rational_value>& values) {
+        tiff_writer w(big);
+        for (const exif_rational_value& r : values) {
+            w.u32(r.numerator);
+            w.u32(r.denominator);
+        }
+        return entry{id, gps.rational_type, static_cast<std::uint32_t>(values.size()), w.bytes};
     };
-    w.u16(entries0);
-    for (const tag& t : ifd0) put(t);
-    w.u16(0x8769);
-    w.u16(4);
-    w.u32(1);
-    w.u32(exif_at);
-    w.u32(0);
-    w.u16(static_cast<std::uint32_t>(exif.size()));
-    for (const tag& t : exif) put(t);
-    w.u32(0);
+    std::vector<entry> entries;
+    if (!gps.latitude_ref.empty()) entries.push_back(ascii(0x0001, gps.latitude_ref));
+    if (!gps.latitude.empty()) entries.push_back(rationals(0x0002, gps.latitude));
+    if (!gps.longitude_ref.empty()) entries.push_back(ascii(0x0003, gps.longitude_ref));
+    if (!gps.longitude.empty()) entries.push_back(rationals(0x0004, gps.longitude));
+    if (gps.altitude_ref >= 0) entries.push_back({0x0005, 1, 1, std::string(1, static_cast<char>(gps.altitude_ref))});
+    if (!gps.altitude.empty()) entries.push_back(rationals(0x0006, gps.altitude));
+    if (!gps.time_stamp.empty()) entries.push_back(rationals(0x0007, gps.time_stamp));
+    if (!gps.date_stamp.empty()) entries.push_back(ascii(0x001d, gps.date_stamp));
+    return entries;
+}
+
+}  // namespace
+
+std::string exif_tiff(const exif_tags& tags) {
+    const bool big = tags.big_endian;
+    std::vector<entry> exif;
+    const std::uint16_t date_tag = tags.digitized ? 0x9004 : 0x9003;
+    const std::uint16_t sub_sec_tag = tags.digitized ? 0x9292 : 0x9291;
+    if (!tags.date_time.empty()) exif.push_back(ascii(date_tag, tags.date_time));
+    if (!tags.offset.empty()) exif.push_back(ascii(0x9011, tags.offset));
+    if (!tags.sub_sec.empty()) exif.push_back(ascii(sub_sec_tag, tags.sub_sec));
+    if (!tags.serial.empty()) exif.push_back(ascii(0xa431, tags.serial));
+    const std::vector<entry> gps = tags.gps ? gps_entries(big, *tags.gps) : std::vector<entry>{};
+    // IFD0 at 8: Make, Model, the XMP (a raw's tag 700), the Exif IFD's
+    // pointer and the GPS IFD's; then the Exif IFD, the GPS IFD after its
+    // gap, and every long value after them.
+    std::vector<entry> ifd0;
+    if (!tags.make.empty()) ifd0.push_back(ascii(0x010f, tags.make));
+    if (!tags.model.empty()) ifd0.push_back(ascii(0x0110, tags.model));
+    if (!tags.xmp.empty()) ifd0.push_back({0x02bc, 7, static_cast<std::uint32_t>(tags.xmp.size()), tags.xmp});
+    const std::size_t ifd0_entries = ifd0.size() + 1 + (tags.gps ? 1 : 0);
+    const auto exif_at = static_cast<std::uint32_t>(8 + ifd_size(ifd0_entries));
+    const std::size_t gap = tags.gps ? tags.gps->gap : 0;
+    const auto gps_at = static_cast<std::uint32_t>(exif_at + ifd_size(exif.size()) + gap);
+    const auto data_at = static_cast<std::uint32_t>(gps_at + (tags.gps ? ifd_size(gps.size()) : 0));
+    ifd0.push_back(long_value(big, 0x8769, exif_at));
+    if (tags.gps) ifd0.push_back(long_value(big, 0x8825, gps_at));
+    tiff_writer w(big);
+    w.bytes = big ? "MM" : "II";
+    w.u16(42);
+    w.u32(8);
+    std::string data;
+    w.bytes += write_ifd(big, ifd0, data_at, data);
+    w.bytes += write_ifd(big, exif, data_at, data);
+    w.bytes.append(gap, '\0');
+    if (tags.gps) w.bytes += write_ifd(big, gps, data_at, data);
     return w.bytes + data;
+}
+
+std::string dji_xmp(const std::vector<std::pair<std::string, std::string>>& tags, bool as_elements) {
+    std::string packet =
+        "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "  <rdf:Description rdf:about=\"DJI Meta Data\"\n"
+        "    xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"\n"
+        "    xmlns:drone-dji=\"http://www.dji.com/drone-dji/1.0/\"\n"
+        "    tiff:Make=\"DJI\"";
+    if (as_elements) {
+        packet += ">\n";
+        for (const auto& [name, value] : tags) packet += "   <drone-dji:" + name + ">" + value + "</drone-dji:" + name + ">\n";
+        packet += "  </rdf:Description>\n";
+    } else {
+        for (const auto& [name, value] : tags) packet += "\n    drone-dji:" + name + "=\"" + value + "\"";
+        packet += "/>\n";
+    }
+    packet += " </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    return packet;
 }
 
 std::string jpeg_with_exif(const exif_tags& tags) {
@@ -88,6 +160,13 @@ std::string jpeg_with_exif(const exif_tags& tags) {
     jpeg.push_back(static_cast<char>(length >> 8));
     jpeg.push_back(static_cast<char>(length & 0xff));
     jpeg += app1;
+    if (!tags.xmp.empty()) {
+        const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0", 29) + tags.xmp;
+        jpeg += "\xff\xe1";
+        jpeg.push_back(static_cast<char>((xmp.size() + 2) >> 8));
+        jpeg.push_back(static_cast<char>((xmp.size() + 2) & 0xff));
+        jpeg += xmp;
+    }
     jpeg += std::string("\xff\xda\x00\x02", 4) + std::string(64, '\x55') + "\xff\xd9";
     return jpeg;
 }
@@ -111,12 +190,27 @@ std::string iso_full_box(const std::string& type, int version, const std::string
     return iso_box(type, std::string(1, static_cast<char>(version)) + std::string(3, '\0') + content);
 }
 
+// The GPS IFD as the first IFD of a TIFF structure of its own, as a CR3's
+// CMT4 box holds it.
+std::string gps_ifd_alone(const exif_tags& tags) {
+    tiff_writer w(tags.big_endian);
+    w.bytes = tags.big_endian ? "MM" : "II";
+    w.u16(42);
+    w.u32(8);
+    const std::vector<entry> gps = gps_entries(tags.big_endian, tags.gps.value_or(gps_ifd_tags{}));
+    std::string data;
+    w.bytes += write_ifd(tags.big_endian, gps, static_cast<std::uint32_t>(8 + ifd_size(gps.size())), data);
+    return w.bytes + data;
+}
+
 // The Exif IFD's tags as the first IFD of a TIFF structure of their own,
 // as a CR3's CMT2 box holds them.
 std::string exif_ifd_alone(const exif_tags& tags) {
     exif_tags exif_only = tags;
     exif_only.make.clear();
     exif_only.model.clear();
+    exif_only.gps.reset();
+    exif_only.xmp.clear();
     std::string tiff = exif_tiff(exif_only);
     // exif_tiff writes IFD0 with the Exif IFD's pointer only, at 8; point
     // the header past it, at the Exif IFD.
@@ -132,7 +226,9 @@ std::string exif_ifd_alone(const exif_tags& tags) {
 
 std::string heic_with_exif(const exif_tags& tags, bool exif_first) {
     const std::string ftyp = iso_box("ftyp", std::string("heic") + be32(0) + "mif1heic");
-    const std::string exif_data = be32(6) + std::string("Exif\0\0", 6) + exif_tiff(tags);
+    exif_tags without_xmp = tags;
+    without_xmp.xmp.clear();
+    const std::string exif_data = be32(6) + std::string("Exif\0\0", 6) + exif_tiff(without_xmp);
     const std::string hdlr = iso_full_box("hdlr", 0, be32(0) + "pict" + std::string(13, '\0'));
     const std::string iinf = iso_full_box(
         "iinf", 0,
@@ -168,7 +264,8 @@ std::string cr3_with_exif(const exif_tags& tags) {
     const std::string uuid = iso_box("uuid", std::string(reinterpret_cast<const char*>(canon), 16) +
                                                  iso_box("CNCV", "CanonCR3_001/00.09.00/00.00.00") +
                                                  iso_box("CMT1", exif_tiff(camera_only)) +
-                                                 iso_box("CMT2", exif_ifd_alone(tags)));
+                                                 iso_box("CMT2", exif_ifd_alone(tags)) +
+                                                 (tags.gps ? iso_box("CMT4", gps_ifd_alone(tags)) : std::string()));
     return iso_box("ftyp", std::string("crx ") + be32(1) + "crx isom") +
            iso_box("moov", iso_full_box("mvhd", 0, std::string(96, '\0')) + uuid) +
            iso_box("mdat", std::string(4096, '\x11'));

@@ -3,11 +3,35 @@
 // worth the name.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rnxmark::testing {
+
+// A rational as the tags hold it, numerator over denominator.
+struct exif_rational_value {
+    std::uint32_t numerator = 0;
+    std::uint32_t denominator = 1;
+};
+
+// The GPS IFD's tags; an empty one is left out.
+struct gps_ifd_tags {
+    std::string latitude_ref = "N";
+    std::vector<exif_rational_value> latitude{};
+    std::string longitude_ref = "E";
+    std::vector<exif_rational_value> longitude{};
+    int altitude_ref = -1;  // -1: no tag
+    std::vector<exif_rational_value> altitude{};
+    std::vector<exif_rational_value> time_stamp{};
+    std::string date_stamp{};
+    std::uint16_t rational_type = 5;  // 10 for SRATIONAL
+    // Blank bytes before the GPS IFD: a GPS IFD far into the EXIF.
+    std::size_t gap = 0;
+};
 
 struct exif_tags {
     std::string date_time;  // "2026:06:01 12:00:05"; empty: no tag
@@ -18,7 +42,16 @@ struct exif_tags {
     std::string model{};   // empty: no tag
     std::string serial{};  // the body's serial number; empty: no tag
     bool digitized = false;  // the time and fraction as the digitized ones, no original ones
+    std::optional<gps_ifd_tags> gps{};  // none: no GPS IFD
+    // An XMP packet: a JPEG's APP1 segment after the EXIF's, a raw's tag
+    // 700 (a CR3 and a HEIC carry none here); empty: none.
+    std::string xmp{};
 };
+
+// A DJI drone's XMP packet with these attributes of its rdf:Description
+// ("drone-dji:GpsLatitude=\"+22.5\"" ...), or these elements when
+// `as_elements`.
+std::string dji_xmp(const std::vector<std::pair<std::string, std::string>>& tags, bool as_elements = false);
 
 // The TIFF structure: header, IFD0 pointing to the Exif IFD, the tags.
 std::string exif_tiff(const exif_tags& tags);
@@ -30,7 +63,8 @@ std::string raw_with_exif(const exif_tags& tags);
 // item in mdat (before the image or after it), and the image's bytes.
 std::string heic_with_exif(const exif_tags& tags, bool exif_first = false);
 // A Canon CR3: ftyp, a moov box with Canon's uuid box holding CMT1 (make
-// and model) and CMT2 (the Exif IFD as a TIFF structure of its own).
+// and model), CMT2 (the Exif IFD as a TIFF structure of its own) and, with
+// GPS tags, CMT4 (the GPS IFD as one).
 std::string cr3_with_exif(const exif_tags& tags);
 
 // The EXIF texts of a time `seconds` after 2026-06-01 00:00:00 on the
