@@ -13,7 +13,8 @@ h1{font-size:22px;margin:0 0 2px}
 h2{font-size:17px;margin:0 0 8px;overflow-wrap:anywhere}
 h3{font-size:14px;margin:18px 0 4px;color:#2b3846}
 .sub{color:#5b6675;margin:0 0 10px;overflow-wrap:anywhere}
-.facts{display:grid;grid-template-columns:repeat(auto-fill,minmax(180px,1fr));gap:4px 18px;margin:0 0 14px}
+.facts{display:flex;flex-wrap:wrap;gap:4px 28px;margin:0 0 14px}
+.facts div{min-width:0;max-width:100%}
 .facts dt{color:#5b6675;font-size:11px;text-transform:uppercase;letter-spacing:.05em}
 .facts dd{margin:0;overflow-wrap:anywhere}
 section .facts{margin:0 0 12px}
@@ -70,11 +71,14 @@ body{background:#fff;font-size:10pt}
 main{max-width:none;padding:0}
 section{border:0;border-radius:0;padding:0;margin:0 0 12px}
 .verdict,.v-agree,.v-disagree,.v-unknown,.count{background:#fff}
-.count{border-color:#b9c3ce}
+.count{border-color:#b9c3ce;min-width:0;padding:4px 12px}
+.count b{font-size:18px}
 h1,h2,h3,.note,.legend,.sub{break-after:avoid;page-break-after:avoid}
 .verdict,.counts,.facts,svg,tr,li{break-inside:avoid;page-break-inside:avoid}
 thead{display:table-header-group}
 .chart,.table{overflow:visible}
+td.p{overflow-wrap:anywhere}
+td.k{white-space:normal}
 .chart svg{min-width:0}
 svg .ls{display:none}
 svg .lp{display:inline}
