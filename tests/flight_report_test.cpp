@@ -442,7 +442,10 @@ TEST(flight_report, a_page_of_several_files_gives_each_its_own_facts) {
 // placed again at the printed size, none over another, for the print
 // styles to show instead.
 TEST(flight_report, printed_labels_are_placed_at_their_own_size_without_overlap) {
-    const flight f = make_flight(300, 50, {40, 41, 90, 200}, {60, 61, 62, 130}, {10, 11, 150, 151, 152}, {}, {});
+    // A shot without a photo every few shots: the labels crowd each row.
+    std::set<int> unshot;
+    for (int i = 3; i < 300; i += 5) unshot.insert(i);
+    const flight f = make_flight(300, 50, {40, 41, 90, 200}, {60, 61, 62, 130}, unshot, {}, {});
     const std::string html = flight_report_html({{"site.obs", &f.report}}, f.folder);
     const std::size_t print = html.find("@media print");
     ASSERT_NE(print, std::string::npos);
