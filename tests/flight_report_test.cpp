@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <set>
 
 #include "files/run_paths.h"
+#include "photos/flight_charts.h"
 #include "photos/html_text.h"
 #include "temp_folder.h"
 
@@ -278,8 +281,13 @@ TEST(flight_report, hostile_names_are_escaped) {
     // on the timeline and in its tooltip.
     std::set<int> lost;
     for (const auto& [shot, name] : names) lost.insert(shot);
-    const flight f = make_flight(60, 60, lost, {}, {}, {}, {}, names);
+    flight f = make_flight(60, 60, lost, {}, {}, {}, {}, names);
+    // The facts name the output; the tab names the file after its last
+    // slash (here "b>.obs", in the folder "<b>site<").
+    f.report.run.output = "<b>site</b>_5ms_offset.obs";
     const std::string html = flight_report_html({{"<b>site</b>.obs", &f.report}}, f.folder);
+    EXPECT_NE(html.find("<title>b&gt;.obs \xC2\xB7 Flight report</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<dd>&lt;b&gt;site&lt;/b&gt;_5ms_offset.obs</dd>"), std::string::npos) << html;
     for (const std::string& name : hostile) {
         EXPECT_EQ(html.find(name), std::string::npos) << name;
         EXPECT_NE(html.find(html_text(name)), std::string::npos) << name;
@@ -323,6 +331,160 @@ TEST(flight_report, a_flight_of_five_thousand_photos_is_written_whole_and_stays_
     // The ticks are paths, not an element each: the page has far fewer
     // elements than shots.
     EXPECT_LT(std::count(html.begin(), html.end(), '<'), 1500);
+}
+
+
+// The text of the page's facts list that starts at `from`: each label and
+// its value as "label: value", one a line.
+std::string facts_at(const std::string& html, std::size_t from) {
+    const std::size_t start = html.find("<dl class=\"facts\">", from);
+    if (start == std::string::npos) return {};
+    const std::size_t end = html.find("</dl>", start);
+    std::string text;
+    for (std::size_t at = html.find("<dt>", start); at < end; at = html.find("<dt>", at + 1)) {
+        const std::size_t dt_end = html.find("</dt><dd>", at), dd_end = html.find("</dd>", at);
+        text += html.substr(at + 4, dt_end - at - 4) + ": " + html.substr(dt_end + 9, dd_end - dt_end - 9) + "\n";
+    }
+    return text;
+}
+
+run_facts facts(std::int64_t offset_ms, std::optional<std::int64_t> duplicate_ms, bool mend, const char* when,
+                const char* output, bool check = false) {
+    run_facts run;
+    run.check = check;
+    run.offset_ms = offset_ms;
+    run.duplicate_ms = duplicate_ms;
+    run.mend = mend;
+    run.when = when;
+    run.output = output;
+    return run;
+}
+
+const std::string version_line = std::string("rnxmark: ") + RNXMARK_VERSION + "\n";
+
+// A page a crew files with an output must say which output it belongs to,
+// how it was made, when and by which rnxmark, before anything else; its
+// tab names the file, not the folders it lies in.
+TEST(flight_report, a_page_of_one_file_starts_with_the_facts_of_its_run) {
+    flight f = as_mended(make_flight(60, 30, {9}, {}, {}, {9}, {}));
+    f.report.run = facts(100, 250, true, "2026-06-01 12:31:07", "site_100ms_offset_dpl_tm_250ms_offset_mended.obs");
+    const std::string html = flight_report_html({{"/data/flights/site.obs", &f.report}}, f.folder);
+    EXPECT_NE(html.find("<title>site.obs \xC2\xB7 Flight report</title>"), std::string::npos) << html;
+    const std::size_t verdict = html.find("<div class=\"verdict");
+    EXPECT_EQ(facts_at(html, 0), "input: /data/flights/site.obs\n"
+                                 "output: site_100ms_offset_dpl_tm_250ms_offset_mended.obs\n"
+                                 "time offset: 100 ms\n"
+                                 "duplicate marks: at 250 ms\n"
+                                 "mend: asked\n"
+                                 "run: 2026-06-01 12:31:07\n" +
+                                     version_line);
+    EXPECT_LT(html.find("<dl class=\"facts\">"), verdict);
+
+    // Without an output, the page says why none was written.
+    const struct {
+        const char* what;
+        run_facts run;
+        std::string mend_refused;
+        bool with_photos;
+        const char* output;
+    } cases[] = {
+        {"a check", facts(-20, std::nullopt, false, "2026-06-01 12:00:00", "", true), "", true,
+         "output: none: a check writes nothing\n"},
+        {"a refused mend", facts(0, std::nullopt, true, "2026-06-01 12:00:00", ""), "the pairing is not sure", true,
+         "output: none: the mend was refused, nothing was written for this file\n"},
+        {"no valid mark", facts(5, std::nullopt, false, "2026-06-01 12:00:00", ""), "", false,
+         "output: none: no valid time mark, nothing was written for this file\n"},
+    };
+    for (const auto& c : cases) {
+        flight g = make_flight(30, 30, {}, {}, {}, {}, {});
+        g.report.run = c.run;
+        g.report.mend_refused = c.mend_refused;
+        if (!c.with_photos) {
+            g.report.photos.reset();
+            for (flight_mark& m : g.report.marks) m.valid = false;
+        }
+        const std::string page = flight_report_html({{"site.obs", &g.report}}, g.folder);
+        const std::string found = facts_at(page, 0);
+        EXPECT_NE(found.find(c.output), std::string::npos) << c.what << "\n" << found;
+        EXPECT_NE(found.find(version_line), std::string::npos) << c.what << "\n" << found;
+    }
+}
+
+// A batch's page: the run's time and the version once at the top, each
+// file's output and offsets where its section starts, a refused mend said
+// of its own file.
+TEST(flight_report, a_page_of_several_files_gives_each_its_own_facts) {
+    flight a = make_flight(60, 30, {}, {}, {}, {}, {});
+    a.report.run = facts(40, std::nullopt, false, "2026-06-01 12:00:01", "a_40ms_offset.obs");
+    flight b = make_flight(60, 30, {20}, {}, {}, {}, {});
+    b.report.run = facts(40, std::nullopt, true, "2026-06-01 12:00:09", "");
+    b.report.mend_refused = "two clocks pair alike";
+    const std::string html = flight_report_html({{"day/a.obs", &a.report}, {"day/b.obs", &b.report}}, a.folder);
+    EXPECT_NE(html.find("<title>a.obs and 1 more file \xC2\xB7 Flight report</title>"), std::string::npos) << html;
+    const std::string top = facts_at(html, 0);
+    EXPECT_EQ(top, "files: 2\nrun: 2026-06-01 12:00:01 to 2026-06-01 12:00:09\n" + version_line);
+    EXPECT_LT(html.find("<dl class=\"facts\">"), html.find("<div class=\"verdict"));
+
+    const std::size_t section_a = html.find("<h2>day/a.obs</h2>\n<dl");
+    const std::size_t section_b = html.find("<h2>day/b.obs</h2>\n<dl");
+    ASSERT_NE(section_a, std::string::npos) << html;
+    ASSERT_NE(section_b, std::string::npos) << html;
+    EXPECT_EQ(facts_at(html, section_a), "input: day/a.obs\noutput: a_40ms_offset.obs\ntime offset: 40 ms\n"
+                                         "duplicate marks: none\nmend: not asked\n");
+    EXPECT_EQ(facts_at(html, section_b), "input: day/b.obs\n"
+                                         "output: none: the mend was refused, nothing was written for this file\n"
+                                         "time offset: 40 ms\nduplicate marks: none\nmend: asked\n");
+    // The version once, for the whole page.
+    EXPECT_EQ(html.find(RNXMARK_VERSION, html.find(RNXMARK_VERSION) + 1), std::string::npos);
+}
+
+// The charts shrink to the paper's width when printed: their labels are
+// placed again at the printed size, none over another, for the print
+// styles to show instead.
+TEST(flight_report, printed_labels_are_placed_at_their_own_size_without_overlap) {
+    // A shot without a photo every few shots: the labels crowd each row.
+    std::set<int> unshot;
+    for (int i = 3; i < 300; i += 5) unshot.insert(i);
+    const flight f = make_flight(300, 50, {40, 41, 90, 200}, {60, 61, 62, 130}, unshot, {}, {});
+    const std::string html = flight_report_html({{"site.obs", &f.report}}, f.folder);
+    const std::size_t print = html.find("@media print");
+    ASSERT_NE(print, std::string::npos);
+    EXPECT_LT(print, html.find("</style>"));
+    struct label {
+        double left, right;
+    };
+    std::map<std::pair<std::size_t, std::string>, std::vector<label>> lines;  // by chart and y
+    std::map<std::string, int> count;
+    for (std::size_t at = html.find("<text "); at != std::string::npos; at = html.find("<text ", at + 1)) {
+        const std::size_t end = html.find("</text>", at);
+        const std::string element = html.substr(at, end - at);
+        const std::size_t kind = element.find(" class=\"l");
+        if (kind == std::string::npos) continue;
+        const std::string size = element.substr(kind + 8, 2);
+        ++count[size];
+        if (size != "lp") continue;
+        const auto attribute = [&](const char* name) {
+            const std::size_t v = element.find(std::string(" ") + name + "=\"") + std::strlen(name) + 3;
+            return element.substr(v, element.find('"', v) - v);
+        };
+        const std::string text = element.substr(element.find('>') + 1);
+        const double half = static_cast<double>(text.size()) * 0.61 * chart_print_text_px / 2;
+        const double x = std::stod(attribute("x"));
+        const std::size_t chart = html.rfind("<svg", at);
+        lines[{chart, attribute("y")}].push_back({x - half, x + half});
+    }
+    EXPECT_GT(count["ls"], 5);
+    EXPECT_GT(count["lp"], 5);
+    for (auto& [line, labels] : lines) {
+        std::sort(labels.begin(), labels.end(), [](const label& a, const label& b) { return a.left < b.left; });
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_GE(labels[i].left, 0) << line.second;
+            EXPECT_LE(labels[i].right, 1120) << line.second;
+            if (i > 0) {
+                EXPECT_LE(labels[i - 1].right, labels[i].left) << "at y " << line.second;
+            }
+        }
+    }
 }
 
 }  // namespace

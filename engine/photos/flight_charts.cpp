@@ -12,13 +12,26 @@ namespace rnxmark {
 namespace {
 
 // Drawn in a box this wide, scaled to the page: a gutter for the rows'
-// names on the left.
+// names on the left, wide enough for them at the printed size.
 constexpr double width = 1120;
-constexpr double gutter = 92;
+constexpr double gutter = 124;
 constexpr double right_margin = 14;
 constexpr double plot = width - gutter - right_margin;
-constexpr double label_height = 13;  // a level of labels under a row
-constexpr double char_width = 6.1;   // of a 10 px label, near enough to keep labels apart
+constexpr double label_height = 18;  // a level of labels under a row, room for the printed size
+
+// Labels are placed at two sizes: a screen shows the chart near its own
+// width, but paper shrinks it to about two thirds, where its 10 px text
+// would print at 5 px. The page's styles show one set for each medium.
+struct label_size {
+    double char_width;  // near enough to keep labels apart
+    double baseline;    // of the first level, below the top of the labels
+    double level;       // from one level to the next
+    const char* kind;   // the class the page's styles show or hide
+};
+constexpr label_size screen_label{6.1, 10, 13, "ls"};
+constexpr label_size print_label{0.61 * chart_print_text_px, chart_print_text_px - 1, chart_print_text_px + 2, "lp"};
+static_assert(print_label.baseline + print_label.level + 4 <= 2 * label_height);
+static_assert(screen_label.baseline + screen_label.level + 3 <= 2 * label_height);
 
 constexpr const char* mark_tick = "#51657d";
 constexpr const char* photo_tick = "#9aa9ba";
@@ -50,25 +63,40 @@ std::string clock_text(std::int64_t us, bool seconds) {
     return t.substr(11, seconds ? 8 : 5);
 }
 
-// Labels under a row, on two levels: one that finds no room on either is
-// left to the table (its tick keeps its colour and its tooltip).
-class label_rows {
+// Labels of one size under a row, on two levels: one that finds no room
+// on either is left to the table (its tick keeps its colour and its
+// tooltip).
+class label_levels {
 public:
-    explicit label_rows(double top) : top_(top) {}
+    label_levels(double top, const label_size& size) : top_(top), size_(size) {}
     std::string place(double x, const std::string& escaped, std::size_t characters, const char* colour) {
-        const double half = (static_cast<double>(characters) * char_width) / 2 + 2;
+        const double half = (static_cast<double>(characters) * size_.char_width) / 2 + 2;
         x = std::clamp(x, gutter + half, width - right_margin - half);
         for (int level = 0; level < 2; ++level) {
             if (x - half < ends_[level]) continue;
             ends_[level] = x + half + 3;
-            return text_at(x, top_ + label_height * (level + 1) - 3, escaped, "middle", colour);
+            return text_at(x, top_ + size_.baseline + size_.level * level, escaped, "middle", colour,
+                           joined(" class=\"", size_.kind, "\"").c_str());
         }
         return {};
     }
 
 private:
     double top_;
+    const label_size& size_;
     double ends_[2] = {-1e9, -1e9};
+};
+
+// The labels under a row at both sizes.
+class label_rows {
+public:
+    explicit label_rows(double top) : screen_(top, screen_label), print_(top, print_label) {}
+    std::string place(double x, const std::string& escaped, std::size_t characters, const char* colour) {
+        return screen_.place(x, escaped, characters, colour) + print_.place(x, escaped, characters, colour);
+    }
+
+private:
+    label_levels screen_, print_;
 };
 
 std::size_t utf8_characters(const std::string& s) {
@@ -180,7 +208,7 @@ std::string timeline_svg(const flight_findings& flight, const photo_folder& fold
         for (std::size_t l = 0; l < lanes; ++l) {
             const double y = lanes_top + lane_height * (static_cast<double>(l) + 0.5);
             const photo_lane* lane = l == 0 ? nullptr : &flight.lanes[l - 1];
-            const std::string name = l == 0 ? "marks" : lane->camera.empty() ? "photos" : short_html_label(lane->camera, 13);
+            const std::string name = l == 0 ? "marks" : lane->camera.empty() ? "photos" : short_html_label(lane->camera, 12);
             body += text_at(gutter - 8, y + 3.5, name, "end", "#3a4654");
             body += joined("<path d=\"M", number(gutter), " ", number(y), "H", number(width - right_margin), "\" stroke=\"",
                            grid, "\"/>\n");

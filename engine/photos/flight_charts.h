@@ -11,6 +11,12 @@
 
 namespace rnxmark {
 
+// The size (in the charts' own units) their text is printed at: paper
+// shrinks a chart to about two thirds of its width, and this keeps its
+// labels near 7 pt there. The page's print styles set it; the charts place
+// their printed labels for it.
+constexpr double chart_print_text_px = 15;
+
 // The colour each kind is drawn in, on the pictures, the legend and the table.
 const char* finding_colour(finding_kind kind);
 

@@ -7,6 +7,8 @@
 #include "photos/flight_charts.h"
 #include "photos/flight_findings.h"
 #include "photos/html_text.h"
+#include "photos/report_facts.h"
+#include "photos/report_style.h"
 #include "rinex/time_text.h"
 
 namespace rnxmark {
@@ -15,43 +17,6 @@ namespace {
 // A table this long is still read; past it the page would only grow, and
 // the marks list has every mark and photo.
 constexpr std::size_t table_rows_at_most = 2000;
-
-constexpr const char* style = R"(
-:root{color-scheme:light}
-body{margin:0;background:#f4f6f9;color:#1c2631;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif}
-main{max-width:1160px;margin:0 auto;padding:22px 20px 36px}
-h1{font-size:22px;margin:0 0 2px}
-h2{font-size:17px;margin:0 0 8px;overflow-wrap:anywhere}
-h3{font-size:14px;margin:18px 0 4px;color:#2b3846}
-.sub{color:#5b6675;margin:0 0 14px;overflow-wrap:anywhere}
-.verdict{border-radius:8px;border-left:6px solid;padding:10px 16px;margin:0 0 14px;background:#fff}
-.verdict strong{font-size:18px}
-.verdict p{margin:4px 0 0}
-.v-agree{border-color:#1e9e57;background:#e9f6ee}
-.v-disagree{border-color:#ef7d00;background:#fdf1e4}
-.v-unknown{border-color:#c62828;background:#fbe9e9}
-.counts{display:flex;flex-wrap:wrap;gap:10px;margin:0 0 16px}
-.count{background:#fff;border:1px solid #dbe2ea;border-radius:8px;padding:8px 16px;min-width:110px}
-.count b{display:block;font-size:24px;font-variant-numeric:tabular-nums}
-.count span{color:#5b6675;font-size:12px;text-transform:uppercase;letter-spacing:.05em}
-.count small{color:#5b6675}
-.count.bad b{color:#d62c2c}
-.count.changed b{color:#1e7fbf}
-section{background:#fff;border:1px solid #dbe2ea;border-radius:10px;padding:16px 20px 18px;margin:0 0 18px}
-.log{list-style:none;margin:0;padding:0;font:12px/1.55 ui-monospace,"DejaVu Sans Mono",Consolas,monospace;color:#3a4654}
-.note{color:#5b6675;font-size:12.5px;margin:0 0 6px}
-.legend{display:flex;flex-wrap:wrap;gap:4px 16px;font-size:12.5px;color:#3a4654;margin:2px 0 6px}
-.sw{display:inline-block;width:11px;height:11px;border-radius:2px;margin-right:6px;vertical-align:-1px}
-svg{display:block;width:100%;height:auto}
-table{border-collapse:collapse;width:100%;font-size:13px}
-th,td{text-align:left;padding:4px 8px;border-bottom:1px solid #edf0f4;vertical-align:top}
-th{color:#5b6675;font-weight:600;border-bottom:1px solid #dbe2ea}
-td.k,td.n{white-space:nowrap}
-td.n{font-variant-numeric:tabular-nums}
-td.p{overflow-wrap:break-word}
-.table{overflow-x:auto}
-footer{color:#8a95a3;font-size:12px;text-align:center}
-)";
 
 const char* verdict_class(flight_verdict v) {
     switch (v) {
@@ -154,6 +119,9 @@ std::string findings_table(const flight_findings& flight, const photo_folder& fo
     return html;
 }
 
+// A chart keeps a width where its text is read: a narrow window scrolls it.
+std::string chart(const std::string& svg) { return "<div class=\"chart\">" + svg + "</div>\n"; }
+
 std::string lines_html(const std::vector<std::string>& lines, const char* tag, const char* cls) {
     std::string html;
     for (const std::string& line : lines)
@@ -162,11 +130,11 @@ std::string lines_html(const std::vector<std::string>& lines, const char* tag, c
     return html;
 }
 
-std::string section_html(const std::string& file, const flight_findings& flight, const photo_folder& folder,
+std::string section_html(const marks_list_part& part, const flight_findings& flight, const photo_folder& folder,
                          bool several) {
     std::string html = "<section>\n";
     if (several) {
-        html += "<h2>" + html_text(file) + "</h2>\n";
+        html += "<h2>" + html_text(part.file) + "</h2>\n" + file_facts_html(part, false);
         html += std::string("<div class=\"verdict ") + verdict_class(flight.verdict) + "\"><strong>" +
                 html_text(verdict_text(flight)) + "</strong>" + lines_html(flight.reasons, "p", "") +
                 before_mend_line(flight) + "</div>\n";
@@ -186,7 +154,7 @@ std::string section_html(const std::string& file, const flight_findings& flight,
     if (!timeline.empty()) {
         html += "<h3>Timeline</h3>\n<p class=\"note\">GPS time. Each photo stands at its camera time less the camera "
                 "clock offset the check found; hover over a coloured tick for its mark and photo.</p>\n";
-        html += legend(flight) + timeline;
+        html += legend(flight) + chart(timeline);
     }
     const std::string intervals = intervals_svg(flight);
     if (!intervals.empty()) {
@@ -194,7 +162,7 @@ std::string section_html(const std::string& file, const flight_findings& flight,
                 "each of the file's marks to the next, in the marks' order; <span style=\"color:#f0a030\">"
                 "&#9476;</span> the local interval (the median of its neighbours). A lost pulse steps up to two "
                 "intervals, a double trigger drops to zero, a pause (a line turn) is shaded.</p>\n";
-        html += intervals;
+        html += chart(intervals);
     }
     html += "<h3>Problems and changes</h3>\n";
     if (flight.numbered_as_written && !flight.findings.empty())
@@ -229,14 +197,15 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
 
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>Flight report";
-    if (!several && !parts.empty()) html += ": " + html_text(parts.front().file);
-    html += "</title>\n<style>" + std::string(style) + "</style>\n</head>\n<body>\n<main>\n<h1>Flight report</h1>\n";
+                       "<title>" + report_title(parts) + "</title>\n<style>" + report_style() +
+                       "</style>\n</head>\n<body>\n<main>\n<h1>Flight report</h1>\n";
     std::string sub;
     for (const marks_list_part& part : parts) sub += (sub.empty() ? "" : ", ") + html_text(part.file);
     if (!first_day.empty()) sub += " &middot; " + first_day;
     sub += " &middot; photos: " + html_text(platform::utf8_from_path(folder.path));
     html += "<p class=\"sub\">" + sub + "</p>\n";
+    if (several) html += run_facts_html(parts);
+    else if (!parts.empty()) html += file_facts_html(parts.front(), true);
 
     html += std::string("<div class=\"verdict ") + verdict_class(total.verdict) + "\"><strong>";
     if (flights.empty()) {
@@ -263,7 +232,7 @@ std::string flight_report_html(const std::vector<marks_list_part>& parts, const 
     html += count_tile("problems", total.problems, total.problems > 0 ? "bad" : "");
     html += count_tile("changes", total.changes, total.changes > 0 ? "changed" : "");
     html += "</div>\n";
-    for (std::size_t i = 0; i < flights.size(); ++i) html += section_html(parts[i].file, flights[i], folder, several);
+    for (std::size_t i = 0; i < flights.size(); ++i) html += section_html(parts[i], flights[i], folder, several);
     html += "<footer>Written by rnxmark. The page needs no network and no script.</footer>\n</main>\n</body>\n</html>\n";
     return html;
 }
