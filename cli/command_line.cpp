@@ -181,17 +181,15 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     run_settings settings;
     const std::optional<std::int64_t> offset_ms = offset_or_report(offset_text, "-t", err);
     if (!offset_ms) return exit_usage;
-    settings.offset = *offset_ms;
+    settings.shift.offset = *offset_ms;
     settings.offset_text = offset_text;
     if (app.count("--duplicate") > 0) {
         const std::optional<std::int64_t> offset2 = offset_or_report(duplicate_text, "-d", err);
         if (!offset2) return exit_usage;
-        settings.duplicate = true;
-        settings.offset2 = *offset2;
+        settings.shift.duplicate = *offset2;
         settings.offset2_text = duplicate_text;
     }
-    if (const std::string refusal = offsets_refusal(settings.offset, settings.duplicate, settings.offset2, "-t", "-d");
-        !refusal.empty())
+    if (const std::string refusal = settings.shift.refusal({"-t", "-d"}); !refusal.empty())
         return usage_error(err, refusal);
     if (files.empty()) return usage_error(err, "no FILE given");
     if (app.count("--marks-from") > 0 && marks_from.empty()) return usage_error(err, "--marks-from needs an image log");
@@ -203,7 +201,7 @@ int command_line_main(const std::vector<std::string>& args, std::FILE* out, std:
     // Without photos a mend has nothing to pair the marks with, yet its
     // output would be named as mended.
     if (mend && photos_folder.empty()) return usage_error(err, "--mend needs a photos folder (--photos DIR)");
-    settings.mend = mend;
+    settings.shift.mended = mend;
 
     try {
         source_date_epoch();
