@@ -67,11 +67,11 @@ struct mark_shift {
     // unmended one never replace each other.
     std::string name_suffix() const;
 
-    // The header notes made at `when`, in the order they are inserted. Each
-    // goes in as the fourth line in turn, so the later one stands above: the
-    // duplicate's comes first, to stand below the offset's. A file of fewer
-    // than head_lines lines gets them appended in this order instead, the
-    // offset's first.
+    // The header notes made at `when`, in the order they stand from the
+    // fourth line on: as if the offset's and then the duplicate's were each
+    // inserted as the fourth line, so the duplicate's stands above. A file
+    // of fewer than head_lines lines gets them appended in the order made,
+    // the offset's first.
     std::vector<std::string> header_notes(std::string_view when, int file_lines) const;
 
     // Why no time mark could be shifted, in any file, by these offsets (the

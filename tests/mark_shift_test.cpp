@@ -24,12 +24,12 @@ TEST(mark_shift, names_the_output_by_its_offsets_and_mend) {
     for (const auto& c : cases) EXPECT_EQ(c.shift.name_suffix(), c.suffix);
 }
 
-TEST(mark_shift, notes_the_offsets_so_that_the_offset_stands_first_in_the_header) {
+TEST(mark_shift, notes_the_offsets_with_the_duplicate_above_unless_the_file_is_short) {
     const std::string when = "2026-06-01 10:15:00";
     const std::string offset = "event manipulation: 0100 [ms] offset, 2026-06-01 10:15:00   COMMENT";
     const std::string duplicate = "event duplication:  -250 [ms] offset, 2026-06-01 10:15:00   COMMENT";
     EXPECT_EQ((mark_shift{100}.header_notes(when, head_lines)), std::vector<std::string>{offset});
-    // Inserted one by one as the fourth line: the later stands above.
+    // Made offset first, each as if inserted as the fourth line: the later stands above.
     EXPECT_EQ((mark_shift{100, -250}.header_notes(when, head_lines)), (std::vector<std::string>{duplicate, offset}));
     // Appended to a file too short for the fourth line.
     EXPECT_EQ((mark_shift{100, -250}.header_notes(when, head_lines - 1)),
