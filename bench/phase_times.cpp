@@ -41,9 +41,7 @@ int main(int argc, char** argv) {
         const rnxmark::input_file file_read(file);
         const rnxmark::file_source input(file_read, file_read.identity());
         rnxmark::run_settings s;
-        s.offset = 100;
-        s.duplicate = true;
-        s.offset2 = 250;
+        s.shift = {100, 250};
 
         const double backup = seconds_of([&] { rnxmark::copy_file_atomically(input, copy); });
         fs::remove(copy);

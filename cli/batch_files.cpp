@@ -33,7 +33,7 @@ bool same_existing(const fs::path& a, const fs::path& b) {
 void add_files_of_run(const fs::path& input, const run_settings& s, std::vector<batch_file>& files) {
     files.push_back({input, "the input file", false});
     files.push_back({backup_path(input), "the backup file", true});
-    files.push_back({output_path(input, s.offset, s.duplicate, s.offset2, s.mend), "the output file", true});
+    files.push_back({output_path(input, s.shift), "the output file", true});
     if (!s.marks_from.empty()) {
         files.push_back({platform::path_from_utf8(s.marks_from), "the image log", false});
         return;

@@ -55,7 +55,7 @@ private:
 void check_input(const std::filesystem::path& path, const input_file& input, const run_settings& s,
                  const run_options& options) {
     check_input_kind(input);
-    if (s.mend && !options.photos)
+    if (s.shift.mended && !options.photos)
         throw run_error("cannot mend the marks of " + quoted(path) + ": no photos folder to mend them to");
     if (!is_accepted_name(path))
         throw run_error("cannot process " + quoted(path) + ": " + std::string(accepted_names_text));
@@ -70,7 +70,7 @@ run_outcome run(const run_settings& s, run_log& log, const run_options& options)
     // what the file is tells more than its name.
     const input_file input(path);
     check_input(path, input, s, options);
-    const std::filesystem::path output = output_path(path, s.offset, s.duplicate, s.offset2, s.mend);
+    const std::filesystem::path output = output_path(path, s.shift);
     check_targets(input, {backup_path(path), output});
     source_date_epoch();
     const image_log_marks log_marks = image_log_marks_for(path, s);

@@ -10,7 +10,6 @@
 #include "rinex/header_note.h"
 #include "rinex/line_numbers.h"
 #include "rinex/mark_pattern.h"
-#include "rinex/offset_text.h"
 #include "photos/mend_plan.h"
 #include "photos/photo_check.h"
 #include "rinex/second_read.h"
@@ -18,20 +17,6 @@
 
 namespace rnxmark {
 namespace {
-
-std::vector<std::string> header_notes(const run_settings& s, int lines, const std::string& when) {
-    std::vector<std::string> notes{header_note(manipulation_prefix, s.offset, when)};
-    if (s.duplicate) {
-        // Each note is inserted as the fourth line in turn, so the later one
-        // stands above; a short file gets them appended in the order made.
-        std::string dup = header_note(duplication_prefix, s.offset2, when);
-        if (lines >= head_lines)
-            notes.insert(notes.begin(), std::move(dup));
-        else
-            notes.push_back(std::move(dup));
-    }
-    return notes;
-}
 
 // A failure the first read found, raised when the run gets to its pass;
 // the merge's is raised by the second read, where it gets to the line.
@@ -61,7 +46,7 @@ output_plan read_reported(const byte_source& input, const run_settings& s, run_l
 // made at `when`.
 std::vector<std::string> notes_of(const run_settings& s, const output_plan& plan, const image_log_marks& log_marks,
                                   const std::string& when, const mark_mend* mend = nullptr) {
-    std::vector<std::string> notes = header_notes(s, plan.head_lines, when);
+    std::vector<std::string> notes = s.shift.header_notes(when, plan.head_lines);
     if (plan.marks_from_outside) notes.push_back(image_log_note(log_marks));
     if (mend) {
         std::int64_t largest_bound = 0;
@@ -87,16 +72,16 @@ struct findings {
 run_facts facts_of(const run_settings& s, std::string when, bool check) {
     run_facts facts;
     facts.check = check;
-    facts.offset_ms = s.offset;
-    if (s.duplicate) facts.duplicate_ms = s.offset2;
-    facts.mend = s.mend;
+    facts.offset_ms = s.shift.offset;
+    facts.duplicate_ms = s.shift.duplicate;
+    facts.mend = s.shift.mended;
     facts.when = std::move(when);
     return facts;
 }
 
 // The output's file name, as the run names it beside the input.
 std::string output_name(const byte_source& input, const run_settings& s) {
-    return platform::utf8_from_path(output_path(input.path(), s.offset, s.duplicate, s.offset2, s.mend).filename());
+    return platform::utf8_from_path(output_path(input.path(), s.shift).filename());
 }
 
 // The check after a mend as the output holds the marks: a mark it left out
@@ -154,9 +139,8 @@ mark_mend mark_mend_of(const mend_plan& plan, const output_plan& read, const run
     std::sort(mend.left_out.begin(), mend.left_out.end());
     for (const made_mark& made : plan.made) {
         try {
-            add_outside_mark(mend.made, fine_epoch_time{tenths_of_us{made.gps_us * 10}}, s.duplicate, s.offset2,
-                             s.offset)
-                .bound_us = made.bound_us;
+            add_outside_mark(mend.made, fine_epoch_time{tenths_of_us{made.gps_us * 10}}, s.shift).bound_us =
+                made.bound_us;
         } catch (const epoch_time_error& e) {
             throw run_error("cannot mend the marks of " + quoted(input.path()) + ": " + e.what());
         }
@@ -181,8 +165,8 @@ mend_decision decide_mend(const byte_source& input, const image_log_marks& log_m
     // mark has to be placed far from where it stands (which would read the
     // file again), and a shift that fails is the run's to tell.
     run_settings unshifted = s;
-    unshifted.offset = 0;
-    unshifted.duplicate = false;
+    unshifted.shift.offset = 0;
+    unshifted.shift.duplicate.reset();
     const output_plan plan = read_first(input, unshifted, stop_request(request.options.stop), log_marks.marks);
     input.check_unchanged();
     // A file that fails or holds no mark is told so by the run itself.
@@ -210,18 +194,16 @@ mend_decision decide_mend(const byte_source& input, const image_log_marks& log_m
 }
 
 void check_offsets(const std::filesystem::path& input, const run_settings& s) {
-    if (const std::string refusal = offsets_refusal(s.offset, s.duplicate, s.offset2, "the time offset",
-                                                    "the duplicate offset");
-        !refusal.empty())
+    if (const std::string refusal = s.shift.refusal({"the time offset", "the duplicate offset"}); !refusal.empty())
         throw run_error("cannot process " + quoted(input) + ": " + refusal);
 }
 
 mend_decision judge_bytes(const byte_source& input, const image_log_marks& log_marks, const run_request& request) {
     const run_settings& s = request.settings;
     if (const std::optional<epoch_time> first = first_epoch_time(input, stop_request(request.options.stop)))
-        if (const std::string why = offsets_refusal_at(*first, s.offset, s.duplicate, s.offset2); !why.empty())
+        if (const std::string why = offsets_refusal_at(*first, s.shift); !why.empty())
             throw run_error("cannot process " + quoted(input.path()) + ": " + why);
-    return s.mend ? decide_mend(input, log_marks, request) : mend_decision{};
+    return s.shift.mended ? decide_mend(input, log_marks, request) : mend_decision{};
 }
 
 run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks, run_writes& writes,
@@ -237,9 +219,9 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     // Marks known before the read go back beside those read: the output is
     // written after it.
     if (input.size() >= options.trail_from && options.copy_through_kernel && log_marks.marks.lines.empty() &&
-        !s.mend) {
+        !s.shift.mended) {
         try {
-            trailing.emplace(input, s, header_notes(s, head_lines, when), writes.open_output(stop), stop,
+            trailing.emplace(input, s, s.shift.header_notes(when, head_lines), writes.open_output(stop), stop,
                              options.trail_margin_ms);
         } catch (const run_error&) {
             // Opened where the run would open it, it fails there as ever.
@@ -250,7 +232,7 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
                       trailing ? first_read_watch([&](const first_read_point& p) { trailing->seen(p); })
                                : first_read_watch(),
                       mend.mend);
-    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when, s.mend ? &mend.mend : nullptr);
+    const std::vector<std::string> notes = notes_of(s, plan, log_marks, when, s.shift.mended ? &mend.mend : nullptr);
 
     if (plan.events == 0) {
         writes.finish_backup();
@@ -259,9 +241,9 @@ run_outcome run_bytes(const byte_source& input, const image_log_marks& log_marks
     }
     report_counts(input, plan, log);
 
-    if (s.offset != 0) log.append("time offset [ms]: " + std::to_string(s.offset) + "\n");
-    if (s.duplicate)
-        log.append("duplicating time marks, offset [ms]: " + std::to_string(s.offset2) + "\n");
+    if (s.shift.offset != 0) log.append("time offset [ms]: " + std::to_string(s.shift.offset) + "\n");
+    if (s.shift.duplicate)
+        log.append("duplicating time marks, offset [ms]: " + std::to_string(*s.shift.duplicate) + "\n");
 
     const byte_moving way = way_for(plan, options.copy_through_kernel);
     if (options.copied) *options.copied = way == byte_moving::copy;
@@ -303,7 +285,7 @@ check_outcome check_bytes(const byte_source& input, const image_log_marks& log_m
     report_counts(input, plan, log);
     const findings found = report_findings(input, plan, s, notes_of(s, plan, log_marks, when).size(), log,
                                            request.options, facts_of(s, when, true));
-    if (s.mend && found.photos) {
+    if (s.shift.mended && found.photos) {
         const mend_plan mend =
             plan_mend(plan.flight_marks, *found.photos, *request.options.photos, stop_request(request.options.stop));
         if (mend.refused()) {

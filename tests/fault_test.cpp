@@ -178,7 +178,7 @@ TEST_P(input_change_test, fails_and_writes_no_output) {
         log.at = at;
         log.then = [&] { GetParam().change(file); };
 
-        EXPECT_EQ(failure_of({file.string(), 100, false, 250}, log),
+        EXPECT_EQ(failure_of({file.string(), {100}}, log),
                   "cannot read " + quoted(file) + ": the file changed during the run");
         for (const std::string& name : dir.names())
             EXPECT_TRUE(name == "site.obs" || name == "site_backup.obs") << name;
@@ -227,7 +227,7 @@ TEST(input_replaced, is_seen_and_fails) {
             else
                 fs::rename(dir / "other", file);
         };
-        EXPECT_EQ(failure_of({file.string(), 0, false, 250}, log),
+        EXPECT_EQ(failure_of({file.string(), {0}}, log),
                   "cannot read " + quoted(file) + ": the file changed during the run");
         EXPECT_FALSE(fs::exists(dir / "site_0ms_offset.obs"));
     }
@@ -245,7 +245,7 @@ TEST(permissions, the_copies_keep_the_inputs_bits) {
         fs::permissions(dir / "site_backup.obs", fs::perms::all);
         fs::permissions(file, bits);
         recording_log log;
-        ASSERT_EQ(run({file.string(), 0, false, 250}, log), run_outcome::written);
+        ASSERT_EQ(run({file.string(), {0}}, log), run_outcome::written);
         const mode_t mask = ::umask(0);
         ::umask(mask);
         const fs::perms expected = bits & ~static_cast<fs::perms>(mask);
@@ -291,7 +291,7 @@ TEST(not_a_regular_file, is_refused_before_the_backup) {
     fs::create_directory(dir / "folder.obs");
     for (const char* name : {"fifo.obs", "zero.obs", "folder.obs"}) {
         recording_log log;
-        EXPECT_EQ(failure_of({(dir / name).string(), 0, false, 250}, log),
+        EXPECT_EQ(failure_of({(dir / name).string(), {0}}, log),
                   "cannot read " + quoted(dir / name) + ": not a regular file");
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.obs", "folder.obs", "zero.obs"}));

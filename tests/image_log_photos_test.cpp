@@ -72,7 +72,7 @@ checked check_flight(const std::filesystem::path& dir, const photo_folder* photo
     recording_log log;
     run_settings settings;
     settings.log_file = (dir / "100_0138_Rinex.obs").string();
-    settings.offset = offset;
+    settings.shift.offset = offset;
     checked c{};
     const check_outcome outcome = check(settings, log, {.photos = photos, .report = &c.report});
     c.outcome = outcome;

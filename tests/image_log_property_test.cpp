@@ -118,9 +118,8 @@ TEST(image_log_property, every_photo_comes_back_at_its_gps_time_plus_the_offset)
         }
 
         run_settings settings;
-        settings.offset = pick(3001) - 1500;
-        settings.duplicate = pick(2) == 0;
-        settings.offset2 = pick(1001) - 500;
+        settings.shift.offset = pick(3001) - 1500;
+        if (pick(2) == 0) settings.shift.duplicate = pick(1001) - 500;
         temp_folder dir;
         write_file(dir / "DJI_0001_Rinex.obs", rinex);
         write_file(dir / "DJI_0001_Timestamp.MRK", image_log_text(photos));
@@ -128,12 +127,12 @@ TEST(image_log_property, every_photo_comes_back_at_its_gps_time_plus_the_offset)
         recording_log log;
         ASSERT_EQ(run(settings, log), run_outcome::written) << log.text;
         const std::string output = read_file(
-            output_path(dir / "DJI_0001_Rinex.obs", settings.offset, settings.duplicate, settings.offset2, false));
+            output_path(dir / "DJI_0001_Rinex.obs", settings.shift));
 
         std::vector<calendar_time> expected;
         for (const calendar_time& at : times) {
-            expected.push_back(at + milliseconds{settings.offset});
-            if (settings.duplicate) expected.push_back(at + milliseconds{settings.offset + settings.offset2});
+            expected.push_back(at + milliseconds{settings.shift.offset});
+            if (settings.shift.duplicate) expected.push_back(at + milliseconds{settings.shift.duplicates_ms()});
         }
         std::vector<calendar_time> written = mark_times(output);
         std::sort(expected.begin(), expected.end());

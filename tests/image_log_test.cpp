@@ -133,10 +133,9 @@ void PrintTo(const image_log_case& c, std::ostream* os) { *os << c.name; }
 std::vector<image_log_case> image_log_cases() {
     run_settings plain;
     run_settings offset_and_duplicate;
-    offset_and_duplicate.offset = 100;
-    offset_and_duplicate.duplicate = true;
+    offset_and_duplicate.shift = {100, 250};
     run_settings back_40;
-    back_40.offset = -40;
+    back_40.shift.offset = -40;
     run_settings named;
     named.marks_from = "logs/flight.MRK";
     return {
@@ -251,7 +250,7 @@ TEST(image_log_run, a_bad_log_is_refused_before_anything_is_written) {
         recording_log log;
         run_settings settings;
         settings.log_file = (dir / stem_rinex).string();
-        settings.offset = c.offset;
+        settings.shift.offset = c.offset;
         try {
             run(settings, log);
             ADD_FAILURE() << "no failure for " << c.reason;
@@ -271,7 +270,7 @@ TEST(image_log_run, a_rinex_file_with_marks_of_its_own_keeps_them_and_says_so_on
     write_file(without_log / stem_rinex, own);
     recording_log expected_log;
     run_settings settings;
-    settings.offset = 20;
+    settings.shift.offset = 20;
     settings.log_file = (without_log / stem_rinex).string();
     ASSERT_EQ(run(settings, expected_log), run_outcome::written);
     std::vector<std::string> expected_lines = expected_log.lines();

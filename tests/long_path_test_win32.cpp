@@ -92,8 +92,7 @@ TEST(long_path, a_run_writes_an_output_past_260_characters) {
 
     run_settings settings;
     settings.log_file = utf8_from_path(input);
-    settings.offset = 100;
-    settings.duplicate = true;
+    settings.shift = {100, 250};
     silent_log log;
     EXPECT_EQ(run(settings, log), run_outcome::written);
     const std::filesystem::path output = deep / (input.stem().native() + L"_100ms_offset_dpl_tm_250ms_offset.obs");

@@ -170,7 +170,7 @@ lines_t reported(const std::vector<double>& marks) {
     temp_folder dir;
     testing::write_file(dir / "f.obs", flight_file(marks));
     recording_log log;
-    EXPECT_EQ(run({(dir / "f.obs").string(), 0, false, 250}, log), run_outcome::written);
+    EXPECT_EQ(run({(dir / "f.obs").string(), {0}}, log), run_outcome::written);
     lines_t found;
     for (const std::string& line : log.lines())
         if (line.starts_with("time marks") && !line.starts_with("time marks, valid")) found.push_back(line);

@@ -136,8 +136,8 @@ struct mended_flight {
 std::unique_ptr<mended_flight> mend(const flight_truth& f, std::int64_t offset = 0) {
     auto result = std::make_unique<mended_flight>();
     run_settings s;
-    s.offset = offset;
-    s.mend = true;
+    s.shift.offset = offset;
+    s.shift.mended = true;
     run_options options;
     options.photos = &f.folder;
     options.report = &result->report;
@@ -366,7 +366,7 @@ TEST(mend, a_check_says_what_a_mend_would_do_and_writes_nothing) {
     const flight_truth f = make_flight(shape);
     recording_log log;
     run_settings s;
-    s.mend = true;
+    s.shift.mended = true;
     run_options options;
     options.photos = &f.folder;
     EXPECT_EQ(check_bytes(memory_source(testing::flight_file(f.marks)), {}, {s, options, log}),
@@ -385,8 +385,8 @@ TEST(mend, a_refused_mend_leaves_no_backup_and_no_output) {
     recording_log log;
     run_settings s;
     s.log_file = (dir / "site.obs").string();
-    s.offset = 100;
-    s.mend = true;
+    s.shift.offset = 100;
+    s.shift.mended = true;
     run_options options;
     options.photos = &f.folder;
     EXPECT_THROW(run(s, log, options), run_error);
@@ -429,7 +429,7 @@ TEST(mend, marks_from_an_image_log_are_only_left_out) {
     recording_log log;
     run_settings s;
     s.log_file = (dir / "100_0138_Rinex.obs").string();
-    s.mend = true;
+    s.shift.mended = true;
     run_options options;
     options.photos = &folder;
     ASSERT_EQ(run(s, log, options), run_outcome::written) << log.text;

@@ -41,7 +41,7 @@ TEST(names, a_path_with_blanks_and_letters_beyond_ascii) {
     recording_log log;
 
     const std::string path = platform::utf8_from_path(folder / path_from_utf8(stem + ".obs"));
-    ASSERT_EQ(run({path, 100, false, 250}, log), run_outcome::written);
+    ASSERT_EQ(run({path, {100}}, log), run_outcome::written);
 
     EXPECT_EQ(read_file(folder / path_from_utf8(stem + "_backup.obs")), input);
     EXPECT_EQ(read_file(folder / path_from_utf8(stem + "_100ms_offset.obs")), native(output_100));
@@ -90,7 +90,7 @@ TEST(sharing, files_that_a_viewer_keeps_open) {
         write_file(dir / "site_100ms_offset.obs", "older output");
         const testing::held_open viewer(dir / held);
         recording_log log;
-        const run_settings settings{(dir / "site.obs").string(), 100, false, 250};
+        const run_settings settings{(dir / "site.obs").string(), {100}};
         if (held == "site.obs" || testing::open_files_can_be_replaced()) {
             ASSERT_EQ(run(settings, log), run_outcome::written);
             EXPECT_EQ(read_file(dir / "site_backup.obs"), input);

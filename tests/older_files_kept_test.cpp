@@ -188,7 +188,7 @@ TEST(backup, of_an_input_written_during_the_copy_is_not_kept) {
         std::fclose(appended);
     };
     try {
-        run({f.input.string(), 100, false, 250}, log, options);
+        run({f.input.string(), {100}}, log, options);
         ADD_FAILURE() << "a run over a changing input must fail";
     } catch (const run_error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot read " + quoted(f.input) + ": the file changed during the run");
@@ -200,7 +200,7 @@ TEST(empty_input, keeps_an_earlier_backup_that_holds_something) {
     older_files f("");
     recording_log log;
     try {
-        run({f.input.string(), 100, false, 250}, log);
+        run({f.input.string(), {100}}, log);
         ADD_FAILURE() << "an empty input must not replace a backup";
     } catch (const run_error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot process " + quoted(f.input) + ": the file is empty, and the earlier backup " +
@@ -216,7 +216,7 @@ TEST(empty_input, keeps_an_earlier_backup_that_holds_something) {
         write_file(dir / "site.obs", "");
         if (empty_backup) write_file(dir / "site_backup.obs", "");
         recording_log plain;
-        EXPECT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, plain), run_outcome::no_events);
+        EXPECT_EQ(run({(dir / "site.obs").string(), {100}}, plain), run_outcome::no_events);
         EXPECT_EQ(plain.warnings, std::vector<std::string>{"no valid events found in observation file"});
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"site.obs", "site_backup.obs"}));
     }
@@ -236,7 +236,7 @@ TEST(folder, swapped_for_a_link_after_the_checks_is_not_followed) {
         fs::rename(top / "flight", top / "moved");
         fs::create_directory_symlink(top / "elsewhere", top / "flight");
     };
-    ASSERT_EQ(run({(top / "flight" / "site.obs").string(), 100, false, 250}, log, options), run_outcome::written);
+    ASSERT_EQ(run({(top / "flight" / "site.obs").string(), {100}}, log, options), run_outcome::written);
     EXPECT_EQ(names_in(top / "moved"),
               (std::vector<std::string>{"site.obs", "site_100ms_offset.obs", "site_backup.obs"}));
     EXPECT_EQ(read_file(top / "moved" / "site_backup.obs"), site);
@@ -330,7 +330,7 @@ TEST(leftovers, of_killed_runs_are_removed_and_those_in_use_kept) {
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(holds_lock(dir / ".rnxmark-89abcdef.tmp"));
     recording_log log;
-    ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
+    ASSERT_EQ(run({(dir / "site.obs").string(), {100}}, log), run_outcome::written);
     ::close(held);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".rnxmark-0123abcd.tmp.keep", ".rnxmark-89abcdef.tmp",
                                                      ".rnxmark-notours.tmp", "site.obs", "site_100ms_offset.obs",

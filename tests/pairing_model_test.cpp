@@ -210,7 +210,7 @@ TEST(pairing_model, a_clean_flight_has_nothing_to_mend_and_is_written) {
     const testing::trial_flight f = make_trial_flight(plan);
     testing::recording_log log;
     run_settings s;
-    s.mend = true;
+    s.shift.mended = true;
     run_options options;
     options.photos = &f.folder;
     const testing::memory_run run = testing::run_in_memory(testing::flight_file(f.mark_seconds), s, log, options);
@@ -246,7 +246,7 @@ TEST(pairing_model, marks_a_stretch_could_take_either_way_are_named_and_no_mend_
 
     testing::recording_log log;
     run_settings s;
-    s.mend = true;
+    s.shift.mended = true;
     run_options options;
     options.photos = &f.folder;
     const testing::memory_run run = testing::run_in_memory(testing::flight_file(f.mark_seconds), s, log, options);

@@ -17,6 +17,7 @@
 #include "reference_passes.h"
 #include "run.h"
 #include "rinex/time_marks.h"
+#include "shift_of.h"
 
 namespace rnxmark {
 namespace {
@@ -118,7 +119,10 @@ public:
                 default: return static_cast<std::int64_t>(pick(5001)) - 2500;
             }
         };
-        return {"", offset(), pick(2) == 0, offset()};
+        const std::int64_t first = offset();
+        const bool duplicate = pick(2) == 0;
+        const std::int64_t second = offset();
+        return {"", testing::shift_of(first, duplicate, second)};
     }
 
 private:
@@ -158,8 +162,8 @@ TEST(placement, both_ways_give_what_the_passes_give_on_random_files) {
             const bool failed = !run.outcome;
             std::ostringstream context;
             context << "round " << round << (may_copy ? ", copying allowed" : "")
-                    << (way == 1 ? ", written behind the read" : "") << ", offsets " << s.offset
-                    << " " << (s.duplicate ? std::to_string(s.offset2) : "-") << ", input:\n"
+                    << (way == 1 ? ", written behind the read" : "") << ", offsets " << s.shift.offset
+                    << " " << (s.shift.duplicate ? std::to_string(*s.shift.duplicate) : "-") << ", input:\n"
                     << input;
             ASSERT_EQ(failed, expected.failed) << context.str();
             if (failed) continue;

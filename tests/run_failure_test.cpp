@@ -11,6 +11,7 @@
 #include "run.h"
 #include "stopped_run.h"
 #include "temp_folder.h"
+#include "shift_of.h"
 
 namespace rnxmark {
 namespace {
@@ -132,7 +133,7 @@ TEST_P(bad_input_test, stops_with_the_reason_and_keeps_only_the_backup) {
                                                     : "site_0ms_offset.obs";
     write_file(dir / output, "older output");
 
-    const std::string reason = failure_of(dir / "site.obs", {"", 0, c.duplicate, 250});
+    const std::string reason = failure_of(dir / "site.obs", {"", testing::shift_of(0, c.duplicate, 250)});
     EXPECT_TRUE(reason.ends_with(quoted(dir / "site.obs") + ": " + c.reason)) << reason;
     EXPECT_EQ(read_file(dir / "site.obs"), c.input);
     EXPECT_EQ(read_file(dir / "site_backup.obs"), c.input);
@@ -237,7 +238,7 @@ TEST(run_failure, a_name_longer_than_the_folder_takes_writes_nothing) {
     write_file(dir / name, good);
     recording_log log;
     run_settings settings;
-    settings.offset = 100;
+    settings.shift.offset = 100;
     const fs::path output = dir / (std::string(241, 'a') + "_100ms_offset.obs");
     EXPECT_EQ(failure_of(dir / name, settings, log), "cannot write " + quoted(output) + ": " + testing::name_too_long_reason());
     EXPECT_EQ(dir.names(), std::vector<std::string>{name});

@@ -7,6 +7,7 @@
 
 #include "run_error.h"
 #include "rinex/time_marks.h"
+#include "shift_of.h"
 
 namespace rnxmark {
 namespace {
@@ -27,7 +28,7 @@ lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = f
     std::uint64_t at = 0;
     for (const std::string& line : file) {
         const line_kind kind = kinds.next(line);
-        if (kind == line_kind::valid_mark) extract_time_marks(line, duplicate, offset2, events);
+        if (kind == line_kind::valid_mark) extract_time_marks(line, testing::shift_of(0, duplicate, offset2), events);
         findings.line_seen(at, line, kind);
         findings.header_line_seen(line);
         if (is_anchor(line, kind)) {
@@ -48,9 +49,7 @@ lines_t findings_of(const lines_t& file, std::int64_t offset, bool duplicate = f
     }
     order_time_marks(marks);
     run_settings s;
-    s.offset = offset;
-    s.duplicate = duplicate;
-    s.offset2 = offset2;
+    s.shift = testing::shift_of(offset, duplicate, offset2);
     return findings.lines(marks, s, {line_number_at, [](std::size_t mark) { return 1000 + mark; }});
 }
 

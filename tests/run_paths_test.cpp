@@ -1,4 +1,5 @@
 #include "files/run_paths.h"
+#include "shift_of.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ class run_paths_test : public ::testing::TestWithParam<path_case> {};
 TEST_P(run_paths_test, put_the_suffix_in_the_file_name_only) {
     const path_case& c = GetParam();
     EXPECT_EQ(backup_path(c.input), fs::path(c.backup));
-    EXPECT_EQ(output_path(c.input, c.offset, c.duplicate, c.offset2, c.mended), fs::path(c.output));
+    EXPECT_EQ(output_path(c.input, testing::shift_of(c.offset, c.duplicate, c.offset2, c.mended)), fs::path(c.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(

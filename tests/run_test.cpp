@@ -11,6 +11,7 @@
 #include "recording_log.h"
 #include "temp_folder.h"
 #include "rinex/time_marks.h"
+#include "shift_of.h"
 
 namespace rnxmark {
 namespace {
@@ -266,13 +267,13 @@ TEST_P(whole_run_test, writes_the_output_byte_for_byte) {
     for (const bool copy_through_kernel : {true, false}) {
         SCOPED_TRACE(copy_through_kernel ? "copying" : "rewriting");
         recording_log log;
-        const run_settings settings{"site.obs", c.offset, c.duplicate, c.offset2, c.offset_text};
+        const run_settings settings{"site.obs", testing::shift_of(c.offset, c.duplicate, c.offset2), c.offset_text};
 
         const testing::memory_run run = testing::run_in_memory(c.input, settings, log, {copy_through_kernel});
 
         ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
         EXPECT_EQ(run.output, native(c.output));
-        EXPECT_EQ(output_path("site.obs", c.offset, c.duplicate, c.offset2, false), c.output_name);
+        EXPECT_EQ(output_path("site.obs", testing::shift_of(c.offset, c.duplicate, c.offset2)), c.output_name);
         EXPECT_EQ(log.lines(), c.log);
         EXPECT_TRUE(log.warnings.empty());
     }
@@ -287,7 +288,8 @@ TEST(run, writes_the_backup_and_the_output_beside_the_input) {
         temp_folder dir;
         write_file(dir / "site.obs", c.input);
         recording_log log;
-        const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2, c.offset_text};
+        const run_settings settings{(dir / "site.obs").string(), testing::shift_of(c.offset, c.duplicate, c.offset2),
+                                    c.offset_text};
 
         ASSERT_EQ(run(settings, log, {copy_through_kernel}), run_outcome::written);
 
@@ -310,7 +312,7 @@ TEST(run, a_long_file_name_whose_output_name_is_legal) {
     const std::string name = std::string(236, 'a') + ".obs";
     write_file(dir / name, header + data);
     recording_log log;
-    ASSERT_EQ(run({(dir / name).string(), 100, false, 250}, log), run_outcome::written);
+    ASSERT_EQ(run({(dir / name).string(), {100}}, log), run_outcome::written);
     const std::string output = std::string(236, 'a') + "_100ms_offset.obs";
     ASSERT_EQ(output.size(), 253u);
     EXPECT_TRUE(std::filesystem::exists(dir / output));
@@ -343,11 +345,11 @@ TEST(run, offsets_that_no_mark_of_the_file_survives_are_refused_before_anything_
         temp_folder dir;
         write_file(dir / "site.obs", header + data);
         recording_log log;
-        const run_settings settings{(dir / "site.obs").string(), c.offset, c.duplicate, c.offset2};
+        const run_settings settings{(dir / "site.obs").string(), testing::shift_of(c.offset, c.duplicate, c.offset2)};
         // The run on bytes in memory is judged by the same rule.
         recording_log memory_log;
         const testing::memory_run in_memory =
-            testing::run_in_memory(header + data, {"site.obs", c.offset, c.duplicate, c.offset2}, memory_log);
+            testing::run_in_memory(header + data, {"site.obs", testing::shift_of(c.offset, c.duplicate, c.offset2)}, memory_log);
         if (*c.refusal == '\0') {
             EXPECT_EQ(in_memory.outcome, run_outcome::written) << in_memory.error;
             EXPECT_EQ(run(settings, log), run_outcome::written) << c.offset;
@@ -371,7 +373,7 @@ TEST(run, replaces_an_older_backup_and_output) {
     write_file(dir / "site_backup.obs", "old backup");
     write_file(dir / "site_100ms_offset.obs", "old output");
     recording_log log;
-    ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
+    ASSERT_EQ(run({(dir / "site.obs").string(), {100}}, log), run_outcome::written);
     EXPECT_EQ(read_file(dir / "site_backup.obs"), header + data);
     EXPECT_EQ(read_file(dir / "site_100ms_offset.obs").substr(0, native(header).size()), native(header));
 }
@@ -382,7 +384,7 @@ TEST(run, warns_when_there_is_no_valid_mark) {
                                  "> 2019 06 12 10 15 30.0000000  5  0        0.000123456\n";
     write_file(dir / "site.obs", no_marks);
     recording_log log;
-    EXPECT_EQ(run({(dir / "site.obs").string(), 0, false, 250}, log), run_outcome::no_events);
+    EXPECT_EQ(run({(dir / "site.obs").string(), {0}}, log), run_outcome::no_events);
     EXPECT_EQ(log.warnings, std::vector<std::string>{"no valid events found in observation file"});
     // Clearing the log after the warning is the window's business.
     EXPECT_EQ(log.text, "loading RINEX file, please be patient\n");
@@ -393,7 +395,7 @@ TEST(run, refreshes_at_the_start_and_once_per_mark) {
     temp_folder dir;
     write_file(dir / "site.obs", header + data);
     recording_log log;
-    ASSERT_EQ(run({(dir / "site.obs").string(), 100, true, 250}, log), run_outcome::written);
+    ASSERT_EQ(run({(dir / "site.obs").string(), {100, 250}}, log), run_outcome::written);
     EXPECT_EQ(log.refreshes, 1 + 6);
     EXPECT_EQ(log.progress.size(), 6u);
 }

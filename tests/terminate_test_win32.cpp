@@ -137,7 +137,7 @@ TEST(terminated_run, leftovers_are_removed_by_the_next_run_and_those_held_kept) 
     {
         const testing::held_open held(dir / ".rnxmark-89abcdef.tmp");
         testing::recording_log log;
-        ASSERT_EQ(run({(dir / "site.obs").string(), 100, false, 250}, log), run_outcome::written);
+        ASSERT_EQ(run({(dir / "site.obs").string(), {100}}, log), run_outcome::written);
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".rnxmark-89abcdef.tmp", ".rnxmark-notours.tmp", "site.obs",
                                                      "site_100ms_offset.obs", "site_backup.obs"}));

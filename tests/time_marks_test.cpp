@@ -87,7 +87,7 @@ TEST(extract_time_marks, keeps_valid_marks_counts_invalid_ones_and_duplicates) {
     int itm = 0;
     for (const std::string& line : lines) {
         const line_kind kind = classify_line(line);
-        if (kind == line_kind::valid_mark) extract_time_marks(line, true, 250, events);
+        if (kind == line_kind::valid_mark) extract_time_marks(line, {0, 250}, events);
         if (kind == line_kind::other) kept.push_back(line);
         itm += kind == line_kind::invalid_mark;
     }

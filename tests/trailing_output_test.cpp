@@ -9,6 +9,7 @@
 #include "platform_expectations.h"
 #include "recording_log.h"
 #include "run.h"
+#include "shift_of.h"
 
 namespace rnxmark {
 namespace {
@@ -67,17 +68,17 @@ struct trail_case {
 
 TEST(trailing_output, gives_the_bytes_and_log_of_a_run_that_writes_after_the_read) {
     const trail_case cases[] = {
-        {"offset", {"", 100, false, 0}, -1, true},
-        {"no offset", {"", 0, false, 0}, -1, true},
-        {"duplicates later", {"", 100, true, 250}, -1, true},
-        {"duplicates earlier", {"", 100, true, -250}, -1, true},
-        {"marks a minute back", {"", -60'000, true, 250}, -1, true},
+        {"offset", {"", testing::shift_of(100, false, 0)}, -1, true},
+        {"no offset", {"", testing::shift_of(0, false, 0)}, -1, true},
+        {"duplicates later", {"", testing::shift_of(100, true, 250)}, -1, true},
+        {"duplicates earlier", {"", testing::shift_of(100, true, -250)}, -1, true},
+        {"marks a minute back", {"", testing::shift_of(-60'000, true, 250)}, -1, true},
         // Before every epoch, the last ones read before the epochs
         // remembered: placed by reading again, after the read; only the
         // header goes ahead.
-        {"marks two hours back", {"", -7'200'000, false, 0}, -1, true},
+        {"marks two hours back", {"", testing::shift_of(-7'200'000, false, 0)}, -1, true},
         // Read once the output is written past its place.
-        {"a mark read ten minutes late", {"", 100, false, 0}, 1100, false},
+        {"a mark read ten minutes late", {"", testing::shift_of(100, false, 0)}, 1100, false},
     };
     const std::string plain = flight(1500);
     ASSERT_GT(plain.size(), std::size_t{3} << 20) << "the file must span several read blocks";
@@ -128,14 +129,14 @@ TEST(trailing_output, line_ends_not_the_platforms_are_rewritten) {
         bool copied = true;
         options.trailed = &kept;
         options.copied = &copied;
-        const testing::memory_run run = testing::run_in_memory(input, {"", 100, true, 250}, log, options);
+        const testing::memory_run run = testing::run_in_memory(input, {"", testing::shift_of(100, true, 250)}, log, options);
         ASSERT_EQ(run.outcome, run_outcome::written) << run.error;
         EXPECT_EQ(kept, kept_expected);
         EXPECT_FALSE(copied);
         recording_log after_log;
         run_options after;
         after.trail_from = UINT64_MAX;
-        const testing::memory_run expected = testing::run_in_memory(input, {"", 100, true, 250}, after_log, after);
+        const testing::memory_run expected = testing::run_in_memory(input, {"", testing::shift_of(100, true, 250)}, after_log, after);
         EXPECT_TRUE(expected.output == run.output) << "the outputs differ";
         EXPECT_EQ(log.text, after_log.text);
     }
@@ -148,7 +149,7 @@ TEST(trailing_output, a_stop_asked_while_the_rest_is_written_ends_the_run) {
     log.on_refresh = [](int n) { return n < 40; };
     run_options options;
     options.trail_from = 0;
-    const testing::memory_run run = testing::run_in_memory(input, {"", 100, false, 0}, log, options);
+    const testing::memory_run run = testing::run_in_memory(input, {"", testing::shift_of(100, false, 0)}, log, options);
     EXPECT_FALSE(run.outcome);
     EXPECT_EQ(run.error, "stopped before the end");
     EXPECT_TRUE(run.output.empty());

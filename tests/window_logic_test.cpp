@@ -153,11 +153,11 @@ struct window_fixture {
 TEST(window_settings, come_from_the_fields_texts) {
     const run_settings s = settings_from_fields({"/data/si\nte.obs\r\n", " -12.7 ", "1e3", true});
     EXPECT_EQ(s.log_file, "/data/site.obs");
-    EXPECT_EQ(s.offset, -12);
-    EXPECT_EQ(s.offset2, 1000);
-    EXPECT_TRUE(s.duplicate);
-    EXPECT_FALSE(s.mend);
-    EXPECT_TRUE(settings_from_fields({"a.obs", "0", "250", false, true}).mend);
+    EXPECT_EQ(s.shift.offset, -12);
+    EXPECT_EQ(s.shift.duplicate, std::optional<std::int64_t>(1000));
+    EXPECT_FALSE(s.shift.mended);
+    EXPECT_TRUE(settings_from_fields({"a.obs", "0", "250", false, true}).shift.mended);
+    EXPECT_EQ(settings_from_fields({"a.obs", "0", "250", false}).shift.duplicate, std::nullopt);
     EXPECT_EQ(settings_from_fields({" a.obs ", "0", "250", false}).log_file, " a.obs ");
 }
 

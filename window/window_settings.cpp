@@ -19,10 +19,11 @@ std::int64_t offset_from(const std::string& text, const char* entry) {
 run_settings settings_from_fields(const field_texts& fields) {
     run_settings settings;
     settings.log_file = log_file_from_text(fields.path);
-    settings.offset = offset_from(fields.offset, "the time offset entry");
-    settings.offset2 = offset_from(fields.offset2, "the duplicate time offset entry");
-    settings.duplicate = fields.duplicate;
-    settings.mend = fields.mend;
+    settings.shift.offset = offset_from(fields.offset, "the time offset entry");
+    // Read also when no duplicate is asked: a wrong entry is said either way.
+    const std::int64_t offset2 = offset_from(fields.offset2, "the duplicate time offset entry");
+    if (fields.duplicate) settings.shift.duplicate = offset2;
+    settings.shift.mended = fields.mend;
     settings.offset_text = fields.offset;
     settings.offset2_text = fields.offset2;
     return settings;

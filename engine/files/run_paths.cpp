@@ -8,7 +8,6 @@ namespace rnxmark {
 namespace {
 
 constexpr std::string_view obs = ".obs";
-constexpr std::string_view mended_suffix = "_mended";
 
 std::string file_name(const std::filesystem::path& file) {
     return platform::utf8_from_path(file.filename());
@@ -76,19 +75,8 @@ std::filesystem::path backup_path(const std::filesystem::path& file) {
     return with_suffix(file, "_backup");
 }
 
-std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
-                                  bool duplicate, std::int64_t offset2, bool mended) {
-    // Appended piece by piece: GCC 12 warns wrongly about "_" + std::string.
-    std::string suffix = "_";
-    suffix.append(std::to_string(offset)).append("ms_offset");
-    std::filesystem::path out = with_suffix(file, suffix);
-    if (duplicate) {
-        suffix = "_dpl_tm_";
-        suffix.append(std::to_string(offset2)).append("ms_offset");
-        out = with_suffix(out, suffix);
-    }
-    if (mended) out = with_suffix(out, mended_suffix);
-    return out;
+std::filesystem::path output_path(const std::filesystem::path& file, const mark_shift& shift) {
+    return with_suffix(file, shift.name_suffix());
 }
 
 std::filesystem::path marks_list_path(const std::filesystem::path& file) {

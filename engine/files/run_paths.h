@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "mark_shift.h"
+
 namespace rnxmark {
 
 // Whether we can name a backup and an output after the file: a name holding
@@ -23,12 +25,10 @@ inline constexpr std::string_view accepted_names_text =
 // site.obs -> site_backup.obs, Base.25O -> Base_backup.25O
 std::filesystem::path backup_path(const std::filesystem::path& file);
 
-// site.obs -> site_100ms_offset.obs, or with duplication
-// site_100ms_offset_dpl_tm_250ms_offset.obs; a mended output ends in
-// "_mended" (site_100ms_offset_mended.obs), so that it and an unmended one
-// never replace each other.
-std::filesystem::path output_path(const std::filesystem::path& file, std::int64_t offset,
-                                  bool duplicate, std::int64_t offset2, bool mended);
+// site.obs -> site_100ms_offset.obs, or as the shift names itself
+// (mark_shift::name_suffix): site_100ms_offset_dpl_tm_250ms_offset.obs,
+// site_100ms_offset_mended.obs.
+std::filesystem::path output_path(const std::filesystem::path& file, const mark_shift& shift);
 
 // site.obs -> site_marks.csv, Base.25O -> Base_marks.csv: the marks list
 // the window writes beside the output when it checks photos.

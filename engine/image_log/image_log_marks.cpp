@@ -130,7 +130,7 @@ image_log_marks image_log_marks_for(const std::filesystem::path& input, const ru
         // The engine's own passes, so that a photo's mark is shifted and
         // duplicated exactly as a mark found in the file would be.
         try {
-            add_outside_mark(marks.marks, p.time, s.duplicate, s.offset2, s.offset).logged_number = p.number;
+            add_outside_mark(marks.marks, p.time, s.shift).logged_number = p.number;
         } catch (const epoch_time_error& e) {
             throw run_error("cannot shift the time marks of " + quoted(marks.path) + ": line " +
                             std::to_string(p.line) + ": " + e.what());

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "mark_shift.h"  // longest_shift_ms
+
 namespace rnxmark {
 
 // A calendar date and time of day without time zone, to the microsecond.
@@ -33,14 +35,6 @@ epoch_time parse_epoch_time(std::string_view window);
 // time field, the fine digits of columns 27-29 included.
 epoch_time parse_line_time(std::string_view line);
 std::string format_epoch_time(epoch_time t);
-
-// The longest shift that can keep some time in the years 1 to 9999: from
-// the first millisecond of year 1 to the last of year 9999.
-inline constexpr std::int64_t longest_shift_ms =
-    std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::sys_days{std::chrono::year{10000} / 1 / 1} - std::chrono::sys_days{std::chrono::year{1} / 1 / 1})
-        .count() -
-    1;
 
 // Fails when the result leaves the years 1 to 9999.
 epoch_time add_milliseconds(epoch_time t, std::int64_t ms);

@@ -52,15 +52,15 @@ std::optional<epoch_time> first_epoch_time(const byte_source& input, stop_reques
     return first;
 }
 
-std::string offsets_refusal_at(epoch_time first, std::int64_t offset, bool duplicate, std::int64_t offset2) {
-    if (std::string why = refusal_for(first, offset, "the time offset " + std::to_string(offset) + " ms",
+std::string offsets_refusal_at(epoch_time first, const mark_shift& shift) {
+    if (std::string why = refusal_for(first, shift.offset, "the time offset " + std::to_string(shift.offset) + " ms",
                                       "every mark of this file");
         !why.empty())
         return why;
-    if (!duplicate) return {};
+    if (!shift.duplicate) return {};
     // Each is a usable offset already, so their sum cannot overflow.
-    return refusal_for(first, offset + offset2,
-                       "the duplicates' shift of " + std::to_string(offset + offset2) +
+    return refusal_for(first, shift.duplicates_ms(),
+                       "the duplicates' shift of " + std::to_string(shift.duplicates_ms()) +
                            " ms (the time offset and the duplicate offset together)",
                        "every duplicate of this file");
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/byte_source.h"
+#include "mark_shift.h"
 #include "rinex/epoch_time.h"
 #include "stop_request.h"
 
@@ -17,10 +18,11 @@ namespace rnxmark {
 // None when the file has none.
 std::optional<epoch_time> first_epoch_time(const byte_source& input, stop_request stop = {});
 
-// Why no mark within a day of `first` could be shifted by these offsets
-// (the duplicates go by both): "the time offset 252000000000000 ms moves
+// Why no mark within a day of `first` could be shifted by `shift` (the
+// duplicates go by both offsets): "the time offset 252000000000000 ms moves
 // every mark of this file (its first epoch is 2026-06-01 10:00:00) past the
-// year 9999"; empty when they could.
-std::string offsets_refusal_at(epoch_time first, std::int64_t offset, bool duplicate, std::int64_t offset2);
+// year 9999"; empty when they could. The shift's own refusal
+// (mark_shift::refusal) is judged first: this one takes usable offsets.
+std::string offsets_refusal_at(epoch_time first, const mark_shift& shift);
 
 }  // namespace rnxmark

@@ -31,7 +31,7 @@ public:
         if (failed(pass::extract)) return;
         events_.clear();
         try {
-            extract_time_marks(text, s_.duplicate, s_.offset2, events_);
+            extract_time_marks(text, s_.shift, events_);
         } catch (const epoch_time_error& e) {
             plan_.failure = pass_failure{pass::extract, at, e.what()};
             return;
@@ -40,7 +40,7 @@ public:
         if (failed(pass::shift)) return;
         std::vector<std::string> shifted;
         try {
-            shifted = shift_time_marks(events_, s_.offset);
+            shifted = shift_time_marks(events_, s_.shift.offset);
         } catch (const epoch_time_error& e) {
             plan_.failure = pass_failure{pass::shift, at, e.what()};
             return;

@@ -17,13 +17,12 @@ flight_mark valid_flight_mark(std::uint64_t number, std::string_view line, std::
     return mark;
 }
 
-flight_mark& add_outside_mark(outside_marks& marks, fine_epoch_time t, bool duplicate, std::int64_t offset2,
-                              std::int64_t offset) {
+flight_mark& add_outside_mark(outside_marks& marks, fine_epoch_time t, const mark_shift& shift) {
     const std::string line = time_mark_line(t);
     std::vector<std::string> events;
-    extract_time_marks(line, duplicate, offset2, events);
+    extract_time_marks(line, shift, events);
     return marks.flight_marks.emplace_back(
-        valid_flight_mark(marks.flight_marks.size() + 1, line, shift_time_marks(events, offset), marks.lines));
+        valid_flight_mark(marks.flight_marks.size() + 1, line, shift_time_marks(events, shift.offset), marks.lines));
 }
 
 bool mark_mend::leaves_out(std::uint64_t number) const {

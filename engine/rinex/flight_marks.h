@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mark_shift.h"
 #include "rinex/epoch_time.h"
 #include "rinex/full_time.h"
 #include "rinex/timed_mark.h"
@@ -50,8 +51,7 @@ struct outside_marks {
 // A mark the file does not hold, at `t`, through passes 1 and 2 into
 // `marks` as one of the file's own would go, numbered next. Fails as the
 // passes do (epoch_time_error).
-flight_mark& add_outside_mark(outside_marks& marks, fine_epoch_time t, bool duplicate, std::int64_t offset2,
-                              std::int64_t offset);
+flight_mark& add_outside_mark(outside_marks& marks, fine_epoch_time t, const mark_shift& shift);
 
 // What a mend changes of a flight's marks (mend_plan.h), carried out by the
 // first read as it goes.

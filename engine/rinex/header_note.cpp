@@ -31,18 +31,6 @@ std::optional<std::time_t> source_date_epoch() {
     return static_cast<std::time_t>(seconds);
 }
 
-std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when) {
-    std::array<char, 32> digits{};
-    // printf puts the zeros after the sign: -5 gives -005.
-    std::snprintf(digits.data(), digits.size(), "%04lld", static_cast<long long>(number));
-    std::string note(prefix);
-    note.append(digits.data());
-    note.append(" [ms] offset, ");
-    note.append(when);
-    note.append("   COMMENT");
-    return note;
-}
-
 std::string mend_note(std::size_t made, std::int64_t largest_bound_us, std::size_t left_out) {
     constexpr std::size_t comment_column = 60;
     std::array<char, 96> text{};

@@ -7,17 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The shift's own notes, their prefixes and where they go (head_lines).
+#include "mark_shift.h"
+
 namespace rnxmark {
-
-// The notes go after the file's first lines, as its fourth line and on.
-inline constexpr int head_lines = 3;
-
-inline constexpr std::string_view manipulation_prefix = "event manipulation: ";
-inline constexpr std::string_view duplication_prefix = "event duplication:  ";
-
-// prefix, the number zero-filled to four characters, " [ms] offset, ", the
-// time, three blanks and "COMMENT"; no line end.
-std::string header_note(std::string_view prefix, std::int64_t number, std::string_view when);
 
 // The note of a mended output: how many marks were made from photo times,
 // the furthest any may be off, and how many were left out.

@@ -119,26 +119,4 @@ bool is_number_beyond_offsets(std::string_view text) {
     return !read_offset(text);
 }
 
-std::string usable_offsets_text() {
-    return "offsets can move a time mark by at most " + std::to_string(longest_shift_ms) +
-           " ms either way (from the year 1 to the year 9999)";
-}
-
-std::string offsets_refusal(std::int64_t offset, bool duplicate, std::int64_t offset2, std::string_view offset_name,
-                            std::string_view offset2_name) {
-    const auto usable = [](std::int64_t ms) { return ms >= -longest_shift_ms && ms <= longest_shift_ms; };
-    const std::string range = usable_offsets_text();
-    if (!usable(offset))
-        return std::string(offset_name) + " " + std::to_string(offset) + " ms leaves every year a run can write: " + range;
-    if (!duplicate) return {};
-    if (!usable(offset2))
-        return std::string(offset2_name) + " " + std::to_string(offset2) + " ms leaves every year a run can write: " +
-               range;
-    // Each is within the range, so their sum cannot overflow.
-    if (!usable(offset + offset2))
-        return std::string(offset_name) + " and " + std::string(offset2_name) + " together move the duplicates by " +
-               std::to_string(offset + offset2) + " ms, which leaves every year a run can write: " + range;
-    return {};
-}
-
 }  // namespace rnxmark

@@ -19,19 +19,10 @@ std::optional<std::int64_t> parse_offset(std::string_view text);
 // ("17.5", "1e-3"; not "12.0" nor "1e3").
 bool offset_was_truncated(std::string_view text);
 
-// Why no time mark could be shifted by these offsets (the duplicates go by
-// both), naming them as `offset_name` and `offset2_name` say ("-t"); empty
-// when some could.
-std::string offsets_refusal(std::int64_t offset, bool duplicate, std::int64_t offset2, std::string_view offset_name,
-                            std::string_view offset2_name);
-
 // Whether the text is a well-formed number that parse_offset refuses only
 // for its size ("1e308", twenty digits): the usable range is then the
 // reason to give.
 bool is_number_beyond_offsets(std::string_view text);
-
-// "offsets can move a time mark by at most N ms either way (...)".
-std::string usable_offsets_text();
 
 // The text without the blanks around it, as messages quote it.
 std::string_view offset_as_typed(std::string_view text);

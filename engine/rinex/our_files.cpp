@@ -20,13 +20,11 @@ constexpr std::string_view offset_end = "ms_offset";
 constexpr std::string_view duplicate_start = "_dpl_tm_";
 constexpr std::string_view mended_end = "_mended";
 
-// The suffix an output name ends its stem with, taken apart from the end.
+// The suffix an output name ends its stem with, taken apart from the end:
+// the shift a run gave it, which must name it back the same.
 struct output_suffix {
     std::size_t length = 0;  // of "_100ms_offset_dpl_tm_250ms_offset"
-    std::int64_t offset = 0;
-    bool duplicate = false;
-    std::int64_t offset2 = 0;
-    bool mended = false;
+    mark_shift shift{};
 };
 
 // "<N>ms_offset" at the end of `text`: N, and where its digits start.
@@ -46,7 +44,7 @@ std::optional<output_suffix> output_suffix_of(std::string_view stem) {
     output_suffix found;
     const std::string_view whole = stem;
     if (stem.ends_with(mended_end)) {
-        found.mended = true;
+        found.shift.mended = true;
         stem.remove_suffix(mended_end.size());
     }
     const auto last = trailing_offset(stem);
@@ -56,12 +54,11 @@ std::optional<output_suffix> output_suffix_of(std::string_view stem) {
         before.remove_suffix(duplicate_start.size());
         const auto first = trailing_offset(before);
         if (!first) return std::nullopt;
-        found.duplicate = true;
-        found.offset2 = last->first;
-        found.offset = first->first;
+        found.shift.duplicate = last->first;
+        found.shift.offset = first->first;
         before = before.substr(0, first->second);
     } else {
-        found.offset = last->first;
+        found.shift.offset = last->first;
     }
     if (!before.ends_with('_')) return std::nullopt;
     found.length = whole.size() - (before.size() - 1);
@@ -149,7 +146,7 @@ std::optional<std::filesystem::path> made_from(const std::filesystem::path& file
     if (const std::optional<output_suffix> suffix = output_suffix_of(stem)) {
         const std::string source = without_suffix(name, suffix->length);
         const std::filesystem::path input = file.parent_path() / platform::path_from_utf8(source);
-        if (!source.empty() && output_path(input, suffix->offset, suffix->duplicate, suffix->offset2, suffix->mended) == file)
+        if (!source.empty() && output_path(input, suffix->shift) == file)
             return input;
     }
     return std::nullopt;

@@ -22,7 +22,7 @@ bool beyond_a_second(std::int64_t ms) {
     return ms > most_likely_offset_ms || ms < -most_likely_offset_ms;
 }
 
-// offset + offset2, where an overflow is beyond a second too.
+// a + b, where an overflow is beyond a second too.
 bool sum_beyond_a_second(std::int64_t a, std::int64_t b, std::int64_t& sum) {
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
@@ -139,14 +139,15 @@ std::vector<std::string> run_findings::lines(const std::vector<timed_mark>& mark
                         "); PPK software that keeps one event per epoch uses only the first");
     }
 
-    if (beyond_a_second(s.offset))
-        found.push_back("time offset of more than one second: " + std::to_string(s.offset) + " ms");
+    const mark_shift& shift = s.shift;
+    if (beyond_a_second(shift.offset))
+        found.push_back("time offset of more than one second: " + std::to_string(shift.offset) + " ms");
     std::int64_t both = 0;
-    if (s.duplicate && sum_beyond_a_second(s.offset, s.offset2, both))
+    if (shift.duplicate && sum_beyond_a_second(shift.offset, *shift.duplicate, both))
         found.push_back("time offset plus duplicate offset of more than one second: " + std::to_string(both) +
                         " ms");
-    note_truncated(found, "time offset", s.offset_text, s.offset);
-    if (s.duplicate) note_truncated(found, "duplicate offset", s.offset2_text, s.offset2);
+    note_truncated(found, "time offset", s.offset_text, shift.offset);
+    if (shift.duplicate) note_truncated(found, "duplicate offset", s.offset2_text, *shift.duplicate);
     return found;
 }
 

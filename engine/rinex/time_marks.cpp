@@ -2,10 +2,9 @@
 
 namespace rnxmark {
 
-void extract_time_marks(std::string_view mark, bool duplicate, std::int64_t offset2,
-                        std::vector<std::string>& events) {
+void extract_time_marks(std::string_view mark, const mark_shift& shift, std::vector<std::string>& events) {
     events.emplace_back(mark);
-    if (duplicate) events.push_back(shift_mark_line(mark, offset2));
+    if (shift.duplicate) events.push_back(shift_mark_line(mark, *shift.duplicate));
 }
 
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "mark_shift.h"
 #include "rinex/epoch_time.h"
 
 namespace rnxmark {
 
 // Pass 1 for a valid mark's line: the mark, followed by a copy shifted by
-// offset2 when duplicating, appended to `events`.
-void extract_time_marks(std::string_view mark, bool duplicate, std::int64_t offset2,
-                        std::vector<std::string>& events);
+// the shift's duplicate offset when it has one, appended to `events`.
+void extract_time_marks(std::string_view mark, const mark_shift& shift, std::vector<std::string>& events);
 
 // Pass 2: every mark, duplicates included, moved by offset.
 std::vector<std::string> shift_time_marks(const std::vector<std::string>& events,

@@ -13,19 +13,13 @@ namespace {
 // than these many, so that many marks cost no more memory than before.
 constexpr std::size_t most_marks_waiting = 4096;
 
-// The furthest back the offsets move a mark, in milliseconds.
-std::int64_t furthest_back_ms(const run_settings& s) {
-    const std::int64_t lowest = s.offset + std::min<std::int64_t>(0, s.duplicate ? s.offset2 : 0);
-    return std::max<std::int64_t>(0, -lowest);
-}
-
 }  // namespace
 
 trailing_output::trailing_output(const byte_source& input, const run_settings& settings,
                                  std::vector<std::string> notes, byte_sink& out, stop_request stop,
                                  std::int64_t margin_ms)
     : input_(input),
-      look_back_ms_(margin_ms + furthest_back_ms(settings)),
+      look_back_ms_(margin_ms + settings.shift.furthest_back_ms()),
       notes_(std::move(notes)),
       out_(out),
       stop_(stop) {

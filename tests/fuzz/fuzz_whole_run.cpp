@@ -41,14 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     rnxmark::run_settings s;
-    s.offset = static_cast<std::int8_t>(data[0]) * 37;
-    s.duplicate = data[1] & 1;
-    s.offset2 = static_cast<std::int8_t>(data[1]) * 53;
+    s.shift.offset = static_cast<std::int8_t>(data[0]) * 37;
+    if (data[1] & 1) s.shift.duplicate = static_cast<std::int8_t>(data[1]) * 53;
     const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
     // The first epoch a run from a file judges the offsets by, read from
     // the start whatever the bytes: it must neither crash nor overflow.
     if (const auto first = rnxmark::first_epoch_time(rnxmark::testing::memory_source(input)))
-        (void)rnxmark::offsets_refusal_at(*first, s.offset, s.duplicate, s.offset2);
+        (void)rnxmark::offsets_refusal_at(*first, s.shift);
     bool written = false;
     const std::string copied = one_run(input, s, true, written);
     const std::string rewritten = one_run(input, s, false, written);

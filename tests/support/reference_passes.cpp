@@ -44,15 +44,16 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
     // offsets are refused before the file is looked at.
     constexpr std::int64_t furthest = 315'537'897'599'999;
     const auto beyond = [&](std::int64_t ms) { return ms > furthest || ms < -furthest; };
-    if (beyond(s.offset) || (s.duplicate && (beyond(s.offset2) || beyond(s.offset + s.offset2)))) {
+    if (beyond(s.shift.offset) ||
+        (s.shift.duplicate && (beyond(*s.shift.duplicate) || beyond(s.shift.offset + *s.shift.duplicate)))) {
         result.failed = true;
         return result;
     }
     std::vector<line> contents = split_lines(input);
 
     const std::string when = note_time_text();
-    const std::vector<line> notes = {{header_note(manipulation_prefix, s.offset, when), true, false, true},
-                                     {header_note(duplication_prefix, s.offset2, when), true, false, true}};
+    const std::vector<line> notes = {{header_note(manipulation_prefix, s.shift.offset, when), true, false, true},
+                                     {header_note(duplication_prefix, s.shift.duplicate.value_or(0), when), true, false, true}};
     // A line that gets another after it gets its end first: lines are
     // never glued together.
     const auto insert_note = [&](const line& note) {
@@ -61,7 +62,7 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
         contents.insert(contents.begin() + static_cast<std::ptrdiff_t>(at), note);
     };
     insert_note(notes[0]);
-    if (s.duplicate) insert_note(notes[1]);
+    if (s.shift.duplicate) insert_note(notes[1]);
 
     try {
         // Pass 1.
@@ -77,7 +78,7 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
             switch (kind) {
                 case line_kind::valid_mark:
                     events.push_back(l.text);
-                    if (s.duplicate) events.push_back(shift_mark_line(l.text, s.offset2));
+                    if (s.shift.duplicate) events.push_back(shift_mark_line(l.text, *s.shift.duplicate));
                     break;
                 case line_kind::other:
                 case line_kind::event_record: kept.push_back({l.text, l.has_end, is_anchor(l.text, kind)}); break;
@@ -89,7 +90,7 @@ reference_result reference_run(const std::string& input, const run_settings& s, 
             return result;
         }
         // Pass 2.
-        const std::vector<std::string> events_off = shift_time_marks(events, s.offset);
+        const std::vector<std::string> events_off = shift_time_marks(events, s.shift.offset);
         // Pass 3, marks in time order, each from where the one before went;
         // marks no epoch follows go at the end.
         std::vector<timed_mark> marks;
