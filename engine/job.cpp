@@ -85,15 +85,16 @@ bool worth_reporting(const file_result& result, const marks_report& report) {
     return result.outcome != file_outcome::failed || !report.mend_refused.empty();
 }
 
-// The list and the report of one file, beside it; their names on the log.
+// The list and the report of one file, beside it; their paths on the log,
+// so that the operator can find them.
 void write_beside(const std::string& file, const marks_report& report, const photo_folder& photos, job_log& log) {
     const std::filesystem::path input = path_of(file);
     const std::filesystem::path list = marks_list_path(input);
     write_whole(list, marks_csv_text({{file, &report}}, &photos));
-    log.append("marks list: " + quoted(list.filename()) + "\n");
+    log.append("marks list: " + quoted(list) + "\n");
     const std::filesystem::path page = report_path(input);
     write_whole(page, flight_report_html({{file, &report}}, photos));
-    log.append("report: " + quoted(page.filename()) + "\n");
+    log.append("report: " + quoted(page) + "\n");
 }
 
 void count(batch_counts& counts, file_outcome outcome) {

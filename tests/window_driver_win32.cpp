@@ -425,7 +425,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     const std::vector<std::uint32_t> before_run = log_on_screen(log);
     PostMessageW(execute, BM_CLICK, 0, 0);
     check(wait_for_log(log, "processing finished", 120s), "Execute runs to \"processing finished\"", text_of(log));
-    const auto output = output_path(input, 100, true, 250, false);
+    const auto output = output_path(input, mark_shift{.offset = 100, .duplicate = 250});
     check(std::filesystem::exists(output), "the output is written: " + output.filename().string());
     check(without_cr_before_lf(read_file(output)) == read_file(reference),
           "the output equals the Linux build's (CR LF aside)");
@@ -456,7 +456,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     PostMessageW(path, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(path, WM_KEYUP, VK_RETURN, 0xC0000001);
     check(wait_for_log(log, "processing finished", 120s), "Enter in the path box runs", text_of(log));
-    check(std::filesystem::exists(output_path(input, 200, false, 0, false)), "that run wrote its own output");
+    check(std::filesystem::exists(output_path(input, mark_shift{.offset = 200})), "that run wrote its own output");
 
     // Two files dropped on the window, as Explorer drops them: the path box
     // lists both, quoted.
@@ -485,7 +485,7 @@ int drive_runs(const std::wstring& program, const std::filesystem::path& input, 
     const std::string summary = "files: 2, written: 2, without valid marks: 0, failed: 0";
     check(wait_for_log(log, summary, 120s), "Execute runs both files to \"" + summary + "\"", text_of(log));
     check(text_of(log).find("file 2 of 2: ") != std::string::npos, "the log names each file");
-    check(std::filesystem::exists(output_path(second, 200, false, 0, false)), "the second file's output is written");
+    check(std::filesystem::exists(output_path(second, mark_shift{.offset = 200})), "the second file's output is written");
     check(top_window_of(gui.info.dwProcessId, L"Warning", L"#32770") == nullptr &&
               top_window_of(gui.info.dwProcessId, L"Error", L"#32770") == nullptr,
           "a batch without failures shows no box");

@@ -252,7 +252,8 @@ TEST(main_window, a_run_locks_the_fields_shows_its_log_and_gives_the_focus_back_
                                         "moving events: 100%", "writing output file",
                                         "time marks after the last epoch: 1, the first at "
                                         "2019-06-12 10:00:07.6000000, written at the end of the file",
-                                        "processing finished"}));
+                                        "processing finished", "backup: " + quoted(dir / "site_backup.obs"),
+                                        "output: " + quoted(dir / "site_100ms_offset.obs")}));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(f.view.states_at_pump.empty());
     for (const field_states& s : f.view.states_at_pump) EXPECT_EQ(s, field_states_for(true, ""));
@@ -283,7 +284,9 @@ TEST(main_window, a_file_without_marks_takes_them_from_the_image_log_beside_it) 
               (std::vector<std::string>{"processing started", "loading RINEX file, please be patient",
                                         "time marks from \"100_0138_Timestamp.MRK\": 2",
                                         "photos without a fixed solution: 1", "time marks, valid: 2, invalid: 0",
-                                        "moving events: 100%", "writing output file", "processing finished"}));
+                                        "moving events: 100%", "writing output file", "processing finished",
+                                        "backup: " + quoted(dir / "100_0138_Rinex_backup.obs"),
+                                        "output: " + quoted(dir / "100_0138_Rinex_0ms_offset.obs")}));
     const std::string output = read_file(dir / "100_0138_Rinex_0ms_offset.obs");
     EXPECT_NE(output.find("> 2026  2  4  6 26 40.5000000  5  0"), std::string::npos);
     EXPECT_NE(output.find("> 2026  2  4  6 26 41.5000000  5  0"), std::string::npos);
@@ -406,7 +409,7 @@ TEST(main_window, execute_during_a_run_starts_no_second_one) {
     f.window.process();
     EXPECT_EQ(runs_started, 1);
     EXPECT_EQ(f.view.path, (dir / "site.obs").string());
-    EXPECT_EQ(f.view.log_lines().back(), "processing finished");
+    EXPECT_EQ(f.view.log_lines().back(), "output: " + quoted(dir / "site_0ms_offset.obs"));
 }
 
 // Several files: each in turn with the same settings, its part of the log
@@ -436,6 +439,8 @@ TEST(main_window, a_batch_runs_every_file_and_tells_what_failed_at_the_end) {
                   "time marks after the last epoch: 1, the first at 2019-06-12 10:00:02.6000000, written at the end "
                   "of the file",
                   "processing finished",
+                  "backup: " + quoted(dir / "a_backup.obs"),
+                  "output: " + quoted(dir / "a_100ms_offset.obs"),
                   "file 2 of 3: " + quoted(dir / "b.obs"),
                   "run stopped: " + cannot_read_b,
                   "file 3 of 3: " + quoted(dir / "c.obs"),
@@ -663,11 +668,15 @@ TEST(main_window, the_photos_folder_checks_the_marks_only_when_given) {
     const std::vector<std::string> lines = checked.view.log_lines();
     for (const std::string& expected :
          {std::string("photos without a capture time: 1, the first \"DCIM/100MSDCF/DSC09998.JPG\""),
-          std::string("photos: 12, time marks: 12, matched: 12"), "marks list: " + quoted("f_marks.csv")})
+          std::string("photos: 12, time marks: 12, matched: 12")})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << checked.view.log;
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "marks list: " + quoted("f_marks.csv"));
-    EXPECT_EQ(lines.back(), "report: " + quoted("f_marks.html"));
+    // The log ends with the full paths of what the run wrote.
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"marks list: " + quoted(dir / "f_marks.csv"),
+                                        "report: " + quoted(dir / "f_marks.html"),
+                                        "backup: " + quoted(dir / "f_backup.obs"),
+                                        "output: " + quoted(dir / "f_40ms_offset.obs")}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"card", "f.obs", "f_0ms_offset.obs", "f_40ms_offset.obs",
                                                      "f_backup.obs", "f_marks.csv", "f_marks.html"}));
     const std::string csv = read_file(dir / "f_marks.csv");
@@ -712,10 +721,10 @@ TEST(main_window, a_batch_with_photos_writes_a_marks_list_per_file) {
     // Each list has its page beside it, which the log names after it.
     for (const char* name : {"a", "b"}) {
         const std::string list = std::string(name) + "_marks.csv", page = std::string(name) + "_marks.html";
-        const auto said = std::find(lines.begin(), lines.end(), "marks list: \"" + list + "\"");
+        const auto said = std::find(lines.begin(), lines.end(), "marks list: " + quoted(dir / list));
         ASSERT_NE(said, lines.end()) << f.view.log;
         ASSERT_NE(said + 1, lines.end());
-        EXPECT_EQ(*(said + 1), "report: \"" + page + "\"");
+        EXPECT_EQ(*(said + 1), "report: " + quoted(dir / page));
         const std::string html = read_file(dir / page);
         EXPECT_NE(html.find("<strong>Marks and photos agree</strong>"), std::string::npos) << page;
         EXPECT_NE(html.find("<span>photos</span><b>12</b>"), std::string::npos) << page;

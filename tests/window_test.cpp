@@ -222,7 +222,8 @@ TEST(qt_window, runs_the_chosen_file_with_the_log_live) {
     // (window_logic_tests), the progress line is rewritten in place here.
     EXPECT_EQ(f.log_lines().filter(QStringLiteral("moving events")), QStringList{"moving events: 100%"});
     EXPECT_EQ(f.log_lines().front(), "processing started");
-    EXPECT_EQ(f.log_lines().back(), "processing finished");
+    // The log ends with where the results went.
+    EXPECT_EQ(f.log_lines().back(), QString::fromStdString("output: " + quoted(dir / "site_100ms_offset.obs")));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_100ms_offset.obs"));
     ASSERT_FALSE(execute_enabled.empty());
     for (bool enabled : execute_enabled) EXPECT_FALSE(enabled);
@@ -287,7 +288,7 @@ TEST(qt_window_keys, the_path_box_never_holds_a_line_break_and_enter_runs) {
     f.click_into_path_box(QPoint(f.path_box()->viewport()->width() - 2, 5));
     QTest::keyClick(f.path_box(), Qt::Key_Return);  // runs
     EXPECT_EQ(f.path_box()->toPlainText(), site);
-    EXPECT_EQ(f.log_lines().back(), "processing finished");
+    EXPECT_EQ(f.log_lines().back(), QString::fromStdString("output: " + quoted(dir / "site_0ms_offset.obs")));
     EXPECT_TRUE(std::filesystem::exists(dir / "site_0ms_offset.obs"));
     QTest::keyClick(f.path_box(), Qt::Key_Enter);  // the keypad's too
     EXPECT_EQ(f.path_box()->toPlainText(), site);

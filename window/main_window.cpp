@@ -12,6 +12,7 @@
 #include "run.h"
 #include "window_settings.h"
 #include "window_texts.h"
+#include "written_files.h"
 
 namespace rnxmark {
 namespace {
@@ -46,9 +47,13 @@ public:
                     "\n");
         if (!log_.refresh()) throw run_stopped();
     }
-    // One file's failure is shown once the job has ended; of several, each
-    // is a line of the log as it comes.
-    void file_ends(const file_result& result, const run_settings&) override {
+    // Where a run's results went; one file's failure is shown once the job
+    // has ended, of several each is a line of the log as it comes.
+    void file_ends(const file_result& result, const run_settings& settings) override {
+        if (result.outcome == file_outcome::written) {
+            if (log_.line_open()) log_.append("\n");
+            log_.append(written_files_text(settings, true));
+        }
         if (batch_ && result.outcome == file_outcome::failed) failed(result.reason);
     }
     void failed(std::string_view reason) override {

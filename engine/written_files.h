@@ -1,5 +1,5 @@
-// What the command line says a run wrote, so that the log of a batch shows
-// where each result went.
+// What a run wrote, as both front ends' logs say it, so that the operator
+// sees where each result went.
 #pragma once
 
 #include <string>
