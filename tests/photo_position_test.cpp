@@ -23,13 +23,17 @@ exif_reading read(const std::string& bytes) {
 }
 
 // The whole head read as a photo file's is, counting the reads.
-exif_reading read_as_a_file(const std::string& bytes, std::size_t* reads = nullptr) {
-    return read_photo_head([&](std::uint64_t offset, std::span<unsigned char> into) {
-        if (reads) ++*reads;
-        const std::size_t n = offset < bytes.size() ? std::min(into.size(), bytes.size() - offset) : 0;
-        std::copy_n(bytes.data() + offset, n, into.data());
-        return n;
-    });
+exif_reading read_as_a_file(const std::string& bytes, std::size_t* reads = nullptr,
+                            head_part part = head_part::time_and_place, std::size_t* bytes_read = nullptr) {
+    return read_photo_head(
+        [&](std::uint64_t offset, std::span<unsigned char> into) {
+            if (reads) ++*reads;
+            const std::size_t n = offset < bytes.size() ? std::min(into.size(), bytes.size() - offset) : 0;
+            std::copy_n(bytes.data() + offset, n, into.data());
+            if (bytes_read) *bytes_read += n;
+            return n;
+        },
+        first_exif_head, part);
 }
 
 std::string fault_name(position_fault f) {
@@ -285,6 +289,30 @@ TEST(photo_position, tags_beyond_the_first_read_are_read_and_those_beyond_their_
     EXPECT_EQ(place_text(far_xmp.place), "22.5000000 113.9000000 10:00:05.500000 2026-06-01 10:00:05.5000000 xmp");
     EXPECT_EQ(angles_text(far_xmp.place.attitude.flight), "1.00 2.00 3.00");
 
+    // Asked for the time alone, the head stops at the time's tags: an XMP
+    // packet behind a large segment (a thumbnail, a preview) costs no read,
+    // and no place is given by halves.
+    exif_tags near = with_gps(shenzhen());
+    near.xmp = big_exif.xmp;
+    std::string behind = testing::jpeg_with_exif(near);
+    const std::size_t exif_segment = behind.find("\xff\xe1");
+    ASSERT_NE(exif_segment, std::string::npos);
+    const std::size_t after_exif = exif_segment + 2 +
+                                   (static_cast<unsigned char>(behind[exif_segment + 2]) << 8 |
+                                    static_cast<unsigned char>(behind[exif_segment + 3]));
+    behind.insert(after_exif, std::string("\xff\xe2\xea\x60", 4) + std::string(60'000 - 2, 'p'));
+    behind += std::string(200'000, 'x');
+    std::size_t time_reads = 0, time_bytes = 0;
+    const exif_reading time_only = read_as_a_file(behind, &time_reads, head_part::time, &time_bytes);
+    EXPECT_TRUE(time_only.time);
+    EXPECT_EQ(time_reads, 1u);
+    EXPECT_EQ(time_bytes, first_exif_head);
+    EXPECT_FALSE(time_only.place.position);
+    std::size_t place_reads = 0;
+    const exif_reading with_place = read_as_a_file(behind, &place_reads);
+    EXPECT_GT(place_reads, 1u);
+    EXPECT_EQ(angles_text(with_place.place.attitude.flight), "1.00 2.00 3.00");
+
     // The GPS IFD's pointer moved past the EXIF segment's end.
     std::string outside = testing::jpeg_with_exif(with_gps(shenzhen()));
     const std::size_t tiff = outside.find("Exif") + 6;
@@ -307,7 +335,10 @@ TEST(photo_position, the_folder_carries_each_photos_place) {
     exif_tags later = with_gps(zeros);
     later.date_time = "2026:06:01 12:00:07";
     testing::write_file(dir / "DJI_0002.JPG", testing::jpeg_with_exif(later));
-    const photo_folder folder = read_photo_folder(dir.path());
+    const photo_folder times_only = read_photo_folder(dir.path());
+    ASSERT_EQ(times_only.photos.size(), 2u);
+    EXPECT_FALSE(times_only.photos[0].place.position);  // a check of times reads no place
+    const photo_folder folder = read_photo_folder(dir.path(), {.places = true});
     ASSERT_EQ(folder.photos.size(), 2u);
     EXPECT_EQ(place_text(folder.photos[0].place), "22.5748792 113.9421000 126.620 sea 10:00:05.500000 2026-06-01 10:00:05.5000000 exif");
     EXPECT_EQ(angles_text(folder.photos[0].place.attitude.gimbal), "10.00 -90.00 0.00");

@@ -340,20 +340,21 @@ std::span<const unsigned char> up_to(std::span<const unsigned char> head, std::s
 }
 
 // The TIFF structure at `base`, whose offsets stay before `end`.
-exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base, std::size_t end) {
+exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base, std::size_t end, head_part part) {
     head = up_to(head, end);
     tiff_gathered g;
     if (!gather_tiff(head, base, first_ifd::ifd0, g)) return {};
     exif_reading r = reading_of(g.tags, g.tags.xmp);
     if (g.time_wanted > head.size()) r.time.reset();
-    r.more = std::max(more_for(g.time_wanted, head.size(), end), more_for(g.place_wanted, head.size(), end));
+    r.more = more_for(g.time_wanted, head.size(), end);
+    if (part == head_part::time_and_place) r.more = std::max(r.more, more_for(g.place_wanted, head.size(), end));
     return r;
 }
 
 // HEIF/HEIC and CR3: the TIFF structures the boxes hold.
-exif_reading read_iso_media(std::span<const unsigned char> head) {
+exif_reading read_iso_media(std::span<const unsigned char> head, head_part part) {
     const iso_media_exif found = find_iso_media_exif(head, largest_exif_head);
-    if (found.tiff) return read_tiff(head, found.tiff->begin, found.tiff->end);
+    if (found.tiff) return read_tiff(head, found.tiff->begin, found.tiff->end, part);
     if (!found.exif_tiff) return {std::nullopt, {}, found.more};
     tiff_gathered g;
     if (found.camera_tiff &&
@@ -381,13 +382,13 @@ exif_reading read_iso_media(std::span<const unsigned char> head) {
         r.time.reset();
         r.more = static_cast<std::size_t>(wanted);
     }
-    r.more = std::max(r.more, place_more);
+    if (part == head_part::time_and_place) r.more = std::max(r.more, place_more);
     return r;
 }
 
 // A JPEG's segments up to its image data: the EXIF in the first APP1 that
 // is one, and the XMP packet in the first APP1 that names its namespace.
-exif_reading read_jpeg(std::span<const unsigned char> head) {
+exif_reading read_jpeg(std::span<const unsigned char> head, head_part part) {
     static constexpr unsigned char exif_name[] = {'E', 'x', 'i', 'f', 0, 0};
     static constexpr std::string_view xmp_name{"http://ns.adobe.com/xap/1.0/\0", 29};
     std::optional<exif_reading> exif;  // the EXIF segment's reading
@@ -407,7 +408,7 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
         return r;
     };
     for (std::size_t steps = 0;; ++steps) {
-        if (exif && has_xmp) return answer(0);
+        if (exif && (has_xmp || part == head_part::time)) return answer(0);
         if (steps == most_jpeg_steps) return answer(0);
         if (head.size() < at + 4) return answer(at + 4);
         if (head[at] != 0xff) return answer(0);
@@ -433,7 +434,7 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
                 // The tags come before the thumbnail that fills most of the
                 // segment, so the segment is read only as far as they need;
                 // offsets must stay inside it.
-                exif = read_tiff(head, data + 6, end);
+                exif = read_tiff(head, data + 6, end, part);
                 if (exif->more != 0) return answer(exif->more);
             }
         }
@@ -456,26 +457,30 @@ exif_reading read_jpeg(std::span<const unsigned char> head) {
 
 }  // namespace
 
-exif_reading read_capture_time(std::span<const unsigned char> head) {
-    if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head);
-    if (is_iso_media(head)) return read_iso_media(head);
-    return read_tiff(head, 0, largest_exif_head);
+exif_reading read_capture_time(std::span<const unsigned char> head, head_part part) {
+    if (head.size() >= 2 && head[0] == 0xff && head[1] == 0xd8) return read_jpeg(head, part);
+    if (is_iso_media(head)) return read_iso_media(head, part);
+    return read_tiff(head, 0, largest_exif_head, part);
 }
 
 std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first) {
-    return read_photo_head(read, first).time;
+    return read_photo_head(read, first, head_part::time).time;
 }
 
-exif_reading read_photo_head(const head_reader& read, std::size_t first) {
+exif_reading read_photo_head(const head_reader& read, std::size_t first, head_part part) {
     std::vector<unsigned char> head;
     std::size_t want = std::clamp<std::size_t>(first, 1, largest_exif_head);
     for (;;) {
         const std::size_t had = head.size();
         head.resize(want);
         head.resize(had + read(had, std::span(head).subspan(had)));
-        const exif_reading reading = read_capture_time(head);
+        const exif_reading reading = read_capture_time(head, part);
         // A file that ends before the bytes asked for has no more to give.
-        if (reading.more <= head.size() || head.size() < want) return {reading.time, reading.place};
+        if (reading.more <= head.size() || head.size() < want) {
+            // The time alone: no place that depends on how far the head went.
+            if (part == head_part::time) return {reading.time, {}};
+            return {reading.time, reading.place};
+        }
         // Asked for a few bytes more at a time, the reader's passes over the
         // head from its start would add up to its square.
         want = std::min(std::max(reading.more, 2 * head.size()), largest_exif_head);

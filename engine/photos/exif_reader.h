@@ -52,12 +52,18 @@ struct exif_reading {
 // camera file we know sit in its first few KiB.
 inline constexpr std::size_t largest_exif_head = 1 << 20;
 
-exif_reading read_capture_time(std::span<const unsigned char> head);
+// How much of a head to read. The place costs a JPEG more: its XMP packet
+// follows the EXIF segment, which a thumbnail makes tens of KiB long, so
+// reading it takes about four times the bytes of the time alone; a photo
+// check that needs no place does not pay for it.
+enum class head_part { time, time_and_place };
+
+exif_reading read_capture_time(std::span<const unsigned char> head, head_part part = head_part::time_and_place);
 
 // What is read of a file first: the tags of camera files sit in their
-// first few KiB, so the image data is never read. A JPEG's segments are
-// walked up to its image data for the XMP packet that drones write after
-// the EXIF, so a large EXIF segment (a thumbnail) is read past.
+// first few KiB, so the image data is never read. For the place, a JPEG's
+// segments are walked up to its image data for the XMP packet that drones
+// write after the EXIF, so a large EXIF segment (a thumbnail) is read past.
 inline constexpr std::size_t first_exif_head = 16 * 1024;
 
 // Reads up to into.size() bytes at `offset`; fewer only at the file's end.
@@ -68,7 +74,8 @@ using head_reader = std::function<std::size_t(std::uint64_t offset, std::span<un
 // the head at least doubles (up to largest_exif_head), so however the file
 // asks for more (fill bytes, thousands of tiny segments), the reader's
 // passes over the head add up to at most three times the bytes read.
-exif_reading read_photo_head(const head_reader& read, std::size_t first = first_exif_head);
+exif_reading read_photo_head(const head_reader& read, std::size_t first = first_exif_head,
+                             head_part part = head_part::time_and_place);
 
 // The capture time alone of read_photo_head.
 std::optional<capture_time> capture_time_from(const head_reader& read, std::size_t first = first_exif_head);

@@ -99,10 +99,10 @@ std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path
 }
 
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file) {
-    return photo_head_of_file(file).time;
+    return photo_head_of_file(file, head_part::time).time;
 }
 
-exif_reading photo_head_of_file(const std::filesystem::path& file) {
+exif_reading photo_head_of_file(const std::filesystem::path& file, head_part part) {
     // Opened as an input is, without blocking: a photo replaced by a FIFO
     // after the folder was listed would otherwise wait for a writer forever.
     platform::folder in;
@@ -123,7 +123,7 @@ exif_reading photo_head_of_file(const std::filesystem::path& file) {
             done += got;
         }
         return done;
-    });
+    }, first_exif_head, part);
 }
 
 photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_folder_reading& reading) {
@@ -177,14 +177,15 @@ photo_folder read_photo_folder(const std::filesystem::path& folder, const photo_
             reading.stop.check();
             if (reading.progress) reading.progress(done++, shots.size());
             const shot& s = it->second;
+            const head_part part = reading.places ? head_part::time_and_place : head_part::time;
             if (s.jpeg.empty()) {
-                lone_raws.push_back(photo_head_of_file(s.raw));
+                lone_raws.push_back(photo_head_of_file(s.raw, part));
                 continue;
             }
             // The place comes with the time, from the file that gave it: a
             // raw is read only for a JPEG without a time, as before.
-            exif_reading head = photo_head_of_file(s.jpeg);
-            if (!head.time && !s.raw.empty()) head = photo_head_of_file(s.raw);
+            exif_reading head = photo_head_of_file(s.jpeg, part);
+            if (!head.time && !s.raw.empty()) head = photo_head_of_file(s.raw, part);
             read.push_back({relative_name(s.jpeg, folder), std::move(head), s.raw.empty()});
         }
         std::size_t raw_at = 0;

@@ -45,6 +45,9 @@ struct photo_folder_reading {
     // request there (a window pumping its events): how many photos were
     // read, of how many; both 0 while the folder is still being listed.
     std::function<void(std::size_t done, std::size_t total)> progress{};
+    // Each photo's own position and attitude too (photo::place), for what
+    // judges positions; a check of times alone reads less of each JPEG.
+    bool places = false;
 };
 
 // Throws run_error ("cannot read "DIR": REASON") when the folder or one of
@@ -78,7 +81,7 @@ std::optional<std::filesystem::path> find_photo_file(const std::filesystem::path
 
 // The capture time and place of one photo file from the head of it;
 // nothing when it is no regular file (a FIFO is never waited on).
-exif_reading photo_head_of_file(const std::filesystem::path& file);
+exif_reading photo_head_of_file(const std::filesystem::path& file, head_part part = head_part::time_and_place);
 
 // The capture time alone of photo_head_of_file.
 std::optional<capture_time> capture_time_of_file(const std::filesystem::path& file);
