@@ -346,6 +346,9 @@ exif_reading read_tiff(std::span<const unsigned char> head, std::size_t base, st
     if (!gather_tiff(head, base, first_ifd::ifd0, g)) return {};
     exif_reading r = reading_of(g.tags, g.tags.xmp);
     if (g.time_wanted > head.size()) r.time.reset();
+    // As for the time: a place whose tags point past what can be read gives
+    // none, so that how far a head was read never changes what it says.
+    if (g.place_wanted > head.size()) r.place = {.fault = position_fault::unreadable};
     r.more = more_for(g.time_wanted, head.size(), end);
     if (part == head_part::time_and_place) r.more = std::max(r.more, more_for(g.place_wanted, head.size(), end));
     return r;

@@ -559,6 +559,7 @@ pairing_noise weigh_over_scatters(const flight& f, std::vector<weighed>& explana
                                   const pairing_noise& noise, stop_request stop) {
     constexpr std::size_t weighed_at_most = 3;
     constexpr int points = 3;
+    if (explanations.empty()) return noise;  // nothing to weigh: no clock was found
     const std::size_t count = std::min(explanations.size(), weighed_at_most);
     double low = std::numeric_limits<double>::infinity(), high = 0;
     for (std::size_t i = 0; i < count; ++i) {
