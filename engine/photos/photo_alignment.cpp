@@ -710,6 +710,7 @@ photo_alignment align_photos(const alignment_input& in, stop_request stop) {
     }
     // The likeliest few weighed over the scatters the flight leaves open.
     noise = weigh_over_scatters(f, explanations, assumed, noise, stop);
+    if (explanations.empty()) return nothing_paired(in);
 
     photo_alignment a;
     a.shot_interval = median_interval(in.marks);
